@@ -2,6 +2,7 @@
 // condition tree (exprCreateTree). Both read the code as a stack machine;
 // operators put no parentheses of their own, only the group instruction does.
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "misc/exprcode.h"
 #include "misc/funcs.h"
 #include "misc/values.h"
+#include "platform/base/check.h"
 
 namespace kx {
 
@@ -328,6 +330,7 @@ KSTREXPR_API int32_t exprCreateTree(const uint8_t *code, ExprDisplayFieldCallbac
             if (stack.size() < 2)
                 return fail(EXPR_ERR_MALFORMED);
             static const uint8_t kKinds[] = {0, 7, 5, 8, 6, 0, 2, 1, 3, 4};
+            KST_ASSERT(op < std::size(kKinds)); // the comparisons, AND and OR: opcodes 1 to 9
             ExprTreeNode *n = new ExprTreeNode;
             n->kind = kKinds[op];
             n->right = stack.back();

@@ -1,6 +1,8 @@
 // ExprCode decoding, encoding and checking (see exprcode.h).
 #include "misc/exprcode.h"
 
+#include <span>
+
 #include "misc/exprstate.h"
 #include "platform/base/byteio.h"
 
@@ -8,43 +10,95 @@ namespace kx {
 
 bool IsSummaryFunction(uint32_t fn) { return fn < EXPR_FUNCTION_COUNT && kSummarySizes[fn] != 0; }
 
-uint32_t InstrLength(const uint8_t *code, size_t size, size_t pos) {
-    if (pos >= size)
-        return 0;
-    uint32_t len;
-    switch (code[pos]) {
+namespace {
+
+// The operands of an instruction, in their stored order: this table is the
+// one place that knows the operand layout; InstrLength, DecodeCode and
+// EncodeCode each walk it.
+enum class Part : uint8_t {
+    Function,  // u16
+    ArgCount,  // u16
+    SumOffset, // u16, only after the number of a summary function
+    Number,    // f64
+    Text,      // u8 n, n bytes, NUL
+    FieldType, // u8
+    FieldId,   // u32
+    FieldSize, // u16
+    Skip,      // u16
+    Value,     // u32
+};
+
+constexpr Part kCallParts[] = {Part::Function, Part::ArgCount, Part::SumOffset};
+constexpr Part kNumberParts[] = {Part::Number};
+constexpr Part kTextParts[] = {Part::Text};
+constexpr Part kFieldParts[] = {Part::FieldType, Part::FieldId, Part::FieldSize};
+constexpr Part kSkipParts[] = {Part::Skip};
+constexpr Part kValueParts[] = {Part::Value};
+
+std::span<const Part> PartsOf(uint8_t op) {
+    switch (op) {
     case kOpCall:
-        if (size - pos < 3)
-            return 0;
-        len = IsSummaryFunction(LoadLE16(code + pos + 1)) ? 7 : 5;
-        break;
+        return kCallParts;
     case kOpNumber:
-        len = 9;
-        break;
+        return kNumberParts;
     case kOpText:
     case kOpNumPicture:
     case kOpDatePicture:
-        if (size - pos < 2)
-            return 0;
-        len = code[pos + 1] + 3u;
-        if (len <= size - pos && code[pos + len - 1] != 0)
-            return 0;
-        break;
+        return kTextParts;
     case kOpField:
-        len = 8;
-        break;
+        return kFieldParts;
     case kOpSkip:
-        len = 3;
-        break;
+        return kSkipParts;
     case kOpDate:
     case kOpTime:
-        len = 5;
-        break;
+        return kValueParts;
     default:
-        len = 1;
-        break;
+        return {};
     }
-    return len <= size - pos ? len : 0;
+}
+
+// The stored size of a part of fixed size (Text and SumOffset depend on the
+// bytes: see InstrLength).
+constexpr uint32_t FixedPartSize(Part p) {
+    switch (p) {
+    case Part::FieldType:
+        return 1;
+    case Part::FieldId:
+    case Part::Value:
+        return 4;
+    case Part::Number:
+        return 8;
+    default:
+        return 2;
+    }
+}
+
+} // namespace
+
+uint32_t InstrLength(const uint8_t *code, size_t size, size_t pos) {
+    if (pos >= size)
+        return 0;
+    const size_t avail = size - pos;
+    size_t len = 1;
+    for (const Part p : PartsOf(code[pos])) {
+        if (p == Part::Text) {
+            if (avail < len + 1)
+                return 0;
+            len += code[pos + len] + 2u;
+            if (len <= avail && code[pos + len - 1] != 0)
+                return 0;
+            continue;
+        }
+        if (p == Part::SumOffset) {
+            // The function number stands right after the opcode.
+            if (avail < 3)
+                return 0;
+            if (!IsSummaryFunction(LoadLE16(code + pos + 1)))
+                continue;
+        }
+        len += FixedPartSize(p);
+    }
+    return len <= avail ? static_cast<uint32_t>(len) : 0;
 }
 
 bool CodeHasField(const uint8_t *code, uint32_t from, uint32_t to) {
@@ -69,43 +123,48 @@ int32_t DecodeCode(const uint8_t *code, size_t size, std::vector<Instr> *out, ui
         Instr in;
         if (!r.U8(&in.op))
             return EXPR_ERR_SYNTAX;
-        switch (in.op) {
-        case kOpCall:
-            r.U16(&in.function);
-            r.U16(&in.argCount);
-            if (IsSummaryFunction(in.function))
-                r.U16(&in.sumOffset);
-            break;
-        case kOpNumber:
-            r.Double(&in.number);
-            break;
-        case kOpText:
-        case kOpNumPicture:
-        case kOpDatePicture: {
-            uint8_t n = 0;
-            r.U8(&n);
-            const uint8_t *t = r.View(n);
-            uint8_t nul = 1;
-            r.U8(&nul);
-            if (!r.ok() || nul != 0)
-                return EXPR_ERR_SYNTAX;
-            in.text.assign(t, t + n);
-            break;
-        }
-        case kOpField:
-            r.U8(&in.fieldType);
-            r.U32(&in.fieldId);
-            r.U16(&in.fieldSize);
-            break;
-        case kOpSkip:
-            r.U16(&in.skip);
-            break;
-        case kOpDate:
-        case kOpTime:
-            r.U32(&in.value);
-            break;
-        default:
-            break;
+        for (const Part p : PartsOf(in.op)) {
+            switch (p) {
+            case Part::Function:
+                r.U16(&in.function);
+                break;
+            case Part::ArgCount:
+                r.U16(&in.argCount);
+                break;
+            case Part::SumOffset:
+                if (IsSummaryFunction(in.function))
+                    r.U16(&in.sumOffset);
+                break;
+            case Part::Number:
+                r.Double(&in.number);
+                break;
+            case Part::Text: {
+                uint8_t n = 0;
+                r.U8(&n);
+                const uint8_t *t = r.View(n);
+                uint8_t nul = 1;
+                r.U8(&nul);
+                if (!r.ok() || nul != 0)
+                    return EXPR_ERR_SYNTAX;
+                in.text.assign(t, t + n);
+                break;
+            }
+            case Part::FieldType:
+                r.U8(&in.fieldType);
+                break;
+            case Part::FieldId:
+                r.U32(&in.fieldId);
+                break;
+            case Part::FieldSize:
+                r.U16(&in.fieldSize);
+                break;
+            case Part::Skip:
+                r.U16(&in.skip);
+                break;
+            case Part::Value:
+                r.U32(&in.value);
+                break;
+            }
         }
         if (!r.ok())
             return EXPR_ERR_SYNTAX;
@@ -126,37 +185,42 @@ void EncodeCode(const std::vector<Instr> &in, std::vector<uint8_t> *out) {
     ByteWriter w(out);
     for (const Instr &i : in) {
         w.U8(i.op);
-        switch (i.op) {
-        case kOpCall:
-            w.U16(i.function);
-            w.U16(i.argCount);
-            if (IsSummaryFunction(i.function))
-                w.U16(i.sumOffset);
-            break;
-        case kOpNumber:
-            w.Double(i.number);
-            break;
-        case kOpText:
-        case kOpNumPicture:
-        case kOpDatePicture:
-            w.U8(static_cast<uint8_t>(i.text.size()));
-            w.Bytes(i.text.data(), i.text.size() > 255 ? 255 : i.text.size());
-            w.U8(0);
-            break;
-        case kOpField:
-            w.U8(i.fieldType);
-            w.U32(i.fieldId);
-            w.U16(i.fieldSize);
-            break;
-        case kOpSkip:
-            w.U16(i.skip);
-            break;
-        case kOpDate:
-        case kOpTime:
-            w.U32(i.value);
-            break;
-        default:
-            break;
+        for (const Part p : PartsOf(i.op)) {
+            switch (p) {
+            case Part::Function:
+                w.U16(i.function);
+                break;
+            case Part::ArgCount:
+                w.U16(i.argCount);
+                break;
+            case Part::SumOffset:
+                if (IsSummaryFunction(i.function))
+                    w.U16(i.sumOffset);
+                break;
+            case Part::Number:
+                w.Double(i.number);
+                break;
+            case Part::Text:
+                w.U8(static_cast<uint8_t>(i.text.size()));
+                w.Bytes(i.text.data(), i.text.size() > 255 ? 255 : i.text.size());
+                w.U8(0);
+                break;
+            case Part::FieldType:
+                w.U8(i.fieldType);
+                break;
+            case Part::FieldId:
+                w.U32(i.fieldId);
+                break;
+            case Part::FieldSize:
+                w.U16(i.fieldSize);
+                break;
+            case Part::Skip:
+                w.U16(i.skip);
+                break;
+            case Part::Value:
+                w.U32(i.value);
+                break;
+            }
         }
     }
 }

@@ -41,8 +41,8 @@ enum Opcode : uint8_t {
     kOpField = 21,  // u8 type, u32 FieldID, u16 size
     kOpSkip = 22,   // u16 n: skip the next n bytes
     kOpNumPicture = 23,
-    kCaseSensitive = 24,
-    kCaseInsensitive = 25,
+    kCaseSensitive = EXPR_CASE_SENSITIVE,
+    kCaseInsensitive = EXPR_CASE_INSENSITIVE,
     kOpDatePicture = 26,
     kOpDate = 27, // u32
     kOpTime = 28, // u32

@@ -16,6 +16,7 @@
 #include "misc/exprplat.h"
 #include "misc/exprstate.h"
 #include "platform/base/byteio.h"
+#include "platform/base/check.h"
 
 namespace kx {
 
@@ -25,6 +26,7 @@ StackValue *Push(int32_t type) {
             gExprLibrary.evalStatus = EXPR_ERR_STACK;
         return nullptr;
     }
+    KST_ASSERT(gExprLibrary.depth >= 0);
     StackValue *sv = &gExprLibrary.stack[gExprLibrary.depth++];
     std::memset(sv, 0, sizeof *sv);
     sv->type = type;
@@ -42,6 +44,7 @@ void ReleaseText(StackValue *sv) {
 void PopRelease() {
     if (gExprLibrary.depth <= 0)
         return;
+    KST_ASSERT(gExprLibrary.depth <= kStackEntries);
     ReleaseText(&gExprLibrary.stack[gExprLibrary.depth - 1]);
     --gExprLibrary.depth;
 }
@@ -267,6 +270,9 @@ int32_t Run(const uint8_t *code, size_t size, size_t start, size_t stop, ExprRes
     if (argument)
         gExprLibrary.caseFlag = code[0] == kCaseSensitive ? 1 : 0;
     while (!done && gExprLibrary.evalStatus == 0) {
+        // Every operator checks its operands first: the run never pops
+        // below the depth it started at.
+        KST_ASSERT(avail() >= 0 && gExprLibrary.depth <= kStackEntries);
         if (argument && pos >= stop)
             break;
         uint32_t len = 0;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "misc/exprstate.h"
+#include "platform/base/check.h"
 
 namespace kx {
 
@@ -16,6 +17,7 @@ int32_t PoolNewSlot() {
         return -1;
     for (int32_t i = 0; i < kPoolSlots; ++i)
         if (gExprLibrary.slots[i] < 0) {
+            KST_ASSERT(gExprLibrary.poolUsed <= gExprLibrary.poolCap);
             gExprLibrary.slots[i] = static_cast<int32_t>(gExprLibrary.poolUsed);
             return i;
         }
@@ -30,10 +32,14 @@ void PoolFreeSlot(int32_t slot) {
 const char *PoolSlotText(int32_t slot) {
     if (!PoolReady() || slot < 0 || slot >= kPoolSlots || gExprLibrary.slots[slot] < 0)
         return nullptr;
+    // A live slot lies within the used part of the pool (at its end while
+    // its text is being built).
+    KST_ASSERT(static_cast<uint32_t>(gExprLibrary.slots[slot]) <= gExprLibrary.poolUsed);
     return gExprLibrary.pool + gExprLibrary.slots[slot];
 }
 
 void RepointStackTexts() {
+    KST_ASSERT(gExprLibrary.depth >= 0 && gExprLibrary.depth <= kStackEntries);
     for (int32_t i = 0; i < gExprLibrary.depth; ++i) {
         StackValue &sv = gExprLibrary.stack[i];
         if (sv.type == EXPR_TEXT && !sv.blank && sv.slot >= 0 && sv.slot < kPoolSlots &&
@@ -81,6 +87,7 @@ void PoolAppendChar(char c) {
             return;
         }
     }
+    KST_ASSERT(gExprLibrary.poolUsed < gExprLibrary.poolCap); // room was made above
     gExprLibrary.pool[gExprLibrary.poolUsed++] = c;
 }
 
@@ -108,6 +115,7 @@ void PoolCompact() {
         }
         uint32_t len = static_cast<uint32_t>(strnlen(gExprLibrary.pool + off, oldUsed - off));
         uint32_t take = len + 1 <= oldUsed - off ? len + 1 : oldUsed - off;
+        KST_ASSERT(used <= off); // texts only move down
         std::memmove(gExprLibrary.pool + used, gExprLibrary.pool + off, take);
         gExprLibrary.slots[live[k].slot] = static_cast<int32_t>(used);
         used += take; // an unterminated text (one being built) stays open
@@ -116,6 +124,7 @@ void PoolCompact() {
     for (int32_t i = 0; i < kPoolSlots; ++i)
         if (gExprLibrary.slots[i] >= 0 && static_cast<uint32_t>(gExprLibrary.slots[i]) >= oldUsed)
             gExprLibrary.slots[i] = static_cast<int32_t>(used);
+    KST_ASSERT(used <= oldUsed);
     gExprLibrary.poolUsed = used;
     ++gExprLibrary.compactions;
     RepointStackTexts();

@@ -5,6 +5,7 @@
 #include "misc/exprcode.h"
 #include "misc/exprstate.h"
 #include "platform/base/byteio.h"
+#include "platform/base/check.h"
 
 namespace kx {
 
@@ -133,6 +134,9 @@ int32_t TypeOf(const uint8_t *code, size_t size, int32_t *type, int32_t *typeSiz
     size_t pos = 0;
     bool done = false;
     while (!done && status == 0) {
+        // Every operator checks its operands first: the walk never pops
+        // below the depth it started at.
+        KST_ASSERT(avail() >= 0 && gExprLibrary.depth <= kStackEntries);
         uint32_t len = InstrLength(code, size, pos);
         if (len == 0) {
             status = EXPR_ERR_SYNTAX;

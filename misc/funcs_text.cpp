@@ -290,11 +290,24 @@ void BlankText(int32_t argc) { SetBlankResult(ResultEntry(argc), EXPR_TEXT); }
 
 // Case-sensitive comparison of the OEM forms of two counted texts, bytes
 // unsigned: equal when every byte of a matches the first bytes of b.
+// The conversion goes byte by byte, so equal bytes have equal OEM forms;
+// two printable 7-bit characters are their own OEM forms in every OEM
+// page, so two different ones differ there too. Only other pairs are
+// converted.
 bool OemPrefixEqual(const char *a, size_t an, const char *b) {
-    std::string x(a, an), y(b, an);
-    ToOemBuffer(x.data(), static_cast<uint32_t>(an));
-    ToOemBuffer(y.data(), static_cast<uint32_t>(an));
-    return x == y;
+    auto printable = [](uint8_t c) { return c >= 0x20 && c < 0x7F; };
+    for (size_t i = 0; i < an; ++i) {
+        const uint8_t x = static_cast<uint8_t>(a[i]), y = static_cast<uint8_t>(b[i]);
+        if (x == y)
+            continue;
+        if (printable(x) && printable(y))
+            return false;
+        char pair[2] = {static_cast<char>(x), static_cast<char>(y)};
+        ToOemBuffer(pair, 2);
+        if (pair[0] != pair[1])
+            return false;
+    }
+    return true;
 }
 
 bool PrefixOf(const char *a, size_t an, const char *b, size_t bn, bool exactCase) {

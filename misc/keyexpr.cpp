@@ -16,6 +16,7 @@
 #include "misc/exprplat.h"
 #include "misc/funcs.h"
 #include "misc/values.h"
+#include "platform/base/check.h"
 
 namespace kx {
 
@@ -38,12 +39,17 @@ struct Part {
     uint32_t offset, type, size, length, direction;
 };
 
+// Part i's entry; callers stay below the block's part count (a block is
+// checked by BlockOk before any part of it is read).
 Part PartAt(const uint8_t *p, uint32_t i) {
+    KST_ASSERT(i < CountOf(p));
     const uint8_t *e = p + kHeader + kEntry * i;
     return {LoadLE32(e), LoadLE32(e + 4), LoadLE32(e + 8), LoadLE32(e + 12), LoadLE32(e + 16)};
 }
 
 void PutPart(uint8_t *p, uint32_t i, const Part &part) {
+    KST_ASSERT(i < CountOf(p));
+    KST_ASSERT(uint64_t{part.offset} + part.length <= SizeOf(p)); // a part's code lies inside the block
     uint8_t *e = p + kHeader + kEntry * i;
     StoreLE32(e, part.offset);
     StoreLE32(e + 4, part.type);
@@ -326,6 +332,7 @@ uint8_t *Rebuild(uint16_t reserved, const std::vector<Part> &parts, const std::v
             std::memcpy(p + at, codes[i].data(), codes[i].size());
         at += part.length;
     }
+    KST_ASSERT(at == size); // the codes fill the block to its end
     return p;
 }
 

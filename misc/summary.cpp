@@ -3,46 +3,45 @@
 // evaluator through gSummaryResult.
 //
 // Accumulators live in the caller's area at the offset in each summary call,
-// little-endian:
-//   61 average      sum (8: a double, or for dates and times a signed 64-bit
-//                   integer), count (4; bit 30 marks dates, bit 31 times)
-//   62 count, 63 sum  one double
-//   64, 65 min/max  kind (4: 0 none, 1 number, 2 time, 4 date), value (8: a
-//                   double, or a 32-bit date or time in its first 4 bytes)
-//   66, 67          sum (8), sum of squares (8), count (4)
-//   68 NPV          sum (8), count (4)
-// The average of dates and times sums in 64 bits, so thousands of day
-// numbers never overflow it.
+// in the layouts kstrexpr/code.h publishes beside the function numbers
+// (ExprSummaryFunction). The average of dates and times sums in 64 bits, so
+// thousands of day numbers never overflow it.
 #include <cmath>
 #include <cstring>
 
 #include "kstrexpr/code.h"
 #include "misc/exprcode.h"
 #include "misc/funcs.h"
+#include "platform/base/check.h"
 
 namespace kx {
 
 namespace {
 
 constexpr size_t kUnbounded = static_cast<size_t>(-1) / 2;
-constexpr uint32_t kDateMark = 1u << 30;
-constexpr uint32_t kTimeMark = 1u << 31;
+constexpr uint32_t kDateMark = EXPR_SUM_DATE_MARK;
+constexpr uint32_t kTimeMark = EXPR_SUM_TIME_MARK;
 constexpr uint32_t kCountMask = ~(kDateMark | kTimeMark);
 
 // A summary function's accumulator starts as zeros over its summary size.
-void Init(uint32_t fn, uint8_t *a) { std::memset(a, 0, static_cast<size_t>(kSummarySizes[fn])); }
+void Init(uint32_t fn, uint8_t *a) {
+    KST_ASSERT(IsSummaryFunction(fn));
+    std::memset(a, 0, static_cast<size_t>(kSummarySizes[fn]));
+}
 
 bool IsDateOrTime(const StackValue *v) { return v->type == EXPR_DATE || v->type == EXPR_TIME; }
 
 // Updates the accumulator of function fn from the values on top of the
 // stack (one, or two for 68: value and rate).
 void Update(uint32_t fn, uint8_t *a, bool inc, int32_t argc) {
+    // Accumulate hands over exactly the call's arguments, on top of the stack.
+    KST_ASSERT(IsSummaryFunction(fn) && argc >= 1 && argc <= gExprLibrary.depth);
     StackValue *v = &gExprLibrary.stack[gExprLibrary.depth - argc];
     if (v->blank)
         return;
     switch (fn) {
-    case 61: {
-        uint32_t count = LoadLE32(a + 8);
+    case EXPR_SUM_AVERAGE: {
+        uint32_t count = LoadLE32(a + EXPR_SUM_COUNT_AT);
         if (v->type == EXPR_TEXT || v->type == EXPR_BOOL)
             ToNumber(v);
         if (v->blank)
@@ -63,7 +62,7 @@ void Update(uint32_t fn, uint8_t *a, bool inc, int32_t argc) {
                 count = (count & ~kCountMask) | ((count & kCountMask) - 1);
             }
             StoreLE64(a, static_cast<uint64_t>(sum));
-            StoreLE32(a + 8, count);
+            StoreLE32(a + EXPR_SUM_COUNT_AT, count);
         } else {
             double sum = LoadLEDouble(a);
             if (inc) {
@@ -74,20 +73,20 @@ void Update(uint32_t fn, uint8_t *a, bool inc, int32_t argc) {
                 count = (count & ~kCountMask) | ((count & kCountMask) - 1);
             }
             StoreLEDouble(a, sum);
-            StoreLE32(a + 8, count);
+            StoreLE32(a + EXPR_SUM_COUNT_AT, count);
         }
         break;
     }
-    case 62:
+    case EXPR_SUM_COUNT:
         StoreLEDouble(a, LoadLEDouble(a) + (inc ? 1 : -1));
         break;
-    case 63:
+    case EXPR_SUM_TOTAL:
         ToNumber(v);
         if (!v->blank)
             StoreLEDouble(a, LoadLEDouble(a) + (inc ? v->v.num : -v->v.num));
         break;
-    case 64:
-    case 65: {
+    case EXPR_SUM_MINIMUM:
+    case EXPR_SUM_MAXIMUM: {
         if (!inc)
             return;
         if (v->type == EXPR_TEXT || v->type == EXPR_BOOL)
@@ -95,40 +94,40 @@ void Update(uint32_t fn, uint8_t *a, bool inc, int32_t argc) {
         if (v->blank)
             return;
         const uint32_t kind = LoadLE32(a);
-        const bool smaller = fn == 64;
+        const bool smaller = fn == EXPR_SUM_MINIMUM;
         if (IsDateOrTime(v)) {
             const uint32_t newKind = v->type == EXPR_DATE ? 4 : 2;
             const int32_t x = static_cast<int32_t>(v->v.u32);
-            const int32_t cur = static_cast<int32_t>(LoadLE32(a + 4));
+            const int32_t cur = static_cast<int32_t>(LoadLE32(a + EXPR_SUM_EXTREME_VALUE_AT));
             if (kind == 0 || (kind == newKind && (smaller ? x < cur : x > cur))) {
                 StoreLE32(a, newKind);
-                std::memset(a + 4, 0, 8);
-                StoreLE32(a + 4, v->v.u32);
+                std::memset(a + EXPR_SUM_EXTREME_VALUE_AT, 0, 8);
+                StoreLE32(a + EXPR_SUM_EXTREME_VALUE_AT, v->v.u32);
             }
         } else {
-            const double x = v->v.num, cur = LoadLEDouble(a + 4);
+            const double x = v->v.num, cur = LoadLEDouble(a + EXPR_SUM_EXTREME_VALUE_AT);
             if (kind == 0 || (kind == 1 && (smaller ? x < cur : x > cur))) {
                 StoreLE32(a, 1);
-                StoreLEDouble(a + 4, x);
+                StoreLEDouble(a + EXPR_SUM_EXTREME_VALUE_AT, x);
             }
         }
         break;
     }
-    case 66:
-    case 67: {
+    case EXPR_SUM_STDDEV:
+    case EXPR_SUM_VARIANCE: {
         ToNumber(v);
         if (v->blank)
             return;
         const double x = v->v.num, sign = inc ? 1 : -1;
-        uint32_t count = LoadLE32(a + 16);
+        uint32_t count = LoadLE32(a + EXPR_SUM_SPREAD_COUNT_AT);
         if (!inc && count == 0)
             return;
         StoreLEDouble(a, LoadLEDouble(a) + sign * x);
-        StoreLEDouble(a + 8, LoadLEDouble(a + 8) + sign * x * x);
-        StoreLE32(a + 16, inc ? count + 1 : count - 1);
+        StoreLEDouble(a + EXPR_SUM_SQUARES_AT, LoadLEDouble(a + EXPR_SUM_SQUARES_AT) + sign * x * x);
+        StoreLE32(a + EXPR_SUM_SPREAD_COUNT_AT, inc ? count + 1 : count - 1);
         break;
     }
-    default: { // 68: value, rate
+    default: { // net present value: value, rate
         if (!inc || argc < 2)
             return;
         StackValue *rate = &gExprLibrary.stack[gExprLibrary.depth - argc + 1];
@@ -137,8 +136,8 @@ void Update(uint32_t fn, uint8_t *a, bool inc, int32_t argc) {
         if (v->blank)
             return;
         const double r = rate->blank ? 0.0 : rate->v.num;
-        const uint32_t count = LoadLE32(a + 8) + 1;
-        StoreLE32(a + 8, count);
+        const uint32_t count = LoadLE32(a + EXPR_SUM_COUNT_AT) + 1;
+        StoreLE32(a + EXPR_SUM_COUNT_AT, count);
         StoreLEDouble(a, LoadLEDouble(a) + v->v.num / std::pow(1 + r, count));
         break;
     }
@@ -188,6 +187,7 @@ int32_t Accumulate(const uint8_t *code, FieldValueCallback cb, void *area, void 
     }
     while (gExprLibrary.depth > entryDepth)
         PopRelease();
+    KST_ASSERT(gExprLibrary.depth == entryDepth); // an argument never pops what it did not push
     gExprLibrary.evalStatus = outerStatus;
     gExprLibrary.caseFlag = outerCase;
     return status;
@@ -199,8 +199,8 @@ void SummaryResult(int32_t fn, const uint8_t *a) {
     if (!r)
         return;
     switch (fn) {
-    case 61: {
-        const uint32_t count = LoadLE32(a + 8), n = count & kCountMask;
+    case EXPR_SUM_AVERAGE: {
+        const uint32_t count = LoadLE32(a + EXPR_SUM_COUNT_AT), n = count & kCountMask;
         if (n == 0)
             return SetBlankResult(r, EXPR_NUMBER);
         if (count & (kDateMark | kTimeMark)) {
@@ -213,31 +213,31 @@ void SummaryResult(int32_t fn, const uint8_t *a) {
         }
         break;
     }
-    case 62:
-    case 63:
-    case 68:
+    case EXPR_SUM_COUNT:
+    case EXPR_SUM_TOTAL:
+    case EXPR_SUM_NPV:
         SetNumberResult(r, LoadLEDouble(a));
         break;
-    case 64:
-    case 65: {
+    case EXPR_SUM_MINIMUM:
+    case EXPR_SUM_MAXIMUM: {
         const uint32_t kind = LoadLE32(a);
         if (kind == 1)
-            SetNumberResult(r, LoadLEDouble(a + 4));
+            SetNumberResult(r, LoadLEDouble(a + EXPR_SUM_EXTREME_VALUE_AT));
         else if (kind == 2 || kind == 4)
-            SetIntegerResult(r, kind == 4 ? EXPR_DATE : EXPR_TIME, LoadLE32(a + 4));
+            SetIntegerResult(r, kind == 4 ? EXPR_DATE : EXPR_TIME, LoadLE32(a + EXPR_SUM_EXTREME_VALUE_AT));
         else
             SetBlankResult(r, EXPR_NUMBER);
         break;
     }
-    default: { // 66, 67
-        const uint32_t n = LoadLE32(a + 16);
+    default: { // standard deviation, variance
+        const uint32_t n = LoadLE32(a + EXPR_SUM_SPREAD_COUNT_AT);
         if (n == 0)
             return SetBlankResult(r, EXPR_NUMBER);
-        const double s = LoadLEDouble(a), q = LoadLEDouble(a + 8);
+        const double s = LoadLEDouble(a), q = LoadLEDouble(a + EXPR_SUM_SQUARES_AT);
         double spread = n * q - s * s;
         if (spread < 0)
             spread = 0;
-        SetNumberResult(r, fn == 66 ? std::sqrt(spread) / n : spread / (static_cast<double>(n) * n));
+        SetNumberResult(r, fn == EXPR_SUM_STDDEV ? std::sqrt(spread) / n : spread / (static_cast<double>(n) * n));
         break;
     }
     }

@@ -2,13 +2,17 @@
 // headless, against sqlite3 on the same rows in the same run: a document
 // opened to its first record, the worksheet scrolled to the end and to the
 // middle (the screen's rows read and decoded), Show All Records, a sort by
-// a text field, a first find on a field without an index and a second one.
+// a text field, a first find on a field without an index and a second one,
+// and the first 100 records the first find found printed to PDF, a page
+// each (sqlite3 prints nothing: its side reads the same 100 rows).
 // Ours goes through the document core and the find subsystem as the
 // program does (composite records moving through the found set, the find
 // plan's steps); each screen is 40 rows. Both sides' records are compared
 // (the same first and last records, the same counts and order).
 //
 //   KESTRANE_BENCH_ROWS  record counts (default 1000000,4000000)
+//   KESTRANE_BENCH_ONLY  operations whose names contain one of these words
+//                        (a comma list, e.g. "find"); opening always runs
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,6 +39,9 @@
 #include "kstrexpr/key.h"
 #include "kstrexpr/kstrexpr.h"
 #include "platform/base/byteio.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/printer.h"
+#include "platform/gdi/text.h"
 #include "zvsqry01/find.h"
 #include "zvsqry01/find_execution.h"
 #include "zvsqry01/join.h"
@@ -259,6 +266,95 @@ bench::Check ShowAllOurs() {
     return c;
 }
 
+constexpr int kPrintedRecords = 100;
+
+HFONT PrintFont(int twips, int weight) {
+    LOGFONTA lf{};
+    lf.lfHeight = -twips;
+    lf.lfWeight = weight;
+    std::strcpy(lf.lfFaceName, "Arial");
+    return CreateFontIndirectA(&lf);
+}
+
+// The found set's first 100 records printed to PDF through the PDF
+// printer, a page each in the twips mapping the program prints with: a
+// title, the ID and NAME in labelled boxes, rules and a page number. The
+// IDs printed are the check (a document not written adds a 0).
+bench::Check PrintOurs() {
+    bench::Check c;
+    const std::string file = g_dir + "/records.pdf";
+    HDC dc = CreateDCA(nullptr, "PDF Printer", nullptr, nullptr);
+    DOCINFOA di{sizeof(DOCINFOA), "Records", file.c_str(), nullptr, 0};
+    if (!dc || StartDocA(dc, &di) <= 0)
+        Die("the PDF printer could not begin a document");
+    AJoinRecord *row = AllocJoinRecord(g_doc.join, kJoinRecordFull);
+    if (!row)
+        Die("no memory for a row");
+    CopyJoinRecordBody(row, g_doc.record);
+    if (!ReadFirstRecordForObject(row, kMain))
+        Die("the found set has no first record");
+    HFONT title = PrintFont(360, FW_BOLD), label = PrintFont(200, FW_BOLD), value = PrintFont(200, FW_NORMAL);
+    HPEN frame = CreatePen(PS_SOLID, 0, RGB(0, 0, 0));
+    HBRUSH field = CreateSolidBrush(RGB(240, 240, 240));
+    char name[64];
+    for (int page = 1; page <= kPrintedRecords; ++page) {
+        if (GetFieldText(name, sizeof name, kName, 0, row) < 0)
+            Die("a name could not be printed");
+        const void *v = GetRecordFieldValue(kId, row);
+        if (!v)
+            Die("an ID could not be read");
+        const auto id = static_cast<uint64_t>(std::bit_cast<double>(kst::LoadLE64(static_cast<const uint8_t *>(v))));
+        if (StartPage(dc) <= 0)
+            Die("a page could not be started");
+        SetMapMode(dc, MM_ANISOTROPIC);
+        SetWindowExtEx(dc, 1440, 1440, nullptr);
+        SetViewportExtEx(dc, GetDeviceCaps(dc, LOGPIXELSX), GetDeviceCaps(dc, LOGPIXELSY), nullptr);
+        SetBkMode(dc, TRANSPARENT);
+        HGDIOBJ oldFont = SelectObject(dc, title);
+        const std::string heading = "Person " + std::to_string(id);
+        TextOutA(dc, 1440, 720, heading.c_str(), static_cast<int>(heading.size()));
+        MoveToEx(dc, 1440, 1300, nullptr);
+        LineTo(dc, 10800, 1300);
+        HGDIOBJ oldPen = SelectObject(dc, frame), oldBrush = SelectObject(dc, field);
+        const std::string values[2] = {std::to_string(id), name};
+        const char *const labels[2] = {"ID", "NAME"};
+        for (int i = 0; i < 2; ++i) {
+            const int top = 1700 + i * 720;
+            SelectObject(dc, label);
+            TextOutA(dc, 1440, top + 60, labels[i], static_cast<int>(std::strlen(labels[i])));
+            Rectangle(dc, 3600, top, 9360, top + 480);
+            SelectObject(dc, value);
+            RECT box{3660, top + 40, 9300, top + 440};
+            ExtTextOutA(dc, 3700, top + 60, ETO_CLIPPED, &box, values[i].c_str(), static_cast<UINT>(values[i].size()),
+                        nullptr);
+        }
+        MoveToEx(dc, 1440, 14900, nullptr);
+        LineTo(dc, 10800, 14900);
+        SelectObject(dc, label);
+        const std::string number = "Page " + std::to_string(page);
+        TextOutA(dc, 9800, 15000, number.c_str(), static_cast<int>(number.size()));
+        SelectObject(dc, oldFont);
+        SelectObject(dc, oldPen);
+        SelectObject(dc, oldBrush);
+        if (EndPage(dc) <= 0)
+            Die("a page could not be ended");
+        c.Add(id);
+        if (page < kPrintedRecords && !ReadNextRecordForObject(row, kMain))
+            break;
+    }
+    EndDoc(dc);
+    DeleteDC(dc);
+    FreeIfSet(row);
+    for (HGDIOBJ o : {static_cast<HGDIOBJ>(title), static_cast<HGDIOBJ>(label), static_cast<HGDIOBJ>(value),
+                      static_cast<HGDIOBJ>(frame), static_cast<HGDIOBJ>(field)})
+        DeleteObject(o);
+    struct stat st {};
+    if (stat(file.c_str(), &st) != 0 || st.st_size == 0)
+        c.Add(0);
+    unlink(file.c_str());
+    return c;
+}
+
 // ---------------------------------------------------------------------------
 // sqlite3's side: the same rows in a file database, rowid the record number.
 
@@ -334,6 +430,22 @@ void MakeTables() {
     Exec("COMMIT");
 }
 
+// Whether KESTRANE_BENCH_ONLY asks for the operation (no list: all).
+bool Wanted(const char *name) {
+    const char *only = std::getenv("KESTRANE_BENCH_ONLY");
+    if (!only || !*only)
+        return true;
+    const std::string operation(name);
+    for (const char *p = only; *p;) {
+        const char *end = std::strchr(p, ',');
+        const std::string word(p, end ? end : p + std::strlen(p));
+        if (!word.empty() && operation.find(word) != std::string::npos)
+            return true;
+        p = end ? end + 1 : p + word.size();
+    }
+    return false;
+}
+
 long ResidentKb() {
     FILE *f = std::fopen("/proc/self/status", "r");
     long kb = -1;
@@ -353,51 +465,73 @@ void RunSize() {
     const int64_t last = g_rows - kScreenRows, middle = g_rows / 2;
     const long before = ResidentKb();
     bench::Compare("open to the first screen", OpenOurs, OpenPeer);
-    bench::Compare(
-        "scroll to the end", [&] { return ScrollOurs(last); }, [&] { return QueryPeer(kScreenSql, last + 1); }, 1,
-        [] { ScrollOurs(0); });
-    bench::Compare(
-        "scroll from the end to the middle", [&] { return ScrollOurs(middle); },
-        [&] { return QueryPeer(kScreenSql, middle + 1); }, 1, [&] { ScrollOurs(last); });
+    if (Wanted("scroll to the end"))
+        bench::Compare(
+            "scroll to the end", [&] { return ScrollOurs(last); }, [&] { return QueryPeer(kScreenSql, last + 1); }, 1,
+            [] { ScrollOurs(0); });
+    if (Wanted("scroll from the end to the middle"))
+        bench::Compare(
+            "scroll from the end to the middle", [&] { return ScrollOurs(middle); },
+            [&] { return QueryPeer(kScreenSql, middle + 1); }, 1, [&] { ScrollOurs(last); });
     const long scrolled = ResidentKb();
-    bench::Compare(
-        "sort by NAME (every record in order)", SortOurs,
-        [] { return QueryPeer("SELECT id FROM t ORDER BY name, rowid"); }, 1, [] { ShowAllOurs(); });
-    const bench::Timed engine = bench::Median(EngineSort);
-    const bench::Timed program = bench::Median(SortOurs, [] { ShowAllOurs(); });
-    std::printf("%-46s %11.4f %11.4f %8.3f  %s\n", "  sort: program against the engine's own sort", program.seconds,
-                engine.seconds, engine.seconds > 0 ? program.seconds / engine.seconds : 0.0,
-                program.check == engine.check ? "same" : "DIFFERENT");
-    if (!(program.check == engine.check))
-        ++bench::Failures();
+    if (Wanted("sort by NAME (every record in order)")) {
+        bench::Compare(
+            "sort by NAME (every record in order)", SortOurs,
+            [] { return QueryPeer("SELECT id FROM t ORDER BY name, rowid"); }, 1, [] { ShowAllOurs(); });
+        const bench::Timed engine = bench::Median(EngineSort);
+        const bench::Timed program = bench::Median(SortOurs, [] { ShowAllOurs(); });
+        std::printf("%-46s %11.4f %11.4f %8.3f  %s\n", "  sort: program against the engine's own sort", program.seconds,
+                    engine.seconds, engine.seconds > 0 ? program.seconds / engine.seconds : 0.0,
+                    program.check == engine.check ? "same" : "DIFFERENT");
+        if (!(program.check == engine.check))
+            ++bench::Failures();
+    }
     const std::string like = std::string("SELECT id FROM t WHERE name LIKE '") + kFindLike + "' ORDER BY rowid";
-    bench::Compare("Show All Records", ShowAllOurs, [] {
-        bench::Check c = QueryPeer(kScreenSql, 1);
-        sqlite3_stmt *s = nullptr;
-        sqlite3_prepare_v2(g_db, "SELECT count(*) FROM t", -1, &s, nullptr);
-        if (sqlite3_step(s) == SQLITE_ROW)
-            c.count += sqlite3_column_int64(s, 0);
-        sqlite3_finalize(s);
-        return c;
-    });
-    bench::Compare(
-        "first find on NAME (no index)", FindOurs, [&] { return QueryPeer(like.c_str()); }, 1,
-        [] {
-            CloseDocument();
-            RemoveIndexes();
-            OpenOurs();
+    if (Wanted("Show All Records"))
+        bench::Compare("Show All Records", ShowAllOurs, [] {
+            bench::Check c = QueryPeer(kScreenSql, 1);
+            sqlite3_stmt *s = nullptr;
+            sqlite3_prepare_v2(g_db, "SELECT count(*) FROM t", -1, &s, nullptr);
+            if (sqlite3_step(s) == SQLITE_ROW)
+                c.count += sqlite3_column_int64(s, 0);
+            sqlite3_finalize(s);
+            return c;
         });
-    bench::Compare(
-        "second find on NAME", FindOurs, [&] { return QueryPeer(like.c_str()); }, 1,
-        [] {
+    if (Wanted("first find on NAME (no index)"))
+        bench::Compare(
+            "first find on NAME (no index)", FindOurs, [&] { return QueryPeer(like.c_str()); }, 1,
+            [] {
+                CloseDocument();
+                RemoveIndexes();
+                OpenOurs();
+            });
+    if (Wanted("print")) {
+        const auto fresh = [] {
             CloseDocument();
             RemoveIndexes();
             OpenOurs();
             FindOurs();
-            ShowAllOurs();
-        });
-    bench::Compare(
-        "a find on NAME with its index", FindOurs, [&] { return QueryPeer(like.c_str()); }, 1, [] { ShowAllOurs(); });
+        };
+        const bench::Timed ours = bench::Median(PrintOurs, fresh);
+        const std::string first100 = like + " LIMIT 100";
+        const bench::Timed peer = bench::Median([&] { return QueryPeer(first100.c_str()); });
+        bench::Line("print 100 found records to PDF (peer: reads)", ours, peer);
+        std::printf("%-46s %11.1f\n", "  pages a second", ours.seconds > 0 ? kPrintedRecords / ours.seconds : 0.0);
+    }
+    if (Wanted("second find on NAME"))
+        bench::Compare(
+            "second find on NAME", FindOurs, [&] { return QueryPeer(like.c_str()); }, 1,
+            [] {
+                CloseDocument();
+                RemoveIndexes();
+                OpenOurs();
+                FindOurs();
+                ShowAllOurs();
+            });
+    if (Wanted("a find on NAME with its index"))
+        bench::Compare(
+            "a find on NAME with its index", FindOurs, [&] { return QueryPeer(like.c_str()); }, 1,
+            [] { ShowAllOurs(); });
     std::printf("resident memory: %ld KiB before opening, %ld KiB after scrolling to the end and back, %ld KiB "
                 "at the end\n\n",
                 before, scrolled, ResidentKb());
@@ -438,6 +572,7 @@ int main() {
     setenv("KESTRANE_TEMP_DIR", g_dir.c_str(), 1);
     setenv("KESTRANE_SETTINGS_DIR", settings.c_str(), 1);
     setenv("KESTRANE_PROGRAM_DIR", KESTRANE_BENCH_BIN_DIR, 1);
+    setenv("XDG_RUNTIME_DIR", g_dir.c_str(), 1); // the PDF printer's spool
     g_path = g_dir + "/people.dbf";
     g_dbPath = g_dir + "/people.db";
     HostServices host{};

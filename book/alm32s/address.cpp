@@ -25,8 +25,9 @@ constexpr uint32_t kStrClipOne = 1005, kStrClipSeveral = 1006;
 constexpr int32_t kEntriesPerPage = 6;
 // The book's stock fonts: bold (the wide tabs' font) and plain.
 constexpr int32_t kNameFont = BOOK_STOCK_FONT_WIDETAB, kTextFont = BOOK_STOCK_FONT_TEXT;
-constexpr int32_t kLinkPicture = 178;              // the book's stock link picture
-constexpr uint32_t kLinkIndicatorId = 0x80000180u; // what the book's link handlers answer
+constexpr int32_t kLinkPicture = 178;               // the book's stock link picture
+constexpr uint32_t kLinkIndicatorId = 0x80000180u;  // what the book's link handlers answer
+constexpr uint32_t kConflictMarkerId = 0x80000181u; // what the book's conflict handlers answer
 constexpr size_t kNameSize = 128;
 
 #define TEXT_FIELD(n, label)                                                                                           \
@@ -123,12 +124,27 @@ constexpr CONTAINERCREATE LinkIndicator() {
     return e;
 }
 
+// The conflict marker after the link indicator: only on an entry with
+// conflict copies; a click on it drops down the copies.
+int32_t CALLBACK InConflict(HWND, PCONTAINERCREATE, POBJECTDATA container) {
+    auto *record = reinterpret_cast<MEMREC *>(container->record);
+    return record && RsHasLinks(record, RS_LINK_CONFLICT) ? 1 : 0;
+}
+constexpr CONTAINERCREATE ConflictMarker() {
+    CONTAINERCREATE e = LinkIndicator();
+    e.kind = CK_CONFLICT;
+    e.object.id = kConflictMarkerId;
+    e.callback = InConflict;
+    return e;
+}
+
 // Surname and first name on the first line, the company below, the phone of
 // the entry's form below that.
 const CONTAINERCREATE kElements[] = {
     Text(ALS_ADDRESS_FIELD_SURNAME, 1, kNameFont, 0),
     Text(ALS_ADDRESS_FIELD_FIRST, 2, kNameFont, 0, CM_SPACEWIDTH),
     LinkIndicator(),
+    ConflictMarker(),
     Text(ALS_ADDRESS_FIELD_COMPANY, 3, kTextFont, CL_NEWLINE),
     Text(ALS_ADDRESS_FIELD_PHONE, 4, kTextFont, CL_NEWLINE, 0, FirstFormOnly),
     Text(ALS_ADDRESS_FIELD_PHONE + ALS_ADDRESS_SECOND_FORM, 5, kTextFont, CL_NEWLINE, 0, SecondFormOnly),

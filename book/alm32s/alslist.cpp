@@ -854,6 +854,9 @@ int32_t CALLBACK OnShowInsertDialog(PEVENTPARMBLOCK block, PSTATICEVENTDATA data
     if (!Loaded(request->section, list))
         return PUMP_FAILED;
     list->dialogShown = true;
+    // Typing in the dialog is no speed search: the book's wait stops, the
+    // text typed so far waits for the next key on the book.
+    PumpRaiseObjectEvent(block->hwnd, BE_KILLSPEEDSEARCHTIMER, 0, 0, nullptr, nullptr);
     INT_PTR answer = 0;
     if (list->dated) {
         DATETIME day = NewEntryDay(block->hwnd, request->section, list);
@@ -1324,8 +1327,10 @@ int32_t AlsListStart(HWND window, PSECTIONTYPE descriptor, const AlsListType *ty
     if (!PumpAddTransientEventEvent(window, BE_CONTENTSCHANGED, PUMP_POS_FRONT, &context, OnContentsChanged, nullptr,
                                     BE_PURGEDLL))
         return 0;
-    return StartRichTextName(window, type) && AlsExchangeStart(window, &context) && AlsPrintStart(window, &context) ? 1
-                                                                                                                    : 0;
+    return StartRichTextName(window, type) && AlsExchangeStart(window, &context) && AlsPrintStart(window, &context) &&
+                   AlsGotoStart(window, &context)
+               ? 1
+               : 0;
 }
 
 const std::vector<MEMREC *> *AlsSectionEntries(PSECTIONINST section) {

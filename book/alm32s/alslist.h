@@ -104,6 +104,10 @@ int32_t AlsListStart(HWND window, PSECTIONTYPE descriptor, const AlsListType *ty
 // The engine's answers to import and export (alsexchange.cpp), with the
 // context of AlsListStart's handlers.
 bool AlsExchangeStart(HWND window, PSTATICEVENTDATA context);
+// The places a type's sections turn to (alsgoto.cpp): what the go-to
+// dialog and the speed search hand over (events 5485-5487), with the
+// context of AlsListStart's handlers.
+bool AlsGotoStart(HWND window, PSTATICEVENTDATA context);
 // The print layouts the types ship, and their print tasks (alsprint.cpp),
 // with the context of AlsListStart's handlers.
 bool AlsPrintStart(HWND window, PSTATICEVENTDATA context);

@@ -145,6 +145,7 @@ bool AddPage(HWND window, POBJECTTREE desk, POBJECTTREE binder, int32_t ringsEdg
         {PUMP_LIST_B, BE_QUERYRIGHTMOUSEMENU, PumpFMObjectReturn},
         {PUMP_LIST_B, BE_CONSTRUCTRIGHTMOUSEMENU, hooks.pageMenu},
         {PUMP_LIST_B, BE_HELP, Page_OnHelp},
+        {PUMP_LIST_B, BE_GETBUBBLEHELPTEXT, Page_OnGetBubbleHelpText},
         {PUMP_LIST_B, PE_FINDNEXTFOCUS, Page_OnFindNextFocusObject},
     };
     bool pageExisted = false;

@@ -346,7 +346,7 @@ int32_t ShellOpenBookHandlers(HWND window, PBOOKINST inst, PEVENTPARMBLOCK block
                                     BE_FILECLOSED))
         return 0;
     if (!PumpAddTransientEventEvent(window, WM_KEYDOWN, PUMP_POS_END, nullptr, Book_OnKey, nullptr, BE_FILECLOSED) ||
-        !Book_EnableImportExportMenuItems(block, data) || !Find_OnFileOpen(window))
+        !Book_EnableImportExportMenuItems(block, data) || !Find_OnFileOpen(window) || !Goto_OnFileOpen(window))
         return 0;
     return PumpAddTransientEventEvent(window, BE_CHECKSAVE, PUMP_POS_END, nullptr, Book_OnCheckSave, nullptr,
                                       BE_FILECLOSED) &&

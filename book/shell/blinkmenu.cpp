@@ -465,38 +465,25 @@ bool ShiftHeld() { return GetKeyState(VK_SHIFT) < 0; }
 
 } // namespace
 
-int32_t Link_BuildMenu(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data, uint32_t mode) {
-    HWND window = block->hwnd;
-    MenuState &menu = Menu();
-    auto *record = data ? reinterpret_cast<MEMREC *>(data->record) : nullptr;
-    if (!record || menu.busy || !RsHasLinks(record, RS_LINK_ENTRY))
-        return PUMP_CONTINUE;
-    menu.busy = true;
+bool BeginObjectMenu(HWND window, PUMPEVENTPROC measure, PUMPEVENTPROC draw, PUMPEVENTPROC initPopup,
+                     PPUMPHANDLER *stop) {
     // Leftovers of an earlier menu end; then, while this one is tracked, a
     // raised 5357 stops before its registrations.
     PumpRaiseObjectEvent(window, BE_ENDLINKMENU, 0, 0, nullptr, nullptr);
-    PPUMPHANDLER stop = PumpAddEventEvent(window, BE_ENDLINKMENU, PUMP_POS_FRONT, nullptr, PumpFMStopChain, nullptr);
-    menu.mode = mode;
-    bool ok = stop &&
-              PumpAddTransientEventEvent(window, WM_MEASUREITEM, PUMP_POS_FRONT, nullptr,
-                                         PumpEvent_LinkMenu_OnMeasureItem, nullptr, BE_ENDLINKMENU) &&
-              PumpAddTransientEventEvent(window, kLinkMeasureItem, PUMP_POS_FRONT, nullptr,
-                                         PumpEvent_LinkMenu_OnMeasureItem, nullptr, BE_ENDLINKMENU) &&
-              PumpAddTransientEventEvent(window, WM_DRAWITEM, PUMP_POS_FRONT, nullptr, PumpEvent_LinkMenu_OnDrawItem,
-                                         nullptr, BE_ENDLINKMENU) &&
-              PumpAddTransientEventEvent(window, WM_INITMENUPOPUP, PUMP_POS_FRONT, nullptr, LinkMenu_OnInitMenuPopup,
-                                         nullptr, BE_ENDLINKMENU) &&
-              // The axe keeps its cursor while the menu is up.
-              (mode == kModeActivate || PumpAddTransientEventEvent(window, WM_SETCURSOR, PUMP_POS_FRONT, nullptr,
-                                                                   PumpFMStopChain, nullptr, BE_ENDLINKMENU));
-    HMENU popup = ok ? CreatePopupMenu() : HMENU();
-    if (ok && !popup)
-        ok = PlReportError(kErrNoMenu, "CreatePopupMenu");
-    menu.rowBitmap = LinkBitmapSize(g.hResources, kLinkRowBitmap);
-    if (ok && !menu.rowBitmap.cx)
-        ok = PlReportError(kErrMenuKind, "bitmap 118");
-    menu.nextId = 1;
-    menu.root = record;
+    *stop = PumpAddEventEvent(window, BE_ENDLINKMENU, PUMP_POS_FRONT, nullptr, PumpFMStopChain, nullptr);
+    return *stop &&
+           PumpAddTransientEventEvent(window, WM_MEASUREITEM, PUMP_POS_FRONT, nullptr, measure, nullptr,
+                                      BE_ENDLINKMENU) &&
+           PumpAddTransientEventEvent(window, kLinkMeasureItem, PUMP_POS_FRONT, nullptr, measure, nullptr,
+                                      BE_ENDLINKMENU) &&
+           PumpAddTransientEventEvent(window, WM_DRAWITEM, PUMP_POS_FRONT, nullptr, draw, nullptr, BE_ENDLINKMENU) &&
+           PumpAddTransientEventEvent(window, WM_INITMENUPOPUP, PUMP_POS_FRONT, nullptr, initPopup, nullptr,
+                                      BE_ENDLINKMENU);
+}
+
+bool TrackObjectMenu(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data, HMENU popup, PPUMPHANDLER stop,
+                     bool ok) {
+    HWND window = block->hwnd;
     if (ok) {
         // The press ends before the menu takes the mouse.
         POINT at{block->x, block->y};
@@ -519,6 +506,33 @@ int32_t Link_BuildMenu(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data
     }
     if (popup)
         DestroyMenu(popup);
+    return ok;
+}
+
+int32_t Link_BuildMenu(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data, uint32_t mode) {
+    HWND window = block->hwnd;
+    MenuState &menu = Menu();
+    auto *record = data ? reinterpret_cast<MEMREC *>(data->record) : nullptr;
+    if (!record || menu.busy || !RsHasLinks(record, RS_LINK_ENTRY))
+        return PUMP_CONTINUE;
+    menu.busy = true;
+    PPUMPHANDLER stop = nullptr;
+    bool ok = BeginObjectMenu(window, PumpEvent_LinkMenu_OnMeasureItem, PumpEvent_LinkMenu_OnDrawItem,
+                              LinkMenu_OnInitMenuPopup, &stop);
+    menu.mode = mode;
+    ok = ok &&
+         // The axe keeps its cursor while the menu is up.
+         (mode == kModeActivate || PumpAddTransientEventEvent(window, WM_SETCURSOR, PUMP_POS_FRONT, nullptr,
+                                                              PumpFMStopChain, nullptr, BE_ENDLINKMENU));
+    HMENU popup = ok ? CreatePopupMenu() : HMENU();
+    if (ok && !popup)
+        ok = PlReportError(kErrNoMenu, "CreatePopupMenu");
+    menu.rowBitmap = LinkBitmapSize(g.hResources, kLinkRowBitmap);
+    if (ok && !menu.rowBitmap.cx)
+        ok = PlReportError(kErrMenuKind, "bitmap 118");
+    menu.nextId = 1;
+    menu.root = record;
+    ok = TrackObjectMenu(block, node, data, popup, stop, ok);
     menu.root = nullptr;
     menu.busy = false;
     return ok ? PUMP_CONTINUE : PUMP_FAILED;

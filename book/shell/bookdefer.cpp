@@ -19,6 +19,7 @@
 #include "alm32b/richtext.h"
 #include "alm32b/shell.h"
 #include "alm32b/tables.h"
+#include "alm32b/turn.h"
 #include "book/shell/file_private.h"
 #include "book/shell/shell_private.h"
 #include "platform/kernel/module.h"
@@ -131,9 +132,10 @@ bool RegisterHandlers(HWND window, PBOOKINST inst) {
     if (!AddEvents(window, kTables, std::size(kTables)))
         return false;
     static const EventRow kTimers[] = {
-        {WM_TIMER, nullptr, Book_MinuteSync},
-        {WM_TIMER, nullptr, Book_ClockRepaint},
-        {WM_TIMER, nullptr, Book_RefreshTimer},
+        {WM_TIMER, nullptr, Book_MinuteSync},         {WM_TIMER, nullptr, Book_ClockRepaint},
+        {WM_TIMER, nullptr, Book_RefreshTimer},       {WM_CHAR, nullptr, Book_OnSpeedSearchChar},
+        {WM_TIMER, nullptr, Book_OnSpeedSearchTimer}, {BE_KILLSPEEDSEARCHTIMER, nullptr, Book_OnKillSpeedSearchTimer},
+        {BE_STARTCREDITS, nullptr, Gang_Start},
     };
     if (!AddEvents(window, kTimers, std::size(kTimers)))
         return false;
@@ -149,6 +151,7 @@ bool RegisterHandlers(HWND window, PBOOKINST inst) {
         !PumpAddCommandEvent(window, BOOK_CMD_FILEEXIT, PUMP_POS_END, nullptr, Book_OnFileExit, nullptr) ||
         !PumpAddCommandEvent(window, BOOK_CMD_TODAY, PUMP_POS_END, nullptr, Book_OnToolsToday, nullptr) ||
         !PumpAddCommandEvent(window, BOOK_CMD_HELPTOPICS, PUMP_POS_END, nullptr, Book_OnHelpTopics, nullptr) ||
+        !PumpAddCommandEvent(window, BOOK_CMD_BUBBLEHELP, PUMP_POS_END, nullptr, Book_OnBubbleHelp, nullptr) ||
         !PumpAddCommandEvent(window, BOOK_CMD_HELPABOUT, PUMP_POS_END, nullptr, Book_OnHelpAbout, nullptr))
         return false;
     for (const CommandRow &r : kWebRows)
@@ -161,7 +164,8 @@ bool RegisterHandlers(HWND window, PBOOKINST inst) {
             return false;
     }
     return PumpDeriveClass(window, BOOK_CLASS_CONTAINED, BOOK_CLASS_LINK) && Link_AddHandlers(window) &&
-           Clip_AddHandlers(window) && Book_AddRightMouseHandlers(window) && AddRunAppItem(window) &&
+           Conf_AddHandlers(window) && Clip_AddHandlers(window) && Book_AddRightMouseHandlers(window) &&
+           AddRunAppItem(window) &&
            PumpAddEventEvent(window, WM_SYSCOMMAND, PUMP_POS_END, nullptr, Book_OnSysCommand, nullptr);
 }
 
@@ -220,7 +224,7 @@ bool Run(PEVENTPARMBLOCK block) {
             entry(window);
         }
     }
-    if (!ShellSlot("GlyphbarStart") || !ShellSlot("Book_BubbleInit") || !ShellSlot("Extend_Init"))
+    if (!ShellSlot("GlyphbarStart") || !Book_BubbleInit(window) || !ShellSlot("Extend_Init"))
         return false;
     inst->fStarted = 1;
     if (!PageView_InstallHandlers(window) || !Book_ReconstructWindow(window))

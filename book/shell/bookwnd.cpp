@@ -210,11 +210,16 @@ void OnDestroy(HWND window) {
         PumpRaiseObjectEvent(window, BE_PURGEDLL, 0, 0, nullptr, nullptr);
     }
     PumpDestroy(window);
+    Book_BubbleUninit(window);
     if (!inst)
         return;
     BookFlushStockObjects(window, TRUE);
     if (inst->fSpeedSearchTimer)
         KillTimer(window, BOOK_TIMER_SPEEDSEARCH);
+    if (inst->pszSpeedSearch) {
+        LocalFree(LocalHandle(inst->pszSpeedSearch));
+        inst->pszSpeedSearch = nullptr;
+    }
     PlStopTimer(window, inst->fMinuteTimer ? BOOK_TIMER_MINUTE : BOOK_TIMER_SECOND);
     if (inst->fLayerAttached)
         ChangeClipboardChain(window, inst->hwndNextViewer);

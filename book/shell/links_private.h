@@ -5,6 +5,7 @@
 #include <string>
 
 #include "alm32b/links.h"
+#include "alm32b/pump.h"
 #include "platform/gdi/gdi.h"
 
 // Bitmaps of the language module used by link lists.
@@ -44,3 +45,16 @@ BOOL Undo_AddRemovedAttachment(HWND window, MEMREC *record, MEMLINK *link);
 
 // The size of a bitmap of a module; {0, 0} when it is missing.
 SIZE LinkBitmapSize(HINSTANCE module, UINT id);
+
+// An object's owner-drawn menu (the link menu, the conflict menu). Begin ends
+// a menu left from before and registers, until BE_ENDLINKMENU, the menu's
+// measure, draw and init handlers in front of the window's own; *stop gets
+// the handler that stops a BE_ENDLINKMENU raised while the menu is tracked.
+// Answers whether every registration took.
+bool BeginObjectMenu(HWND window, PUMPEVENTPROC measure, PUMPEVENTPROC draw, PUMPEVENTPROC initPopup,
+                     PPUMPHANDLER *stop);
+// Tracks popup under the object once the press has ended, then ends the
+// menu's registrations (after a chosen cell's command) and destroys popup.
+// ok: whether the menu may be shown; answers whether it was.
+bool TrackObjectMenu(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data, HMENU popup, PPUMPHANDLER stop,
+                     bool ok);

@@ -112,6 +112,17 @@ int32_t CALLBACK Book_OnTessalyHelp(PEVENTPARMBLOCK block, PSTATICEVENTDATA data
 int32_t CALLBACK Book_OnSplashClear(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 BOOL CALLBACK Bubble_FreeLibrary(HWND window, PSTATICEVENTDATA data);
 
+// Bubble help (bbubble.cpp): the library loaded and the menu handlers
+// registered at the deferred initialisation, switched on when the setting
+// "BubbleHelp" says so (error 38 when the library is missing); let go when
+// the book window is destroyed.
+BOOL Book_BubbleInit(HWND window);
+BOOL Book_BubbleUninit(HWND window);
+
+// The go-to dialog (bgoto.cpp): command 2015 while a book is open, and its
+// dialogs closed with the book.
+BOOL Goto_OnFileOpen(HWND window);
+
 // The About box, Today and dropped files (btools.cpp).
 int32_t CALLBACK Book_OnHelpAbout(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 int32_t CALLBACK Book_OnToolsToday(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);

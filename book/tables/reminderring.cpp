@@ -12,6 +12,7 @@
 #include "book/tables/tables_private.h"
 #include "platform/user/messages.h"
 #include "platform/user/dialog.h"
+#include "platform/user/input.h"
 #include "platform/user/window.h"
 #include "vyiso32/vyiso32_picture.h"
 #include "vyiso32/vyiso32.h"

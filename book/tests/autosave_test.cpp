@@ -40,6 +40,7 @@ void Change(MEMFILE *file, const char *table) {
 
 TEST(BookAutoSave, SaveModeOneSavesAChangedBookAtTheFifteenthMinute) {
     ASSERT_TRUE(testkit::CopyFromBuild("alm32ben.res"));
+    ASSERT_TRUE(testkit::CopyFromBuild("zvbubr12.so"));
     ASSERT_TRUE(PlWriteSettingInt(kUserSetupKey, "SaveRadioButtons", 1, nullptr, PL_STORE_USER));
     std::string path = testkit::TempDir() + "/autosave.AL4";
     // 09:00:30: the minute timer starts at the next whole minute.

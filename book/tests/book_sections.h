@@ -60,6 +60,7 @@ class SectionTypesTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(testkit::CopyFromBuild("alm32ben.res"));
+        ASSERT_TRUE(testkit::CopyFromBuild("zvbubr12.so"));
         types_ = ListTestTypes();
     }
     // Runs the book with the test types, its client area 800 x 600, and
@@ -104,6 +105,7 @@ class AddressTypesTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(testkit::CopyFromBuild("alm32ben.res"));
+        ASSERT_TRUE(testkit::CopyFromBuild("zvbubr12.so"));
         ASSERT_TRUE(testkit::CopyFromBuild("alm32s.so"));
     }
     void TearDown() override {

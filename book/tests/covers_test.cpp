@@ -133,6 +133,7 @@ TEST(BookCovers, PictureRectangles) {
 
 TEST(BookCovers, TheFrontCoverShowsThePictureItsFlagsName) {
     ASSERT_TRUE(testkit::CopyFromBuild("alm32ben.res"));
+    ASSERT_TRUE(testkit::CopyFromBuild("zvbubr12.so"));
     bool checked = false;
     booktest::RunBook([&](HWND window) {
         SizeClient(window, 800, 600);
@@ -262,6 +263,7 @@ TEST(BookCovers, TheFrontCoverShowsThePictureItsFlagsName) {
 
 TEST(BookCovers, OwnersDetailsAreStoredInField18AndTheBackCoverCloses) {
     ASSERT_TRUE(testkit::CopyFromBuild("alm32ben.res"));
+    ASSERT_TRUE(testkit::CopyFromBuild("zvbubr12.so"));
     bool checked = false;
     booktest::RunBook([&](HWND window) {
         SizeClient(window, 800, 600);
@@ -338,6 +340,7 @@ TEST(BookCovers, OwnersDetailsAreStoredInField18AndTheBackCoverCloses) {
 // nothing is written, even when the control says it changed.
 TEST(BookCovers, DetailsOfAReadOnlyBookAreShownButNeverStored) {
     ASSERT_TRUE(testkit::CopyFromBuild("alm32ben.res"));
+    ASSERT_TRUE(testkit::CopyFromBuild("zvbubr12.so"));
     bool checked = false;
     booktest::RunBook([&](HWND window) {
         std::string path = testkit::TempDir() + "/readonly_cover.AL4";
@@ -393,6 +396,7 @@ TEST(BookCovers, DetailsOfAReadOnlyBookAreShownButNeverStored) {
 
 TEST(BookCovers, FrontCoverSpreadGolden) {
     ASSERT_TRUE(testkit::CopyFromBuild("alm32ben.res"));
+    ASSERT_TRUE(testkit::CopyFromBuild("zvbubr12.so"));
     testkit::VirtualClock clock;
     clock.SetAutoStep(0);
     bool checked = false;

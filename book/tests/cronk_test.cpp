@@ -43,6 +43,7 @@ int32_t Raise(HWND window, uint32_t event, void *lParam) {
 
 TEST(BookFallback, PagesOpenEmptyLeftExplainedRightAndCloseCleanly) {
     ASSERT_TRUE(testkit::CopyFromBuild("alm32ben.res"));
+    ASSERT_TRUE(testkit::CopyFromBuild("zvbubr12.so"));
     bool checked = false;
     testkit::Respond("open a fallback section's pages", [&] {
         HWND window = BookWindow();

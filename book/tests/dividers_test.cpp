@@ -80,6 +80,7 @@ class BookDividers : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(testkit::CopyFromBuild("alm32ben.res"));
+        ASSERT_TRUE(testkit::CopyFromBuild("zvbubr12.so"));
         ASSERT_TRUE(testkit::CopyFromBuild("booktypes.so"));
         self_ = LoadLibraryA("BOOKTYPES.DLL");
         ASSERT_TRUE(self_);

@@ -136,6 +136,7 @@ class BookEntries : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(testkit::CopyFromBuild("alm32ben.res"));
+        ASSERT_TRUE(testkit::CopyFromBuild("zvbubr12.so"));
         setenv("KESTRANE_DATA_DIR", (testkit::TempDir() + "/data").c_str(), 1);
         g_seen = DeleteSeen{};
     }

@@ -169,6 +169,7 @@ class BookFiles : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(testkit::CopyFromBuild("alm32ben.res"));
+        ASSERT_TRUE(testkit::CopyFromBuild("zvbubr12.so"));
         setenv("KESTRANE_DATA_DIR", (testkit::TempDir() + "/data").c_str(), 1);
         Book_TakeTurns(nullptr, 0);
     }

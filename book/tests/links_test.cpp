@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -57,6 +58,17 @@ int32_t CALLBACK RecordLinkPopup(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
                          (MF_GRAYED | MF_POPUP | MF_MENUBREAK));
     g_popups.push_back(states);
     return PUMP_CONTINUE;
+}
+
+// The rectangles the link menu's cells were drawn in, by command id.
+// (The book window is subclassed while the menu is up.)
+std::map<UINT, RECT> g_drawn;
+WNDPROC g_bookProc = nullptr;
+LRESULT CALLBACK RecordLinkDraw(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto *dis = reinterpret_cast<const DRAWITEMSTRUCT *>(lParam);
+    if (message == WM_DRAWITEM && dis && dis->CtlType == ODT_MENU)
+        g_drawn[dis->itemID] = dis->rcItem;
+    return CallWindowProcA(g_bookProc, window, message, wParam, lParam);
 }
 
 class Links : public AddressBookTest {
@@ -796,6 +808,39 @@ TEST_F(Links, ALongColumnEndsInMoreWhichOpensTheLinksDialog) {
         EXPECT_EQ(g_popups[0][15], UINT(MF_GRAYED | MF_MENUBREAK));
         EXPECT_EQ(caption, "Links");
         EXPECT_EQ(listed, 15);
+    });
+}
+
+TEST_F(Links, TwentyLinkedEntriesShowFourteenAndMoreWithTheirCellsInAColumnBeside) {
+    Run([this](HWND window) {
+        Prepare(window);
+        for (int i = 0; i < 20; ++i) {
+            std::string name = "Far" + std::to_string(10 + i);
+            Store(window, section, name, "X");
+            Link(window, "Babbage", name.c_str());
+        }
+        testkit::PumpUntilIdle();
+        ASSERT_TRUE(PumpAddEventEvent(window, WM_INITMENUPOPUP, PUMP_POS_END, nullptr, RecordLinkPopup, nullptr));
+        g_popups.clear();
+        g_drawn.clear();
+        g_bookProc = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrA(window, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordLinkDraw)));
+        testkit::Respond("look and close", [] { testkit::KeyPress(VK_ESCAPE); });
+        Click(window, Centre(Indicator(window, 0)));
+        testkit::ClearResponses();
+        testkit::PumpUntilIdle();
+        SetWindowLongPtrA(window, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(g_bookProc));
+        // 14 entries and More (cells 1 to 15), then a cell beside each.
+        ASSERT_EQ(g_popups.size(), 1u);
+        ASSERT_EQ(g_popups[0].size(), 30u);
+        EXPECT_EQ(g_popups[0][15], UINT(MF_GRAYED | MF_MENUBREAK));
+        for (UINT id = 1; id <= 15; ++id) {
+            ASSERT_TRUE(g_drawn.count(id) && g_drawn.count(id + 15)) << id;
+            const RECT &left = g_drawn[id], &right = g_drawn[id + 15];
+            EXPECT_GE(right.left, left.right) << id;
+            EXPECT_EQ(right.top, left.top) << id;
+        }
+        EXPECT_GT(g_drawn[2].top, g_drawn[1].top);
     });
 }
 

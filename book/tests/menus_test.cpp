@@ -552,15 +552,16 @@ TEST_F(Menus, ThePageAndTheBinHaveTheirOwnMenus) {
         std::vector<Item> menu = RightMenu(window, Centre(window, bin));
         EXPECT_EQ(Ids(menu), (std::vector<UINT>{2001}));
 
-        // The book's one dated section, the calendar, heads today's menu
-        // before Go to Today, greyed while the main menu lacks it.
+        // The book's one dated section, the calendar, heads today's menu and
+        // is listed in its sections submenu, before Go to Today, which
+        // follows the main menu's Go To (there while a book is open).
         POBJECTTREE today = PumpGetObjectFromID(window, BOOK_OBJ_TODAY);
         ASSERT_TRUE(today);
         std::vector<Item> todayMenu = RightMenu(window, Centre(window, today));
-        ASSERT_EQ(Ids(todayMenu), (std::vector<UINT>{BOOK_RIGHTMOUSE_FIRSTID, 0, 2015}));
+        ASSERT_EQ(Ids(todayMenu), (std::vector<UINT>{BOOK_RIGHTMOUSE_FIRSTID, UINT(-1), 0, 2015}));
         EXPECT_EQ(todayMenu[0].text, "Today in Calendar");
-        EXPECT_EQ(todayMenu[2].text, "Go to &Today");
-        EXPECT_TRUE(todayMenu[2].greyed);
+        EXPECT_EQ(todayMenu[3].text, "Go to &Today");
+        EXPECT_FALSE(todayMenu[3].greyed);
     });
 }
 

@@ -33,6 +33,7 @@ struct SeenType {
 
 TEST(BookOutside, LibraryTypesStartHiddenBeforeTheBackCoverWithCaptionAndWorker) {
     ASSERT_TRUE(testkit::CopyFromBuild("alm32ben.res"));
+    ASSERT_TRUE(testkit::CopyFromBuild("zvbubr12.so"));
     ASSERT_TRUE(testkit::CopyFromBuild("alm32s.so"));
     WPCWorkerClearJournal();
     std::vector<SeenType> types;

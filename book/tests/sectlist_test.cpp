@@ -49,6 +49,7 @@ Drawn Draw(HWND window, HWND list, HDC dc, UINT id, ULONG_PTR data, UINT action,
 
 TEST(BookSectionLists, CoversSectionsSelectionAndEmptyLists) {
     ASSERT_TRUE(testkit::CopyFromBuild("alm32ben.res"));
+    ASSERT_TRUE(testkit::CopyFromBuild("zvbubr12.so"));
     bool checked = false;
     booktest::RunBook([&](HWND window) {
         PBOOKINST inst = BookGetInstance(window);

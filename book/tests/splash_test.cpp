@@ -52,6 +52,7 @@ class BookSplash : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(testkit::CopyFromBuild("alm32ben.res"));
+        ASSERT_TRUE(testkit::CopyFromBuild("zvbubr12.so"));
         module_ = LoadLibraryA("ALM32BEN.DLL");
         ASSERT_TRUE(module_);
         g.hResources = module_;

@@ -59,6 +59,7 @@ class BookTools : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(testkit::CopyFromBuild("alm32ben.res"));
+        ASSERT_TRUE(testkit::CopyFromBuild("zvbubr12.so"));
         g_seen = Seen{};
     }
     void TearDown() override {

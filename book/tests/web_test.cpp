@@ -34,6 +34,7 @@ class BookWeb : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(testkit::CopyFromBuild("alm32ben.res"));
+        ASSERT_TRUE(testkit::CopyFromBuild("zvbubr12.so"));
         g_opened.clear();
         KstSetShellOpenRecorder(Record, nullptr);
     }

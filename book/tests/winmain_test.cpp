@@ -47,6 +47,7 @@ class BookProgram : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(testkit::CopyFromBuild("alm32ben.res"));
+        ASSERT_TRUE(testkit::CopyFromBuild("zvbubr12.so"));
         g_journal.clear();
         PumpSetTraceProc(Journal);
         BookSetFailStage("");

@@ -145,13 +145,27 @@ int32_t chCountSeriesData(ChtInstance *chart) {
     return n;
 }
 
+namespace {
+
+// The texts a user or the host types in (the title's and the note's lines,
+// the axes' titles and subtitles): with host data they live in the data
+// sheet unless the host gives a range of its own for them.
+bool TypedText(uint32_t item) {
+    if (item >= CHT_ITEM_TITLE_LINES && item < CHT_ITEM_NOTE_LINES + 3)
+        return true;
+    constexpr uint32_t kAxisTitles = 231, kAxisStride = 4, kAxes = 3;
+    return item >= kAxisTitles && item < kAxisTitles + kAxisStride * kAxes && (item - kAxisTitles) % kAxisStride < 2;
+}
+
+} // namespace
+
 int32_t chItemText(ChtInstance *chart, uint32_t item, char *buffer, uint32_t size) {
     if (!buffer || size == 0)
         return 0;
     buffer[0] = 0;
     if (HostData(chart))
         chFirstCellText(item, buffer, size);
-    else if (chart->data_sheet)
+    if (chart->data_sheet && !buffer[0] && (!HostData(chart) || TypedText(item)))
         chSheetGetCellText(chart->data_sheet, item, 0, buffer, size, 1);
     buffer[size - 1] = 0;
     return int32_t(std::strlen(buffer));

@@ -59,8 +59,9 @@ bool SoundsAlike(const char *a, const char *b) {
 }
 
 bool BeginsWith(const char *prefix, int32_t prefixBlank, const char *text, int32_t textBlank, int32_t exactCase) {
-    std::string p = prefix ? prefix : "", t = text ? text : "";
-    return CmpPrefix(p.data(), prefixBlank, t.data(), textBlank, exactCase, 0) != 0;
+    // CmpPrefix only reads its texts.
+    return CmpPrefix(const_cast<char *>(prefix ? prefix : ""), prefixBlank, const_cast<char *>(text ? text : ""),
+                     textBlank, exactCase, 0) != 0;
 }
 
 bool MatchesPattern(const char *text, const char *pattern, int32_t exactCase) {

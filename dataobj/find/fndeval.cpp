@@ -553,6 +553,47 @@ bool Alike(const std::string &a, bool aBlank, const std::string &b, bool bBlank)
     return SoundsAlike(a.c_str(), b.c_str());
 }
 
+constexpr int32_t kNotQuick = 2;
+
+// A begins-with test of a text field of a record the driver's direct read
+// handed out, against a text operand, in a scan: the driver decodes the
+// field into a buffer here and the texts are compared where they lie,
+// without the run's value slots. 1 holds, 0 not, a driver error, or
+// kNotQuick for another case (the general path tests it then, and meets
+// the same values).
+int32_t DirectBeginsWith(Eval &ev, uint32_t id, const uint8_t *operand, bool cs) {
+    constexpr uint32_t kRoom = 256;
+    if (!ev.keepResolved || ev.source || !ev.composite || !ev.find || Rd16(operand, kFoType) != kFieldText ||
+        (operand[kFoBlank] & kFndBlank))
+        return kNotQuick;
+    const uint16_t table = static_cast<uint16_t>(id >> 16);
+    if (IsPseudoTable(table) || table == kTableNone)
+        return kNotQuick;
+    FindCompositeRecord::ResolvedField one;
+    const FindCompositeRecord::ResolvedField *r = ResolvedOf(ev, id, &one);
+    if (r->entry < 0 || r->type != EXPR_TEXT || !r->convert || !r->field || !r->table || !r->table->handle)
+        return kNotQuick;
+    const FindCompositeRecord::Entry &e = ev.composite->entries[static_cast<size_t>(r->entry)];
+    const uint32_t room = r->field->valueSize > 8 ? r->field->valueSize : 8;
+    if (!e.direct || !e.current || room > kRoom)
+        return kNotQuick;
+    const char *prefix = OperandText(ev.find, operand);
+    if (!prefix)
+        return kNotQuick;
+    char text[kRoom + 1];
+    text[room] = 0; // a text that fills the room still ends
+    int32_t isBlank = 1;
+    uint32_t length = 0;
+    const int32_t rc = r->convert(r->table->handle, reinterpret_cast<DrvArg>(e.current), r->field->driverFieldNumber,
+                                  reinterpret_cast<DrvArg>(text), static_cast<DrvArg>(room),
+                                  reinterpret_cast<DrvArg>(&isBlank), reinterpret_cast<DrvArg>(&length), 0);
+    if (rc == kDbNotAvailable)
+        return kNotQuick; // larger than the room: the general path sizes a slot for it
+    if (rc != 0)
+        return rc;
+    return BeginsWith(prefix, 0, isBlank ? nullptr : text, isBlank, cs) ? 1 : 0;
+}
+
 // 1 holds, 0 not, negative: the part could not be tested.
 int32_t TestPart(Eval &ev, const uint8_t *p, bool caseSensitive) {
     ev.storage.Clear();
@@ -579,6 +620,9 @@ int32_t TestPart(Eval &ev, const uint8_t *p, bool caseSensitive) {
         return Coerce(ev, &op1, EXPR_BOOL) && kst::LoadLE16(op1.data) != 0 ? 1 : 0;
     }
     const uint32_t id = MakeFieldID(Rd16(p, kFpTable), static_cast<uint16_t>(Rd16(p, kFpField) + 1));
+    if (op == kFndBegins)
+        if (const int32_t quick = DirectBeginsWith(ev, id, p + kFpOperand1, cs); quick != kNotQuick)
+            return quick;
     Value v;
     int32_t rc = GetValue(ev, id, &v);
     if (rc != 0)

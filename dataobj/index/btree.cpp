@@ -14,6 +14,7 @@
 #include <mutex>
 #include <vector>
 
+#include "dataobj/index/btree_page.h"
 #include "kstrexpr/kstrexpr.h"
 #include "platform/base/byteio.h"
 #include "platform/base/check.h"
@@ -26,6 +27,7 @@ using kst::LoadLE16;
 using kst::LoadLE32;
 using kst::StoreLE16;
 using kst::StoreLE32;
+using namespace btpage;
 
 constexpr int kMaxLevels = 64;
 
@@ -349,34 +351,21 @@ int32_t WriteBytes(const BtCursor *c, int32_t page, const uint8_t *buf, uint32_t
 
 // --- leaf pages ----------------------------------------------------------------
 
-uint32_t LN(const uint8_t *b) { return LoadLE16(b); }
-uint16_t LFlags(const uint8_t *b) { return LoadLE16(b + 2); }
-int32_t LPrev(const uint8_t *b) { return static_cast<int32_t>(LoadLE32(b + 4)); }
-int32_t LNext(const uint8_t *b) { return static_cast<int32_t>(LoadLE32(b + 8)); }
-// Entry i of a leaf's directory; callers stay below the leaf's entry count.
-uint32_t LCount(const uint8_t *b, uint32_t i) {
-    KST_ASSERT(i < LN(b));
-    return LoadLE16(b + 12 + 4 * i);
-}
-uint32_t LOff(const uint8_t *b, uint32_t i) {
-    KST_ASSERT(i < LN(b));
-    return LoadLE16(b + 14 + 4 * i);
-}
-
 // Checks a leaf page's directory and data; 0 or kBtIo.
 int32_t CheckLeaf(const BtCursor *c, const uint8_t *b) {
-    const uint32_t size = LeafSize(c), n = LN(b);
-    if (12 + 4 * static_cast<uint64_t>(n) > size)
+    const uint32_t size = LeafSize(c), n = LeafEntries(b);
+    if (LeafDirectoryEnd(0) + uint64_t{kLeafSlotSize} * n > size)
         return kBtIo;
     uint32_t end = size;
     for (uint32_t i = 0; i < n; ++i) {
-        uint32_t off = LOff(b, i);
-        if (off < 12 + 4 * n || off >= end)
+        uint32_t off = LeafKeyOffset(b, i);
+        if (off < LeafDirectoryEnd(n) || off >= end)
             return kBtIo;
         int32_t kl = StoredKeyLength(c, b + off, end - off);
         if (kl < 0)
             return kBtIo;
-        uint64_t need = static_cast<uint64_t>(off) + static_cast<uint32_t>(kl) + uint64_t{LCount(b, i)} * RidSize(c);
+        uint64_t need =
+            static_cast<uint64_t>(off) + static_cast<uint32_t>(kl) + uint64_t{LeafRecordCount(b, i)} * RidSize(c);
         if (need > end)
             return kBtIo;
         end = off;
@@ -385,28 +374,28 @@ int32_t CheckLeaf(const BtCursor *c, const uint8_t *b) {
 }
 
 uint32_t LKeyLen(const BtCursor *c, const uint8_t *b, uint32_t i) {
-    return static_cast<uint32_t>(StoredKeyLength(c, b + LOff(b, i), LeafSize(c) - LOff(b, i)));
+    return static_cast<uint32_t>(StoredKeyLength(c, b + LeafKeyOffset(b, i), LeafSize(c) - LeafKeyOffset(b, i)));
 }
-const uint8_t *LKey(const uint8_t *b, uint32_t i) { return b + LOff(b, i); }
+const uint8_t *LKey(const uint8_t *b, uint32_t i) { return b + LeafKeyOffset(b, i); }
 uint8_t *LRid(const BtCursor *c, uint8_t *b, uint32_t i, uint32_t j) {
-    KST_ASSERT(j < LCount(b, i));
-    const uint32_t at = LOff(b, i) + LKeyLen(c, b, i) + j * RidSize(c);
+    KST_ASSERT(j < LeafRecordCount(b, i));
+    const uint32_t at = LeafKeyOffset(b, i) + LKeyLen(c, b, i) + j * RidSize(c);
     KST_ASSERT(at + RidSize(c) <= LeafSize(c));
     return b + at;
 }
 
 Leaf DecodeLeaf(const BtCursor *c, const uint8_t *b) {
     Leaf lf;
-    lf.flags = LFlags(b);
-    lf.prev = LPrev(b);
-    lf.next = LNext(b);
-    uint32_t n = LN(b);
+    lf.flags = LeafFlags(b);
+    lf.prev = LeafPrev(b);
+    lf.next = LeafNext(b);
+    uint32_t n = LeafEntries(b);
     lf.e.resize(n);
     for (uint32_t i = 0; i < n; ++i) {
         const uint8_t *k = LKey(b, i);
         uint32_t kl = LKeyLen(c, b, i);
         lf.e[i].key.assign(k, k + kl);
-        lf.e[i].count = LCount(b, i);
+        lf.e[i].count = LeafRecordCount(b, i);
         lf.e[i].rids.assign(k + kl, k + kl + lf.e[i].count * RidSize(c));
     }
     return lf;
@@ -429,11 +418,12 @@ bool LeafFits(const BtCursor *c, const Leaf &lf) {
 
 void EncodeLeaf(const BtCursor *c, const Leaf &lf, uint8_t *b) {
     const uint32_t size = LeafSize(c);
+    KST_ASSERT(LeafBytes(lf) <= size); // callers write only leaves that fit
     std::memset(b, 0, size);
-    StoreLE16(b, static_cast<uint16_t>(lf.e.size()));
-    StoreLE16(b + 2, lf.flags);
-    StoreLE32(b + 4, static_cast<uint32_t>(lf.prev));
-    StoreLE32(b + 8, static_cast<uint32_t>(lf.next));
+    SetLeafEntries(b, static_cast<uint32_t>(lf.e.size()));
+    SetLeafFlags(b, lf.flags);
+    SetLeafPrev(b, lf.prev);
+    SetLeafNext(b, lf.next);
     uint32_t pos = size;
     for (size_t i = 0; i < lf.e.size(); ++i) {
         const LeafEntry &e = lf.e[i];
@@ -441,48 +431,46 @@ void EncodeLeaf(const BtCursor *c, const Leaf &lf, uint8_t *b) {
         std::memcpy(b + pos, e.key.data(), e.key.size());
         if (!e.rids.empty())
             std::memcpy(b + pos + e.key.size(), e.rids.data(), e.rids.size());
-        StoreLE16(b + 12 + 4 * i, static_cast<uint16_t>(e.count));
-        StoreLE16(b + 14 + 4 * i, static_cast<uint16_t>(pos));
+        SetLeafSlot(b, static_cast<uint32_t>(i), e.count, pos);
     }
 }
 
 // --- node pages ----------------------------------------------------------------
 
-uint32_t NN(const uint8_t *b) { return LoadLE16(b); }
-uint32_t NLeafLevel(const uint8_t *b) { return LoadLE16(b + 2); }
-
 int32_t CheckNode(const BtCursor *c, const uint8_t *b) {
-    const uint32_t size = NodeSize(c), n = NN(b);
+    const uint32_t size = NodeSize(c), n = NodeEntries(b);
     if (TextKeys(c)) {
-        if (4 + 6 * static_cast<uint64_t>(n) > size)
+        if (TextNodeDirectoryEnd(0) + uint64_t{kTextNodeSlotSize} * n > size)
             return kBtIo;
         for (uint32_t i = 0; i < n; ++i) {
-            uint32_t off = LoadLE16(b + 4 + 6 * i);
-            if (off < 4 + 6 * n || off >= size || StoredKeyLength(c, b + off, size - off) < 0)
+            uint32_t off = TextNodeKeyOffset(b, i);
+            if (off < TextNodeDirectoryEnd(n) || off >= size || StoredKeyLength(c, b + off, size - off) < 0)
                 return kBtIo;
         }
         return 0;
     }
-    return 4 + static_cast<uint64_t>(n) * (static_cast<uint32_t>(c->keySize) + 4) <= size ? 0 : kBtIo;
+    return kNodeHeaderSize + static_cast<uint64_t>(n) * (static_cast<uint32_t>(c->keySize) + kChildSize) <= size
+               ? 0
+               : kBtIo;
 }
 
 const uint8_t *NKey(const BtCursor *c, const uint8_t *b, uint32_t i) {
-    KST_ASSERT(i < NN(b));
+    KST_ASSERT(i < NodeEntries(b));
     if (TextKeys(c))
-        return b + LoadLE16(b + 4 + 6 * i);
-    return b + 4 + i * (static_cast<uint32_t>(c->keySize) + 4);
+        return b + TextNodeKeyOffset(b, i);
+    return b + FixedNodeEntry(i, static_cast<uint32_t>(c->keySize));
 }
 int32_t NChild(const BtCursor *c, const uint8_t *b, uint32_t i) {
-    KST_ASSERT(i < NN(b));
+    KST_ASSERT(i < NodeEntries(b));
     if (TextKeys(c))
-        return static_cast<int32_t>(LoadLE32(b + 4 + 6 * i + 2));
-    return static_cast<int32_t>(LoadLE32(b + 4 + i * (static_cast<uint32_t>(c->keySize) + 4) + c->keySize));
+        return TextNodeChild(b, i);
+    return static_cast<int32_t>(LoadLE32(b + FixedNodeEntry(i, static_cast<uint32_t>(c->keySize)) + c->keySize));
 }
 
 Node DecodeNode(const BtCursor *c, const uint8_t *b) {
     Node nd;
-    nd.leafLevel = static_cast<uint16_t>(NLeafLevel(b));
-    uint32_t n = NN(b);
+    nd.leafLevel = static_cast<uint16_t>(NodeLeafLevel(b));
+    uint32_t n = NodeEntries(b);
     nd.e.resize(n);
     for (uint32_t i = 0; i < n; ++i) {
         const uint8_t *k = NKey(c, b, i);
@@ -504,19 +492,18 @@ uint64_t NodeBytes(const BtCursor *c, const Node &nd) {
 
 void EncodeNode(const BtCursor *c, const Node &nd, uint8_t *b) {
     const uint32_t size = NodeSize(c);
+    KST_ASSERT(NodeBytes(c, nd) <= size); // callers split a node that would not fit
     std::memset(b, 0, size);
-    StoreLE16(b, static_cast<uint16_t>(nd.e.size()));
-    StoreLE16(b + 2, nd.leafLevel);
+    SetNodeHeader(b, static_cast<uint32_t>(nd.e.size()), nd.leafLevel != 0);
     uint32_t pos = size;
     for (size_t i = 0; i < nd.e.size(); ++i) {
         const NodeEntry &e = nd.e[i];
         if (TextKeys(c)) {
             pos -= static_cast<uint32_t>(e.key.size());
             std::memcpy(b + pos, e.key.data(), e.key.size());
-            StoreLE16(b + 4 + 6 * i, static_cast<uint16_t>(pos));
-            StoreLE32(b + 4 + 6 * i + 2, static_cast<uint32_t>(e.child));
+            SetTextNodeSlot(b, static_cast<uint32_t>(i), pos, e.child);
         } else {
-            uint8_t *p = b + 4 + i * (static_cast<uint32_t>(c->keySize) + 4);
+            uint8_t *p = b + FixedNodeEntry(static_cast<uint32_t>(i), static_cast<uint32_t>(c->keySize));
             std::memcpy(p, e.key.data(), static_cast<size_t>(c->keySize));
             StoreLE32(p + c->keySize, static_cast<uint32_t>(e.child));
         }
@@ -579,7 +566,7 @@ int32_t Compare(BtCursor *c, const uint8_t *search, const uint8_t *stored) { ret
 
 // First entry whose key is not below key (the last when key is above all).
 uint32_t NodeLowerBound(BtCursor *c, const uint8_t *b, const uint8_t *key) {
-    uint32_t lo = 0, hi = NN(b);
+    uint32_t lo = 0, hi = NodeEntries(b);
     while (lo < hi) {
         uint32_t mid = (lo + hi) / 2;
         if (Compare(c, key, NKey(c, b, mid)) > 0)
@@ -587,10 +574,10 @@ uint32_t NodeLowerBound(BtCursor *c, const uint8_t *b, const uint8_t *key) {
         else
             hi = mid;
     }
-    return std::min(lo, NN(b) - 1);
+    return std::min(lo, NodeEntries(b) - 1);
 }
 uint32_t LeafLowerBound(BtCursor *c, const uint8_t *b, const uint8_t *key) {
-    uint32_t lo = 0, hi = LN(b);
+    uint32_t lo = 0, hi = LeafEntries(b);
     while (lo < hi) {
         uint32_t mid = (lo + hi) / 2;
         if (Compare(c, key, LKey(b, mid)) > 0)
@@ -598,7 +585,7 @@ uint32_t LeafLowerBound(BtCursor *c, const uint8_t *b, const uint8_t *key) {
         else
             hi = mid;
     }
-    return std::min(lo, LN(b) - 1);
+    return std::min(lo, LeafEntries(b) - 1);
 }
 
 enum class Way { ByKey, First, Last };
@@ -617,14 +604,14 @@ int32_t Descend(BtCursor *c, const uint8_t *key, Way way, int32_t *leafPage, boo
         if (int32_t r = direadNode(c, page))
             return r;
         const uint8_t *b = c->node;
-        uint32_t n = NN(b);
+        uint32_t n = NodeEntries(b);
         if (n == 0)
             return kBtNotFound;
         uint32_t i = way == Way::First ? 0 : way == Way::Last ? n - 1 : NodeLowerBound(c, b, key);
         if (int32_t r = PushPath(c, page))
             return r;
         page = NChild(c, b, i);
-        if (NLeafLevel(b))
+        if (NodeLeafLevel(b))
             break;
     }
     *leafPage = page;
@@ -632,7 +619,7 @@ int32_t Descend(BtCursor *c, const uint8_t *key, Way way, int32_t *leafPage, boo
         return 0;
     if (int32_t r = direadLeaf(c, page))
         return r;
-    if (LN(c->leaf) == 0)
+    if (LeafEntries(c->leaf) == 0)
         return kBtNotFound;
     return 0;
 }
@@ -640,7 +627,8 @@ int32_t Descend(BtCursor *c, const uint8_t *key, Way way, int32_t *leafPage, boo
 void SetRid(BtCursor *c, uint8_t **rid) {
     if (!rid)
         return;
-    if (c->entry < 0 || static_cast<uint32_t>(c->recordIndex) >= LCount(c->leaf, static_cast<uint32_t>(c->entry)))
+    if (c->entry < 0 ||
+        static_cast<uint32_t>(c->recordIndex) >= LeafRecordCount(c->leaf, static_cast<uint32_t>(c->entry)))
         *rid = nullptr;
     else
         *rid = LRid(c, c->leaf, static_cast<uint32_t>(c->entry), static_cast<uint32_t>(c->recordIndex));
@@ -653,13 +641,13 @@ int32_t Unposition(BtCursor *c, int32_t r) {
 
 // Reads the next leaf of the chain into the leaf buffer.
 int32_t NextLeaf(BtCursor *c) {
-    int32_t next = LNext(c->leaf);
+    int32_t next = LeafNext(c->leaf);
     if (next == c->lastPage)
         return kBtIo;
     return direadLeaf(c, next);
 }
 int32_t PrevLeaf(BtCursor *c) {
-    int32_t prev = LPrev(c->leaf);
+    int32_t prev = LeafPrev(c->leaf);
     if (prev == c->lastPage)
         return kBtIo;
     return direadLeaf(c, prev);
@@ -667,18 +655,21 @@ int32_t PrevLeaf(BtCursor *c) {
 
 // Moves to the last record ID of the run of the current entry's key.
 int32_t ToRunEnd(BtCursor *c) {
+    KST_ASSERT(c->entry >= 0); // callers are positioned
     uint32_t i = static_cast<uint32_t>(c->entry);
-    for (int guard = 0; i + 1 == LN(c->leaf) && (LFlags(c->leaf) & 1) && LNext(c->leaf) != -1; ++guard) {
+    for (int guard = 0;
+         i + 1 == LeafEntries(c->leaf) && (LeafFlags(c->leaf) & kLeafContinuesNext) && LeafNext(c->leaf) != -1;
+         ++guard) {
         if (guard > 1 << 24)
             return kBtIo;
         if (int32_t r = NextLeaf(c))
             return r;
-        if (LN(c->leaf) == 0)
+        if (LeafEntries(c->leaf) == 0)
             return kBtIo;
         i = 0;
     }
     c->entry = static_cast<int32_t>(i);
-    uint32_t n = LCount(c->leaf, i);
+    uint32_t n = LeafRecordCount(c->leaf, i);
     c->recordIndex = n ? static_cast<int32_t>(n - 1) : 0;
     return 0;
 }
@@ -708,7 +699,7 @@ int32_t StepNodeRight(BtCursor *c, int level) {
     Bytes parent;
     if (int32_t r = ReadNodeInto(c, PathPage(c, level - 1), parent))
         return r;
-    uint32_t n = NN(parent.data());
+    uint32_t n = NodeEntries(parent.data());
     for (uint32_t i = 0; i < n; ++i) {
         if (NChild(c, parent.data(), i) != PathPage(c, level))
             continue;
@@ -720,7 +711,7 @@ int32_t StepNodeRight(BtCursor *c, int level) {
             return r;
         if (int32_t r = ReadNodeInto(c, PathPage(c, level - 1), parent))
             return r;
-        if (NN(parent.data()) == 0)
+        if (NodeEntries(parent.data()) == 0)
             return kBtIo;
         SetPathPage(c, level, NChild(c, parent.data(), 0));
         return 0;
@@ -740,7 +731,7 @@ int32_t LocateLeaf(BtCursor *c, int32_t leafPage, const uint8_t *key, const uint
         if (int32_t r = ReadNodeInto(c, PathPage(c, c->depth - 1), parent))
             return r;
         const uint8_t *b = parent.data();
-        uint32_t n = NN(b);
+        uint32_t n = NodeEntries(b);
         for (uint32_t i = 0; i < n; ++i) {
             if (NChild(c, b, i) == leafPage) {
                 *index = i;
@@ -763,8 +754,8 @@ int32_t LocateLeaf(BtCursor *c, int32_t leafPage, const uint8_t *key, const uint
 int32_t FindParent(BtCursor *c, int32_t leafPage, const uint8_t *key, const uint8_t *lastKey, uint32_t *index) {
     if (c->depth > 0 && *c->path) {
         Bytes buf;
-        if (ReadNodeInto(c, PathPage(c, c->depth - 1), buf) == 0 && NLeafLevel(buf.data())) {
-            const uint32_t n = NN(buf.data());
+        if (ReadNodeInto(c, PathPage(c, c->depth - 1), buf) == 0 && NodeLeafLevel(buf.data())) {
+            const uint32_t n = NodeEntries(buf.data());
             for (uint32_t i = 0; i < n; ++i) {
                 if (NChild(c, buf.data(), i) == leafPage) {
                     *index = i;
@@ -905,11 +896,11 @@ template <class Fn> int32_t EditLeafPage(BtCursor *c, int32_t page, Fn fn) {
 // Puts the cursor on key / rid in the leaf it holds (unpositioned when the
 // leaf has neither).
 void PlaceOn(BtCursor *c, const uint8_t *key, uint32_t keyLength, const uint8_t *rid) {
-    const uint32_t n = LN(c->leaf);
+    const uint32_t n = LeafEntries(c->leaf);
     for (uint32_t i = 0; i < n; ++i) {
         if (LKeyLen(c, c->leaf, i) != keyLength || std::memcmp(LKey(c->leaf, i), key, keyLength) != 0)
             continue;
-        for (uint32_t j = 0; j < LCount(c->leaf, i); ++j) {
+        for (uint32_t j = 0; j < LeafRecordCount(c->leaf, i); ++j) {
             if (RidSize(c) == 0 || std::memcmp(LRid(c, c->leaf, i, j), rid, RidSize(c)) == 0) {
                 c->entry = static_cast<int32_t>(i);
                 c->recordIndex = static_cast<int32_t>(j);
@@ -933,10 +924,10 @@ int32_t PositionOn(BtCursor *c, int32_t page, const uint8_t *key, uint32_t keyLe
 // layout (the change then goes through a decoded leaf).
 uint32_t PackedLow(const BtCursor *c, const uint8_t *b) {
     uint32_t end = LeafSize(c);
-    const uint32_t n = LN(b);
+    const uint32_t n = LeafEntries(b);
     for (uint32_t i = 0; i < n; ++i) {
-        const uint32_t off = LOff(b, i);
-        if (uint64_t{off} + LKeyLen(c, b, i) + uint64_t{LCount(b, i)} * RidSize(c) != end)
+        const uint32_t off = LeafKeyOffset(b, i);
+        if (uint64_t{off} + LKeyLen(c, b, i) + uint64_t{LeafRecordCount(b, i)} * RidSize(c) != end)
             return 0;
         end = off;
     }
@@ -945,7 +936,7 @@ uint32_t PackedLow(const BtCursor *c, const uint8_t *b) {
 
 void AddToOffsets(uint8_t *b, uint32_t from, uint32_t to, int64_t delta) {
     for (uint32_t i = from; i < to; ++i)
-        StoreLE16(b + 14 + 4 * i, static_cast<uint16_t>(static_cast<int64_t>(LOff(b, i)) + delta));
+        SetLeafKeyOffset(b, i, static_cast<uint32_t>(static_cast<int64_t>(LeafKeyOffset(b, i)) + delta));
 }
 
 // An addition that keeps the leaf's highest key, made in a packed leaf's
@@ -954,32 +945,31 @@ void AddToOffsets(uint8_t *b, uint32_t from, uint32_t to, int64_t delta) {
 // the last. False (b untouched) when it does not fit or the layout differs.
 bool AddInPlace(const BtCursor *c, uint8_t *b, int32_t mode, uint32_t e, uint32_t at, const uint8_t *key, uint32_t kl,
                 const uint8_t *recordId) {
-    const uint32_t n = LN(b), rid = RidSize(c);
+    const uint32_t n = LeafEntries(b), rid = RidSize(c);
     const uint32_t low = PackedLow(c, b);
     if (low == 0)
         return false;
-    const uint32_t free = low - (12 + 4 * n);
+    const uint32_t free = low - LeafDirectoryEnd(n);
     if (mode == 0) {
-        if (e >= n || free < rid || LCount(b, e) >= 0xFFFF)
+        if (e >= n || free < rid || LeafRecordCount(b, e) >= 0xFFFF)
             return false;
-        const uint32_t point = LOff(b, e) + LKeyLen(c, b, e) + at * rid;
+        const uint32_t point = LeafKeyOffset(b, e) + LKeyLen(c, b, e) + at * rid;
         std::memmove(b + low - rid, b + low, point - low);
         std::memcpy(b + point - rid, recordId, rid);
         AddToOffsets(b, e, n, -static_cast<int64_t>(rid));
-        StoreLE16(b + 12 + 4 * e, static_cast<uint16_t>(LCount(b, e) + 1));
+        SetLeafRecordCount(b, e, LeafRecordCount(b, e) + 1);
         return true;
     }
     const uint32_t size = kl + rid;
     if (at >= n || free < size + 4 || n >= 0xFFFF)
         return false;
-    const uint32_t top = at == 0 ? LeafSize(c) : LOff(b, at - 1);
+    const uint32_t top = at == 0 ? LeafSize(c) : LeafKeyOffset(b, at - 1);
     std::memmove(b + low - size, b + low, top - low);
     std::memcpy(b + top - size, key, kl);
     std::memcpy(b + top - size + kl, recordId, rid);
-    std::memmove(b + 12 + 4 * (at + 1), b + 12 + 4 * at, 4 * size_t{n - at});
-    StoreLE16(b, static_cast<uint16_t>(n + 1));
-    StoreLE16(b + 12 + 4 * at, 1);
-    StoreLE16(b + 14 + 4 * at, static_cast<uint16_t>(top - size));
+    std::memmove(b + LeafDirectoryEnd(at + 1), b + LeafDirectoryEnd(at), kLeafSlotSize * size_t{n - at});
+    SetLeafEntries(b, n + 1);
+    SetLeafSlot(b, at, 1, top - size);
     AddToOffsets(b, at + 1, n + 1, -static_cast<int64_t>(size));
     return true;
 }
@@ -999,27 +989,27 @@ Bytes &LeafCopy(const BtCursor *c, uint32_t leafSize) {
 }
 
 bool RemoveInPlace(const BtCursor *c, uint8_t *b, uint32_t e, uint32_t j) {
-    const uint32_t n = LN(b), rid = RidSize(c);
+    const uint32_t n = LeafEntries(b), rid = RidSize(c);
     const uint32_t low = PackedLow(c, b);
-    if (low == 0 || e >= n || j >= LCount(b, e))
+    if (low == 0 || e >= n || j >= LeafRecordCount(b, e))
         return false;
-    if (LCount(b, e) > 1) {
-        const uint32_t point = LOff(b, e) + LKeyLen(c, b, e) + j * rid;
+    if (LeafRecordCount(b, e) > 1) {
+        const uint32_t point = LeafKeyOffset(b, e) + LKeyLen(c, b, e) + j * rid;
         std::memmove(b + low + rid, b + low, point - low);
         std::memset(b + low, 0, rid);
         AddToOffsets(b, e, n, rid);
-        StoreLE16(b + 12 + 4 * e, static_cast<uint16_t>(LCount(b, e) - 1));
+        SetLeafRecordCount(b, e, LeafRecordCount(b, e) - 1);
         return true;
     }
-    if (e + 1 >= n || (e == 0 && (LFlags(b) & 2)))
+    if (e + 1 >= n || (e == 0 && (LeafFlags(b) & kLeafContinuesPrev)))
         return false;
-    const uint32_t off = LOff(b, e), size = LKeyLen(c, b, e) + rid;
+    const uint32_t off = LeafKeyOffset(b, e), size = LKeyLen(c, b, e) + rid;
     std::memmove(b + low + size, b + low, off - low);
     std::memset(b + low, 0, size);
     AddToOffsets(b, e + 1, n, size);
-    std::memmove(b + 12 + 4 * e, b + 12 + 4 * (e + 1), 4 * size_t{n - e - 1});
-    std::memset(b + 12 + 4 * (n - 1), 0, 4);
-    StoreLE16(b, static_cast<uint16_t>(n - 1));
+    std::memmove(b + LeafDirectoryEnd(e), b + LeafDirectoryEnd(e + 1), kLeafSlotSize * size_t{n - e - 1});
+    std::memset(b + LeafDirectoryEnd(n - 1), 0, kLeafSlotSize);
+    SetLeafEntries(b, n - 1);
     return true;
 }
 
@@ -1029,14 +1019,14 @@ int32_t NamedPredecessor(BtCursor *c, int32_t page, int32_t *named, uint32_t *in
     for (int64_t guard = 0; guard < (int64_t{1} << 24); ++guard) {
         if (int32_t r = ReadLeafInto(c, page, buf))
             return r;
-        int32_t prev = LPrev(buf.data());
+        int32_t prev = LeafPrev(buf.data());
         if (prev == -1)
             return kBtNoUpper;
         if (int32_t r = ReadLeafInto(c, prev, buf))
             return r;
-        if (LN(buf.data()) == 0)
+        if (LeafEntries(buf.data()) == 0)
             return kBtIo;
-        uint32_t n = LN(buf.data());
+        uint32_t n = LeafEntries(buf.data());
         Bytes first(LKey(buf.data(), 0), LKey(buf.data(), 0) + LKeyLen(c, buf.data(), 0));
         Bytes last(LKey(buf.data(), n - 1), LKey(buf.data(), n - 1) + LKeyLen(c, buf.data(), n - 1));
         int32_t r = LocateLeaf(c, prev, first.data(), last.data(), index);
@@ -1066,7 +1056,7 @@ int32_t StoreLeaf(BtCursor *c, Leaf &lf, int32_t page, bool inParent, uint32_t i
                     p.e[index].key = lf.e.back().key;
             });
         }
-        if ((lf.flags & 2) && lf.e.size() < 2)
+        if ((lf.flags & kLeafContinuesPrev) && lf.e.size() < 2)
             return 0;
         // A continuation leaf that now holds a key of its own gets its entry.
         int32_t named = -1;
@@ -1078,6 +1068,7 @@ int32_t StoreLeaf(BtCursor *c, Leaf &lf, int32_t page, bool inParent, uint32_t i
         });
     }
     // Split: measure, choose the split entry, maybe divide it.
+    KST_ASSERT(!lf.e.empty()); // an empty leaf always fits
     const uint32_t rid = RidSize(c);
     uint64_t used = LeafBytes(lf) - 12, sum = 0;
     size_t s = 0;
@@ -1120,6 +1111,10 @@ int32_t StoreLeaf(BtCursor *c, Leaf &lf, int32_t page, bool inParent, uint32_t i
             lowerCount = lf.e.size() - 1;
         }
     }
+    // The upper half keeps at least one entry, and a divided entry keeps
+    // record IDs on both sides.
+    KST_ASSERT(lowerCount < lf.e.size());
+    KST_ASSERT(divided == 0 || divided < lf.e[lowerCount].count);
     lower.e.assign(lf.e.begin(), lf.e.begin() + static_cast<std::ptrdiff_t>(lowerCount));
     upper.e.assign(lf.e.begin() + static_cast<std::ptrdiff_t>(lowerCount), lf.e.end());
     if (divided) {
@@ -1131,11 +1126,11 @@ int32_t StoreLeaf(BtCursor *c, Leaf &lf, int32_t page, bool inParent, uint32_t i
         rest.rids.erase(rest.rids.begin(), rest.rids.begin() + static_cast<std::ptrdiff_t>(divided * rid));
         rest.count -= divided;
         lower.e.push_back(std::move(part));
-        lower.flags = static_cast<uint16_t>(lower.flags | 1);
-        upper.flags = static_cast<uint16_t>(upper.flags | 2);
+        lower.flags = static_cast<uint16_t>(lower.flags | kLeafContinuesNext);
+        upper.flags = static_cast<uint16_t>(upper.flags | kLeafContinuesPrev);
     } else {
-        lower.flags = static_cast<uint16_t>(lower.flags & ~1);
-        upper.flags = static_cast<uint16_t>(upper.flags & ~2);
+        lower.flags = static_cast<uint16_t>(lower.flags & ~kLeafContinuesNext);
+        upper.flags = static_cast<uint16_t>(upper.flags & ~kLeafContinuesPrev);
     }
     if (!LeafFits(c, lower) || !LeafFits(c, upper))
         return kBtIo; // a single entry larger than a page
@@ -1168,7 +1163,7 @@ int32_t StoreLeaf(BtCursor *c, Leaf &lf, int32_t page, bool inParent, uint32_t i
     uint32_t at = 0;
     if (int32_t r = NamedPredecessor(c, newPage, &named, &at))
         return r;
-    bool upperNeedsEntry = !((upper.flags & 2) && upper.e.size() < 2);
+    bool upperNeedsEntry = !((upper.flags & kLeafContinuesPrev) && upper.e.size() < 2);
     return EditParent(c, [&](Node &p) {
         size_t pos = std::min<size_t>(at + 1, p.e.size());
         p.e.insert(p.e.begin() + pos, NodeEntry{lower.e.back().key, newPage});
@@ -1177,7 +1172,7 @@ int32_t StoreLeaf(BtCursor *c, Leaf &lf, int32_t page, bool inParent, uint32_t i
     });
 }
 
-bool Positioned(const BtCursor *c) { return c->entry >= 0 && static_cast<uint32_t>(c->entry) < LN(c->leaf); }
+bool Positioned(const BtCursor *c) { return c->entry >= 0 && static_cast<uint32_t>(c->entry) < LeafEntries(c->leaf); }
 
 } // namespace
 
@@ -1283,15 +1278,15 @@ KST_API int32_t dnext_index(BtCursor *c, uint8_t **rid) {
     for (int64_t guard = 0;; ++guard) {
         if (guard > (int64_t{1} << 26))
             return Unposition(c, kBtIo);
-        if (i < LN(c->leaf) && j < LCount(c->leaf, i))
+        if (i < LeafEntries(c->leaf) && j < LeafRecordCount(c->leaf, i))
             break;
         j = 0;
-        if (++i < LN(c->leaf))
+        if (++i < LeafEntries(c->leaf))
             continue;
         if (int32_t r = NextLeaf(c))
             return Unposition(c, r);
         i = 0;
-        if (LN(c->leaf) == 0)
+        if (LeafEntries(c->leaf) == 0)
             return Unposition(c, kBtIo);
     }
     c->entry = static_cast<int32_t>(i);
@@ -1310,18 +1305,18 @@ KST_API int32_t dprev_index(BtCursor *c, uint8_t **rid) {
     for (int64_t guard = 0;; ++guard) {
         if (guard > (int64_t{1} << 26))
             return Unposition(c, kBtIo);
-        if (i >= 0 && j >= 0 && static_cast<uint32_t>(j) < LCount(c->leaf, static_cast<uint32_t>(i)))
+        if (i >= 0 && j >= 0 && static_cast<uint32_t>(j) < LeafRecordCount(c->leaf, static_cast<uint32_t>(i)))
             break;
         if (--i >= 0) {
-            j = static_cast<int64_t>(LCount(c->leaf, static_cast<uint32_t>(i))) - 1;
+            j = static_cast<int64_t>(LeafRecordCount(c->leaf, static_cast<uint32_t>(i))) - 1;
             continue;
         }
         if (int32_t r = PrevLeaf(c))
             return Unposition(c, r);
-        if (LN(c->leaf) == 0)
+        if (LeafEntries(c->leaf) == 0)
             return Unposition(c, kBtIo);
-        i = LN(c->leaf) - 1;
-        j = static_cast<int64_t>(LCount(c->leaf, static_cast<uint32_t>(i))) - 1;
+        i = LeafEntries(c->leaf) - 1;
+        j = static_cast<int64_t>(LeafRecordCount(c->leaf, static_cast<uint32_t>(i))) - 1;
     }
     c->entry = static_cast<int32_t>(i);
     c->recordIndex = static_cast<int32_t>(j);
@@ -1349,7 +1344,7 @@ KST_API int32_t dtop_index(BtCursor *c, uint8_t **rid) {
         return Unposition(c, r);
     c->entry = 0;
     c->recordIndex = 0;
-    if (LCount(c->leaf, 0) == 0) {
+    if (LeafRecordCount(c->leaf, 0) == 0) {
         c->recordIndex = -1;
         return dnext_index(c, rid);
     }
@@ -1363,7 +1358,7 @@ KST_API int32_t dbottom_index(BtCursor *c, uint8_t **rid) {
     int32_t leaf = -1;
     if (int32_t r = Descend(c, nullptr, Way::Last, &leaf, true))
         return Unposition(c, r);
-    c->entry = static_cast<int32_t>(LN(c->leaf) - 1);
+    c->entry = static_cast<int32_t>(LeafEntries(c->leaf) - 1);
     if (int32_t r = ToRunEnd(c))
         return Unposition(c, r);
     SetRid(c, rid);
@@ -1376,14 +1371,14 @@ KST_API int32_t dnextUniq_index(BtCursor *c, uint8_t **rid) {
     if (!CursorUsable(c) || !Positioned(c))
         return kBtNotFound;
     uint32_t i = static_cast<uint32_t>(c->entry) + 1;
-    if (i >= LN(c->leaf)) {
+    if (i >= LeafEntries(c->leaf)) {
         for (int64_t guard = 0;; ++guard) {
             if (guard > (int64_t{1} << 24))
                 return Unposition(c, kBtIo);
             if (int32_t r = NextLeaf(c))
                 return Unposition(c, r);
-            uint32_t n = LN(c->leaf);
-            bool continues = (LFlags(c->leaf) & 2) != 0;
+            uint32_t n = LeafEntries(c->leaf);
+            bool continues = (LeafFlags(c->leaf) & kLeafContinuesPrev) != 0;
             if (n == 0)
                 return Unposition(c, kBtIo);
             if (continues && n == 1)
@@ -1394,7 +1389,7 @@ KST_API int32_t dnextUniq_index(BtCursor *c, uint8_t **rid) {
     }
     c->entry = static_cast<int32_t>(i);
     c->recordIndex = 0;
-    if (LCount(c->leaf, i) == 0)
+    if (LeafRecordCount(c->leaf, i) == 0)
         return dnext_index(c, rid);
     SetRid(c, rid);
     return 0;
@@ -1403,7 +1398,7 @@ KST_API int32_t dnextUniq_index(BtCursor *c, uint8_t **rid) {
 KST_API uint8_t *dgetCurKeyPtr(BtCursor *c) {
     if (!CursorUsable(c) || !Positioned(c))
         return nullptr;
-    return c->leaf + LOff(c->leaf, static_cast<uint32_t>(c->entry));
+    return c->leaf + LeafKeyOffset(c->leaf, static_cast<uint32_t>(c->entry));
 }
 
 KST_API int32_t dgetCurKey(BtCursor *c, uint8_t *key) {
@@ -1430,17 +1425,17 @@ int32_t ScanRun(BtCursor *c, const void *wanted, bool *equal) {
     for (int64_t guard = 0;; ++guard) {
         if (guard > (int64_t{1} << 24))
             return kBtIo;
-        uint32_t n = LN(c->leaf), count = LCount(c->leaf, i);
-        if (!(i + 1 == n && (LFlags(c->leaf) & 1) && LNext(c->leaf) != -1 && count > 0 &&
+        uint32_t n = LeafEntries(c->leaf), count = LeafRecordCount(c->leaf, i);
+        if (!(i + 1 == n && (LeafFlags(c->leaf) & kLeafContinuesNext) && LeafNext(c->leaf) != -1 && count > 0 &&
               c->compareRecord(LRid(c, c->leaf, i, count - 1), wanted) < 0))
             break;
         if (int32_t r = NextLeaf(c))
             return r;
-        if (LN(c->leaf) == 0)
+        if (LeafEntries(c->leaf) == 0)
             return kBtIo;
         i = 0;
     }
-    uint32_t count = LCount(c->leaf, i), j = 0;
+    uint32_t count = LeafRecordCount(c->leaf, i), j = 0;
     for (; j < count; ++j) {
         int32_t r = c->compareRecord(LRid(c, c->leaf, i, j), wanted);
         if (r >= 0) {
@@ -1525,7 +1520,7 @@ KST_API int32_t dadd_index(BtCursor *c, const uint8_t *key, const uint8_t *recor
     if (!Positioned(c) || mode < 0 || mode > 2)
         return kBtNotFound;
     const int32_t page = c->lastPage;
-    const uint32_t leafSize = LeafSize(c), n = LN(c->leaf);
+    const uint32_t leafSize = LeafSize(c), n = LeafEntries(c->leaf);
     if (n == 0)
         return kBtNotFound;
     // The page as the cursor holds it: finding the parent may read others.
@@ -1540,10 +1535,10 @@ KST_API int32_t dadd_index(BtCursor *c, const uint8_t *key, const uint8_t *recor
     const uint32_t kl = KeyLength(c, key);
     // A leaf its parent names that takes the addition without a new highest
     // key changes only its own bytes.
-    const uint32_t at =
-        mode == 0   ? std::min<uint32_t>(static_cast<uint32_t>(std::max(recordIndex, 0)), LCount(page0.data(), e))
-        : mode == 1 ? e
-                    : e + 1;
+    const uint32_t at = mode == 0   ? std::min<uint32_t>(static_cast<uint32_t>(std::max(recordIndex, 0)),
+                                                       LeafRecordCount(page0.data(), e))
+                        : mode == 1 ? e
+                                    : e + 1;
     if (located == 0 && AddInPlace(c, page0.data(), mode, e, at, key, kl, recordId)) {
         if (int32_t r = WriteBytes(c, page, page0.data(), leafSize))
             return Unposition(c, r);
@@ -1551,8 +1546,8 @@ KST_API int32_t dadd_index(BtCursor *c, const uint8_t *key, const uint8_t *recor
         c->lastPage = page;
         const uint32_t placed = mode == 0 ? e : at;
         PlaceOn(c, LKey(c->leaf, placed), LKeyLen(c, c->leaf, placed), recordId);
-        if (c->entry < 0 && LPrev(c->leaf) != -1)
-            return PositionOn(c, LPrev(c->leaf), key, kl, recordId);
+        if (c->entry < 0 && LeafPrev(c->leaf) != -1)
+            return PositionOn(c, LeafPrev(c->leaf), key, kl, recordId);
         return 0;
     }
     Leaf lf = DecodeLeaf(c, page0.data());
@@ -1573,8 +1568,8 @@ KST_API int32_t dadd_index(BtCursor *c, const uint8_t *key, const uint8_t *recor
     // The cursor follows the record ID just added.
     if (int32_t r = PositionOn(c, page, placedKey.data(), static_cast<uint32_t>(placedKey.size()), recordId))
         return r;
-    if (c->entry < 0 && LPrev(c->leaf) != -1)
-        return PositionOn(c, LPrev(c->leaf), placedKey.data(), static_cast<uint32_t>(placedKey.size()), recordId);
+    if (c->entry < 0 && LeafPrev(c->leaf) != -1)
+        return PositionOn(c, LeafPrev(c->leaf), placedKey.data(), static_cast<uint32_t>(placedKey.size()), recordId);
     return 0;
 }
 
@@ -1584,9 +1579,9 @@ KST_API int32_t ddel_index(BtCursor *c) {
     if (!Positioned(c))
         return kBtNotFound;
     const int32_t page = c->lastPage;
-    const uint32_t leafSize = LeafSize(c), n = LN(c->leaf);
+    const uint32_t leafSize = LeafSize(c), n = LeafEntries(c->leaf);
     const uint32_t e = static_cast<uint32_t>(c->entry);
-    if (static_cast<uint32_t>(c->recordIndex) >= LCount(c->leaf, e))
+    if (static_cast<uint32_t>(c->recordIndex) >= LeafRecordCount(c->leaf, e))
         return kBtNotFound;
     // The page as the cursor holds it: finding the parent may read others.
     Bytes &page0 = LeafCopy(c, leafSize);
@@ -1611,17 +1606,20 @@ KST_API int32_t ddel_index(BtCursor *c) {
         return WriteLeaf(c, lf, page);
     }
     const bool wasLast = e + 1 == lf.e.size(), wasFirst = e == 0;
-    const bool continuesNext = (lf.flags & 1) != 0, continuesPrev = (lf.flags & 2) != 0;
+    const bool continuesNext = (lf.flags & kLeafContinuesNext) != 0,
+               continuesPrev = (lf.flags & kLeafContinuesPrev) != 0;
     lf.e.erase(lf.e.begin() + e);
     if (!lf.e.empty()) {
         if (wasLast && continuesNext) {
-            lf.flags = static_cast<uint16_t>(lf.flags & ~1);
-            if (int32_t r = EditLeafPage(c, lf.next, [](Leaf &n) { n.flags = static_cast<uint16_t>(n.flags & ~2); }))
+            lf.flags = static_cast<uint16_t>(lf.flags & ~kLeafContinuesNext);
+            if (int32_t r = EditLeafPage(
+                    c, lf.next, [](Leaf &n) { n.flags = static_cast<uint16_t>(n.flags & ~kLeafContinuesPrev); }))
                 return r;
         }
         if (wasFirst && continuesPrev) {
-            lf.flags = static_cast<uint16_t>(lf.flags & ~2);
-            if (int32_t r = EditLeafPage(c, lf.prev, [](Leaf &p) { p.flags = static_cast<uint16_t>(p.flags & ~1); }))
+            lf.flags = static_cast<uint16_t>(lf.flags & ~kLeafContinuesPrev);
+            if (int32_t r = EditLeafPage(
+                    c, lf.prev, [](Leaf &p) { p.flags = static_cast<uint16_t>(p.flags & ~kLeafContinuesNext); }))
                 return r;
         }
         if (int32_t r = WriteLeaf(c, lf, page))
@@ -1638,13 +1636,13 @@ KST_API int32_t ddel_index(BtCursor *c) {
     if (int32_t r = EditLeafPage(c, lf.prev, [&](Leaf &p) {
             p.next = lf.next;
             if (continuesPrev && !runPasses)
-                p.flags = static_cast<uint16_t>(p.flags & ~1);
+                p.flags = static_cast<uint16_t>(p.flags & ~kLeafContinuesNext);
         }))
         return r;
     if (int32_t r = EditLeafPage(c, lf.next, [&](Leaf &n) {
             n.prev = lf.prev;
             if (continuesNext && !runPasses)
-                n.flags = static_cast<uint16_t>(n.flags & ~2);
+                n.flags = static_cast<uint16_t>(n.flags & ~kLeafContinuesPrev);
         }))
         return r;
     if (int32_t r = Release(c, page, 0))

@@ -13,19 +13,23 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <numeric>
 #include <vector>
 
 #include "dataobj/settings/settings.h"
+#include "dataobj/index/btree_page.h"
 #include "dataobj/index/sort_temp.h"
 #include "dataobj/state/state.h"
 #include "zvsqry01/sort.h"
 #include "zvsqry01/types.h"
+#include "kstrexpr/code.h"
 #include "kstrexpr/key.h"
 #include "kstrexpr/kstrexpr.h"
 #include "platform/base/byteio.h"
+#include "platform/base/check.h"
 #include "platform/base/codepage.h"
 #include "platform/kernel/file.h"
 #include "platform/kernel/kobject.h"
@@ -150,8 +154,6 @@ int32_t CompareKeys(const SortState *s, const uint8_t *a, const uint8_t *b) {
     }
 }
 
-constexpr uint8_t kCaseSensitiveCode = 24; // a part comparing text by case starts so
-
 void ReadPartRules(SortState *s) {
     const uint32_t count = exprPartCountS(s->expr);
     for (uint32_t i = 0; i < count; ++i) {
@@ -162,7 +164,7 @@ void ReadPartRules(SortState *s) {
             return;
         }
         s->parts.push_back(
-            {type, static_cast<uint32_t>(size) + 1, direction == 0, length > 0 && code[0] == kCaseSensitiveCode});
+            {type, static_cast<uint32_t>(size) + 1, direction == 0, length > 0 && code[0] == EXPR_CASE_SENSITIVE});
     }
 }
 
@@ -171,8 +173,15 @@ void ReadPartRules(SortState *s) {
 // count; data from the block's end down: key, then the records.
 
 uint32_t BlockEntries(const uint8_t *b) { return LoadLE32(b); }
-uint32_t EntryOffset(const uint8_t *b, uint32_t i) { return LoadLE32(b + 8 + 8 * i); }
-uint32_t EntryCount(const uint8_t *b, uint32_t i) { return LoadLE32(b + 12 + 8 * i); }
+// Entry i of a block; callers stay below the block's entry count.
+uint32_t EntryOffset(const uint8_t *b, uint32_t i) {
+    KST_ASSERT(i < BlockEntries(b));
+    return LoadLE32(b + 8 + 8 * i);
+}
+uint32_t EntryCount(const uint8_t *b, uint32_t i) {
+    KST_ASSERT(i < BlockEntries(b));
+    return LoadLE32(b + 12 + 8 * i);
+}
 
 void ResetBlock(uint8_t *b, uint32_t continues) {
     StoreLE32(b, 0);
@@ -267,7 +276,7 @@ KeyPrefix PrefixRule(const SortState *s) {
         }
         KeyPrefix::Segment g{KeyPrefix::Kind::Date, direction == 0, offset, static_cast<uint32_t>(size), 0, 0, 0};
         bool last = false, exact = true;
-        if (type == EXPR_TEXT && codeLength > 0 && code[0] == kCaseSensitiveCode && free >= 9) {
+        if (type == EXPR_TEXT && codeLength > 0 && code[0] == EXPR_CASE_SENSITIVE && free >= 9) {
             g.kind = KeyPrefix::Kind::Text;
             const uint32_t room = g.size > 0 ? g.size - 1 : 0; // characters before the closing zero
             g.chars = std::min(room, (free - 1) / 8);
@@ -294,6 +303,7 @@ KeyPrefix PrefixRule(const SortState *s) {
             complete = false;
             break;
         }
+        KST_ASSERT(g.bits >= 1 && g.bits <= free); // each branch above checked its room
         free -= g.bits;
         g.shift = free;
         rule.segments[rule.count++] = g;
@@ -312,9 +322,11 @@ uint64_t OrderedImage(double d) {
 }
 
 uint64_t PrefixOf(const KeyPrefix &rule, const uint8_t *key) {
+    KST_ASSERT(rule.count <= std::size(rule.segments));
     uint64_t p = 0;
     for (uint32_t k = 0; k < rule.count; ++k) {
         const KeyPrefix::Segment &g = rule.segments[k];
+        KST_ASSERT(g.bits >= 1 && g.shift + g.bits <= 64); // the segments share 64 bits
         const uint8_t *v = key + g.offset;
         const uint32_t valueBits = g.bits - 1;
         uint64_t code = 0;
@@ -347,6 +359,7 @@ bool PrefixIsWholeKey(const KeyPrefix &rule, uint64_t prefix) {
         return false;
     if (!rule.lastTextCut)
         return true;
+    KST_ASSERT(rule.count > 0); // a cut text is a segment
     const KeyPrefix::Segment &g = rule.segments[rule.count - 1];
     return (((g.descending ? ~prefix : prefix) >> g.shift) & 0xFF) == 0;
 }
@@ -361,6 +374,7 @@ double ValueOfImage(uint64_t image) {
 // comparison's tolerance (the smallest gap between the two prefixes'
 // ranges of values is no larger than it).
 bool MaySortTogether(const KeyPrefix &rule, uint64_t pa, uint64_t pb) {
+    KST_ASSERT(rule.Used() && pa <= pb); // pairs in prefix order, from a rule in use
     if (pa == pb)
         return !PrefixIsWholeKey(rule, pa);
     const KeyPrefix::Segment &g = rule.segments[rule.count - 1];
@@ -431,6 +445,7 @@ void SortPrefixPairs(PrefixPair *a, size_t n, int shift) {
         at += count[b];
         end[b] = at;
     }
+    KST_ASSERT(end[255] == n); // the buckets cover every pair
     for (size_t b = 0; b < 256; ++b)
         while (next[b] < end[b]) {
             PrefixPair x = a[next[b]];
@@ -439,6 +454,7 @@ void SortPrefixPairs(PrefixPair *a, size_t n, int shift) {
                 std::swap(x, a[next[d]++]);
                 d = (x.first >> shift) & 0xFF;
             }
+            KST_ASSERT(next[b] < end[b]); // x's bucket is b: it has room left
             a[next[b]++] = x;
         }
     for (size_t b = 0, at = 0; b < 256; at += count[b], ++b)
@@ -532,6 +548,7 @@ template <class Emit> int32_t WalkRun(const SortState *s, bool group, Emit &&emi
                 return r;
             m = 0;
         }
+        KST_ASSERT(size_t{m + 1} * part <= chunk.size() || part == 0);
         if (!key) {
             key = k;
             prefix = order[i].first;
@@ -556,7 +573,7 @@ struct IndexBuilder {
     bool haveLeaf = false;
     struct Level {
         std::vector<std::pair<std::vector<uint8_t>, int32_t>> e;
-        uint32_t bytes = 4;
+        uint32_t bytes = btpage::kNodeHeaderSize;
         bool wroteBefore = false;
     };
     std::vector<Level> levels;
@@ -571,7 +588,7 @@ struct IndexBuilder {
         text = s->kind == SortKeyKind::Value && s->keyType == kFieldText;
         storedKeySize = s->keySize;
         ridSize = s->partSize;
-        nodeLimit = static_cast<uint32_t>(s->header.nodeSize) - 10;
+        nodeLimit = static_cast<uint32_t>(s->header.nodeSize) - btpage::kBuiltNodeReserve;
         dummyLeaf.resize(static_cast<size_t>(s->header.leafSize));
         dummyNode.resize(static_cast<size_t>(s->header.nodeSize));
         cursor.headerMode = -1;
@@ -598,10 +615,10 @@ struct IndexBuilder {
             return kBtIo;
         return 0;
     }
-    uint32_t LeafEntries() const { return kst::LoadLE16(leaf.data()); }
+    uint32_t LeafEntries() const { return btpage::LeafEntries(leaf.data()); }
     uint32_t LeafLow() const {
         uint32_t n = LeafEntries();
-        return n ? kst::LoadLE16(leaf.data() + 14 + 4 * (n - 1)) : static_cast<uint32_t>(leaf.size());
+        return n ? btpage::LeafKeyOffset(leaf.data(), n - 1) : static_cast<uint32_t>(leaf.size());
     }
     // The last key of the leaf under construction.
     std::vector<uint8_t> LastKey() const {
@@ -612,14 +629,15 @@ struct IndexBuilder {
     int32_t AddToLevel(size_t l, const std::vector<uint8_t> &key, int32_t child) {
         if (l >= levels.size())
             levels.emplace_back();
-        uint32_t need = text ? 6 + static_cast<uint32_t>(key.size()) : storedKeySize + 4;
+        uint32_t need =
+            text ? btpage::kTextNodeSlotSize + static_cast<uint32_t>(key.size()) : storedKeySize + btpage::kChildSize;
         if (levels[l].bytes + need > nodeLimit && !levels[l].e.empty()) {
             int32_t page = -1;
             if (int32_t r = WriteLevel(l, &page))
                 return r;
             std::vector<uint8_t> last = levels[l].e.back().first;
             levels[l].e.clear();
-            levels[l].bytes = 4;
+            levels[l].bytes = btpage::kNodeHeaderSize;
             levels[l].wroteBefore = true;
             if (int32_t r = AddToLevel(l + 1, last, page))
                 return r;
@@ -633,17 +651,15 @@ struct IndexBuilder {
             return r;
         std::vector<uint8_t> b(static_cast<size_t>(s->header.nodeSize), 0);
         const auto &e = levels[l].e;
-        StoreLE16(b.data(), static_cast<uint16_t>(e.size()));
-        StoreLE16(b.data() + 2, l == 0 ? 1 : 0);
+        btpage::SetNodeHeader(b.data(), static_cast<uint32_t>(e.size()), l == 0);
         uint32_t pos = static_cast<uint32_t>(b.size());
         for (size_t i = 0; i < e.size(); ++i) {
             if (text) {
                 pos -= static_cast<uint32_t>(e[i].first.size());
                 std::memcpy(b.data() + pos, e[i].first.data(), e[i].first.size());
-                StoreLE16(b.data() + 4 + 6 * i, static_cast<uint16_t>(pos));
-                StoreLE32(b.data() + 6 + 6 * i, static_cast<uint32_t>(e[i].second));
+                btpage::SetTextNodeSlot(b.data(), static_cast<uint32_t>(i), pos, e[i].second);
             } else {
-                uint8_t *p = b.data() + 4 + i * (storedKeySize + 4);
+                uint8_t *p = b.data() + btpage::FixedNodeEntry(static_cast<uint32_t>(i), storedKeySize);
                 std::memcpy(p, e[i].first.data(), std::min<size_t>(e[i].first.size(), storedKeySize));
                 StoreLE32(p + storedKeySize, static_cast<uint32_t>(e[i].second));
             }
@@ -652,7 +668,7 @@ struct IndexBuilder {
     }
     // Writes the leaf under construction with its next link.
     int32_t FinishLeaf(int32_t next) {
-        StoreLE32(leaf.data() + 8, static_cast<uint32_t>(next));
+        btpage::SetLeafNext(leaf.data(), next);
         if (int32_t r = WriteAt(leafPage, leaf))
             return r;
         return AddToLevel(0, LastKey(), leafPage);
@@ -668,9 +684,9 @@ struct IndexBuilder {
             prev = leafPage;
         }
         leaf.assign(static_cast<size_t>(s->header.leafSize), 0);
-        StoreLE16(leaf.data() + 2, flags);
-        StoreLE32(leaf.data() + 4, static_cast<uint32_t>(prev));
-        StoreLE32(leaf.data() + 8, 0xFFFFFFFFu);
+        btpage::SetLeafFlags(leaf.data(), flags);
+        btpage::SetLeafPrev(leaf.data(), prev);
+        btpage::SetLeafNext(leaf.data(), btpage::kNoPage);
         leafPage = page;
         haveLeaf = true;
         return 0;
@@ -681,23 +697,22 @@ struct IndexBuilder {
     int32_t Join(const uint8_t **rids, uint32_t *count) {
         uint8_t *b = leaf.data();
         const uint32_t n = LeafEntries(), low = LeafLow();
-        const uint32_t kl = Stored(b + low), had = kst::LoadLE16(b + 12 + 4 * (n - 1));
-        const uint32_t freeBytes = low - (12 + 4 * n);
+        const uint32_t kl = Stored(b + low), had = btpage::LeafRecordCount(b, n - 1);
+        const uint32_t freeBytes = low - btpage::LeafDirectoryEnd(n);
         const uint32_t fit = ridSize ? freeBytes / ridSize : *count;
         const uint32_t take = std::min(std::min(fit, *count), 0xFFFFu - had);
         if (take > 0) {
             const uint32_t to = low - take * ridSize;
             std::memmove(b + to, b + low, kl + size_t{had} * ridSize);
             std::memcpy(b + to + kl + size_t{had} * ridSize, *rids, size_t{take} * ridSize);
-            StoreLE16(b + 12 + 4 * (n - 1), static_cast<uint16_t>(had + take));
-            StoreLE16(b + 14 + 4 * (n - 1), static_cast<uint16_t>(to));
+            btpage::SetLeafSlot(b, n - 1, had + take, to);
             *rids += size_t{take} * ridSize;
             *count -= take;
         }
         if (*count == 0)
             return 0;
-        StoreLE16(b + 2, static_cast<uint16_t>(kst::LoadLE16(b + 2) | 1));
-        return StartLeaf(2);
+        btpage::SetLeafFlags(b, btpage::LeafFlags(b) | btpage::kLeafContinuesNext);
+        return StartLeaf(btpage::kLeafContinuesPrev);
     }
     // Records of a key equal to the last entry's join that entry, as if they
     // had come with it: the runs of a merge each hold some of a key's
@@ -721,7 +736,7 @@ struct IndexBuilder {
                 if (int32_t r = StartLeaf(nextFlags))
                     return r;
             uint32_t n = LeafEntries(), low = LeafLow();
-            uint32_t freeBytes = low - (12 + 4 * n);
+            uint32_t freeBytes = low - btpage::LeafDirectoryEnd(n);
             if (freeBytes < kl + 4 + ridSize) {
                 if (int32_t r = StartLeaf(nextFlags))
                     return r;
@@ -733,14 +748,13 @@ struct IndexBuilder {
             std::memset(leaf.data() + low, 0, kl);
             std::memcpy(leaf.data() + low, key, std::min(kl, given));
             std::memcpy(leaf.data() + low + kl, rids, static_cast<size_t>(take) * ridSize);
-            StoreLE16(leaf.data() + 12 + 4 * n, static_cast<uint16_t>(take));
-            StoreLE16(leaf.data() + 14 + 4 * n, static_cast<uint16_t>(low));
-            StoreLE16(leaf.data(), static_cast<uint16_t>(n + 1));
+            btpage::SetLeafSlot(leaf.data(), n, take, low);
+            btpage::SetLeafEntries(leaf.data(), n + 1);
             rids += static_cast<size_t>(take) * ridSize;
             count -= take;
             if (count > 0) {
-                StoreLE16(leaf.data() + 2, static_cast<uint16_t>(kst::LoadLE16(leaf.data() + 2) | 1));
-                if (int32_t r = StartLeaf(2))
+                btpage::SetLeafFlags(leaf.data(), btpage::LeafFlags(leaf.data()) | btpage::kLeafContinuesNext);
+                if (int32_t r = StartLeaf(btpage::kLeafContinuesPrev))
                     return r;
             }
             nextFlags = 0;
@@ -782,11 +796,14 @@ struct Sink {
             return index->Add(key, records, count);
         const size_t bytes = static_cast<size_t>(count) * s->partSize;
         if (s->result) {
+            // MakeResult sized the block for every record added, and more.
+            KST_ASSERT(uint64_t{s->resultUsed} + count <= s->resultCapacity);
             std::memcpy(s->result + static_cast<size_t>(s->resultUsed) * s->partSize, records, bytes);
             s->resultUsed += count;
             return 0;
         }
         for (size_t at = 0; at < bytes;) {
+            KST_ASSERT(s->outUsed < s->blockSize); // a full block is flushed at once
             const size_t n = std::min<size_t>(bytes - at, s->blockSize - s->outUsed);
             std::memcpy(s->outBlock + s->outUsed, records + at, n);
             s->outUsed += static_cast<uint32_t>(n);
@@ -841,7 +858,10 @@ struct RunReader {
         }
         return 0;
     }
-    const uint8_t *Key() const { return buf + EntryOffset(buf, i); }
+    const uint8_t *Key() const {
+        KST_ASSERT(!done); // the merge takes finished runs off its heap
+        return buf + EntryOffset(buf, i);
+    }
     uint32_t Count() const { return EntryCount(buf, i); }
     const uint8_t *Records() const { return Key() + KeyLen(s, Key()); }
     int32_t Advance() {
@@ -884,6 +904,7 @@ struct RunWriter {
                 continue;
             }
             uint32_t take = std::min(count, (freeBytes - kl - 8) / std::max<uint32_t>(s->partSize, 1));
+            KST_ASSERT(take > 0 || s->partSize == 0); // the room test above leaves space for one record
             low -= kl + take * s->partSize;
             std::memcpy(b + low, key, kl);
             std::memcpy(b + low + kl, records, static_cast<size_t>(take) * s->partSize);
@@ -922,6 +943,7 @@ template <class Out> int32_t MergeRuns(SortState *s, std::vector<RunReader> &run
     std::make_heap(heap.begin(), heap.end(), after);
     while (!heap.empty()) {
         const uint32_t top = heap.front();
+        KST_ASSERT(top < runs.size() && !runs[top].done);
         RunReader &r = runs[top];
         if (int32_t e = out(r.Key(), r.Records(), r.Count()))
             return e;
@@ -1290,8 +1312,9 @@ KST_API int32_t usort_it(SortState *s) {
         if (int32_t r = MergeRuns(s, runs, deliver))
             return r;
     }
-    if (builder && builder->Finish() != 0)
-        return 1;
+    if (builder)
+        if (int32_t r = builder->Finish())
+            return r;
     if (s->outBlock) {
         if (int32_t r = sink.Flush())
             return r;

@@ -18,29 +18,14 @@ using kst::LoadLE32;
 using kst::StoreLE16;
 using kst::StoreLE32;
 
-constexpr uint32_t kUsedOffset = 0;
-constexpr uint32_t kCountOffset = 6;
-constexpr uint32_t kSlotsOffset = 8;
 constexpr double kNumberTolerance = 1e-13;
 
 uint8_t *Bytes(void *p) { return static_cast<uint8_t *>(p); }
 const uint8_t *Bytes(const void *p) { return static_cast<const uint8_t *>(p); }
 
-uint32_t UsedSize(const uint8_t *buf) { return LoadLE32(buf + kUsedOffset); }
-uint16_t FieldCount(const uint8_t *buf) { return LoadLE16(buf + kCountOffset); }
-// A slot's value offset (0: blank); callers stay below the field count.
-uint32_t SlotOffset(const uint8_t *buf, uint32_t slot) {
-    KST_ASSERT(slot < FieldCount(buf));
-    return LoadLE32(buf + kSlotsOffset + 4 * slot);
-}
-void SetSlotOffset(uint8_t *buf, uint32_t slot, uint32_t offset) {
-    KST_ASSERT(slot < FieldCount(buf));
-    StoreLE32(buf + kSlotsOffset + 4 * slot, offset);
-}
-
 // The field's slot, or -1 when the descriptor names no slot of this buffer.
 int64_t SlotOf(const FieldDescriptor *desc, const uint8_t *buf) {
-    if (desc->fieldIndex < 0 || static_cast<uint32_t>(desc->fieldIndex) >= FieldCount(buf))
+    if (desc->fieldIndex < 0 || static_cast<uint32_t>(desc->fieldIndex) >= RecordBufferFieldCount(buf))
         return -1;
     return desc->fieldIndex;
 }
@@ -49,15 +34,15 @@ int64_t SlotOf(const FieldDescriptor *desc, const uint8_t *buf) {
 // size drops, and every offset beyond p follows (an offset equal to p is the
 // slot being changed and is left alone).
 void RemoveBytes(uint8_t *buf, uint32_t p, uint32_t k) {
-    uint32_t used = UsedSize(buf);
+    uint32_t used = RecordBufferUsed(buf);
     KST_ASSERT(static_cast<uint64_t>(p) + k <= used);
     std::memmove(buf + p, buf + p + k, used - (p + k));
-    StoreLE32(buf + kUsedOffset, used - k);
-    uint32_t n = FieldCount(buf);
+    SetRecordBufferUsed(buf, used - k);
+    uint32_t n = RecordBufferFieldCount(buf);
     for (uint32_t i = 0; i < n; ++i) {
-        uint32_t off = SlotOffset(buf, i);
+        uint32_t off = RecordBufferSlot(buf, i);
         if (off > p)
-            SetSlotOffset(buf, i, off - k);
+            SetRecordBufferSlot(buf, i, off - k);
     }
 }
 
@@ -96,8 +81,8 @@ KST_API int32_t DataBuffInit(int32_t fieldCount, uint32_t recordIdSize, void *bu
     uint32_t n = static_cast<uint16_t>(fieldCount);
     uint32_t header = RecordBufferHeaderSize(n, recordIdSize);
     std::memset(buf, 0, header);
-    StoreLE32(Bytes(buf) + kUsedOffset, header);
-    StoreLE16(Bytes(buf) + kCountOffset, static_cast<uint16_t>(n));
+    SetRecordBufferUsed(buf, header);
+    SetRecordBufferFieldCount(buf, static_cast<uint16_t>(n));
     return fieldCount;
 }
 
@@ -105,7 +90,7 @@ KST_API void *DataBuffGetValuePtr(const FieldDescriptor *desc, const void *buf) 
     int64_t slot = SlotOf(desc, Bytes(buf));
     if (slot < 0)
         return nullptr;
-    uint32_t off = SlotOffset(Bytes(buf), static_cast<uint32_t>(slot));
+    uint32_t off = RecordBufferSlot(Bytes(buf), static_cast<uint32_t>(slot));
     return off == 0 ? nullptr : const_cast<uint8_t *>(Bytes(buf)) + off;
 }
 
@@ -125,43 +110,43 @@ KST_API uint32_t DataBuffSetValue(const FieldDescriptor *desc, void *bufp, uint3
     if (slot64 < 0)
         return 0;
     uint32_t slot = static_cast<uint32_t>(slot64);
-    uint32_t offset = SlotOffset(buf, slot);
+    uint32_t offset = RecordBufferSlot(buf, slot);
     const void *current = offset ? buf + offset : nullptr;
     uint32_t oldSize = DataBuffValueSz(desc, current);
-    if (current != nullptr &&
-        (offset < kSlotsOffset + 4 * FieldCount(buf) + 1 || static_cast<uint64_t>(offset) + oldSize > UsedSize(buf))) {
+    if (current != nullptr && (offset < RecordBufferHeaderSize(RecordBufferFieldCount(buf), 0) ||
+                               static_cast<uint64_t>(offset) + oldSize > RecordBufferUsed(buf))) {
         // An offset outside the values area: the slot is taken as empty and
         // nothing outside the used area is moved.
-        SetSlotOffset(buf, slot, 0);
+        SetRecordBufferSlot(buf, slot, 0);
         current = nullptr;
         oldSize = 0;
     }
 
     if (value == nullptr) {
         if (current != nullptr) {
-            SetSlotOffset(buf, slot, 0);
+            SetRecordBufferSlot(buf, slot, 0);
             RemoveBytes(buf, offset, oldSize);
         }
         return 0;
     }
 
     uint32_t newSize = DataBuffValueSz(desc, value);
-    uint64_t needed = static_cast<uint64_t>(UsedSize(buf)) + newSize - oldSize;
+    uint64_t needed = static_cast<uint64_t>(RecordBufferUsed(buf)) + newSize - oldSize;
     if (needed > capacity)
         return static_cast<uint32_t>(needed);
 
     if (newSize > oldSize) {
         if (current != nullptr)
             RemoveBytes(buf, offset, oldSize);
-        offset = UsedSize(buf);
-        SetSlotOffset(buf, slot, offset);
-        StoreLE32(buf + kUsedOffset, offset + newSize);
+        offset = RecordBufferUsed(buf);
+        SetRecordBufferSlot(buf, slot, offset);
+        SetRecordBufferUsed(buf, offset + newSize);
     } else if (newSize < oldSize) {
         RemoveBytes(buf, offset + newSize, oldSize - newSize);
     }
     // The value may lie inside this very buffer (a copy between slots).
-    KST_ASSERT(offset >= kSlotsOffset + 4 * FieldCount(buf) &&
-               static_cast<uint64_t>(offset) + newSize <= UsedSize(buf));
+    KST_ASSERT(offset >= RecordBufferStateOffset(RecordBufferFieldCount(buf)) &&
+               static_cast<uint64_t>(offset) + newSize <= RecordBufferUsed(buf));
     std::memmove(buf + offset, value, newSize);
     return 0;
 }
@@ -210,12 +195,12 @@ KST_API uint32_t DataBuffCopyBuff(uint32_t sourceIdSize, const void *sourcep, ui
                                   uint32_t destCapacity, void *destp) {
     const uint8_t *src = Bytes(sourcep);
     uint8_t *dst = Bytes(destp);
-    uint32_t used = UsedSize(src);
+    uint32_t used = RecordBufferUsed(src);
     if (destIdSize <= sourceIdSize && used <= destCapacity) {
         std::memmove(dst, src, used);
         return 0;
     }
-    uint32_t n = FieldCount(src);
+    uint32_t n = RecordBufferFieldCount(src);
     uint32_t srcValues = RecordBufferHeaderSize(n, sourceIdSize);
     uint32_t dstValues = RecordBufferHeaderSize(n, destIdSize);
     if (used < srcValues) {
@@ -234,14 +219,14 @@ KST_API uint32_t DataBuffCopyBuff(uint32_t sourceIdSize, const void *sourcep, ui
     // the header over them.
     std::memmove(dst + dstValues, src + srcValues, used - srcValues);
     int64_t shift = static_cast<int64_t>(destIdSize) - sourceIdSize;
-    uint8_t head[8];
-    std::memcpy(head, src, 8);
+    // The header words first (the slots that follow are the field count's),
+    // then each slot read and written at its one place.
+    std::memmove(dst, src, kRecordBufferSlotsOffset);
     for (uint32_t i = 0; i < n; ++i) {
-        uint32_t off = SlotOffset(src, i);
-        SetSlotOffset(dst, i, off ? static_cast<uint32_t>(off + shift) : 0);
+        uint32_t off = RecordBufferSlot(src, i);
+        SetRecordBufferSlot(dst, i, off ? static_cast<uint32_t>(off + shift) : 0);
     }
-    std::memcpy(dst, head, 8);
-    StoreLE32(dst + kUsedOffset, static_cast<uint32_t>(needed));
-    std::memset(dst + kSlotsOffset + 4 * n, 0, destIdSize + 1);
+    SetRecordBufferUsed(dst, static_cast<uint32_t>(needed));
+    std::memset(dst + RecordBufferStateOffset(n), 0, destIdSize + 1);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <string>
 
 #include "dataobj/tests/mem_tables.h"
 #include "zvsqry01/find_execution.h"
@@ -127,6 +128,69 @@ TEST_F(ExecTest, ScanFindsWhatBruteForceFinds) {
         int32_t n = -1;
         EXPECT_EQ(FndExecMore(exec_, nullptr, nullptr, &n, 0, nullptr, join_), 1000);
         EXPECT_EQ(n, 0);
+    }
+}
+
+// A begins-with criterion on a text field: the driver's direct records
+// (decoded into the scan's own buffer) give what the batches give, in a
+// table with and without case sensitivity: a text filling its field, a
+// blank one, one shorter than the criterion, letters with accents.
+TEST_F(ExecTest, BeginsWithFindsTheSameInDirectRecordsAndBatches) {
+    items_ = Create("items", {Field("Id", kFieldNumber), Field("Name", kFieldText, 12)});
+    ASSERT_NE(items_, nullptr);
+    ASSERT_EQ(XSetTableProperty(items_, kPropNoIndex, 1), 0);
+    const char *const names[] = {"QZebra",
+                                 "qzone",
+                                 "Qz",
+                                 "Q",
+                                 "",
+                                 "QZABCDEFGHIJ",
+                                 "\xC9"
+                                 "clair",
+                                 "\xE9"
+                                 "clat",
+                                 "AQZ"};
+    int id = 0;
+    for (const char *name : names) {
+        ++id;
+        if (*name)
+            Insert(items_, {id, name});
+        else
+            Insert(items_, {id, Cell()});
+    }
+    Attach(1, "items", items_);
+    struct Case {
+        const char *criteria;
+        bool caseSensitive;
+        std::set<uint32_t> want; // empty: only both ways compared
+    };
+    const Case cases[] = {
+        {"QZ", false, {1, 2, 3, 6}},  {"QZ", true, {1, 6}}, {"qz", true, {2}},   {"QZABCDEFGHIJ", true, {6}},
+        {"QZABCDEFGHIJK", false, {}}, {"\xC9", true, {7}},  {"\xC9", false, {}},
+    };
+    constexpr int32_t kPropCase = 1001; // the plug-in's case rule
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.criteria << (c.caseSensitive ? " exact case" : " any case"));
+        ASSERT_EQ(XSetTableProperty(items_, kPropCase, c.caseSensitive ? 1 : 0), 0);
+        std::set<uint32_t> found[2];
+        for (bool direct : {false, true}) {
+            ASSERT_EQ(XSetTableProperty(items_, kPropDirect, direct ? 1 : 0), 0);
+            FndFree(block_);
+            FndResultFree(exec_);
+            exec_ = nullptr;
+            block_ = FndAlloc(1, 1);
+            Column(&block_, 1, {{{1, c.criteria}}});
+            ResetCalls(items_);
+            found[direct] = Run();
+            EXPECT_EQ(Calls(items_, kSlotDirectConvFld) > 0, direct);
+        }
+        EXPECT_EQ(found[1], found[0]);
+        if (!c.want.empty())
+            EXPECT_EQ(found[1], c.want);
+        else if (std::string(c.criteria).size() > 12)
+            EXPECT_TRUE(found[1].empty());
+        else
+            EXPECT_GE(found[1].size(), 2u); // both accented forms
     }
 }
 

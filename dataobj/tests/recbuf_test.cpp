@@ -239,6 +239,14 @@ TEST(RecordBuffer, CopyBetweenRecordIdSizes) {
         EXPECT_EQ(big[i], 0) << i;
     EXPECT_EQ(TextAt(big, f[1]), "one");
 
+    // A zeroed destination (no header of its own yet) takes the rebuilt
+    // copy as well: the slots are written under the copied header.
+    std::vector<uint8_t> fresh(128, 0);
+    EXPECT_EQ(DataBuffCopyBuff(4, src.data(), 8, 128, fresh.data()), 0u);
+    EXPECT_EQ(Used(fresh), used + 4);
+    EXPECT_EQ(Offset(fresh, 1), Offset(src, 1) + 4);
+    EXPECT_EQ(TextAt(fresh, f[1]), "one");
+
     // Smaller ID size without room: rebuilt smaller.
     std::vector<uint8_t> small(128, 0xEE);
     EXPECT_EQ(DataBuffCopyBuff(4, src.data(), 2, used - 2, small.data()), 0u);

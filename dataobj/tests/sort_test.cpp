@@ -591,6 +591,29 @@ TEST_F(Sorting, IndexModeWritesTheSameFileWhateverTheBudget) {
     EXPECT_EQ(CountTempFiles(), 0);
 }
 
+// The pages of a small index are all written when the sort ends: a file
+// that takes no write makes usort_it fail with the write's own status.
+TEST_F(Sorting, IndexModeReportsAFailedLastPageWrite) {
+    setenv("KESTRANE_MEMORY_CAP", "64M", 1);
+    const std::string path = testkit::TempDir() + "/readonly.idx";
+    HANDLE made = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, HANDLE{});
+    ASSERT_NE(made, INVALID_HANDLE_VALUE);
+    CloseHandle(made);
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, HANDLE{});
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    BtFileHeader header{0, -1, -1, 1024, 1024, file};
+    SortState *s = nullptr;
+    ASSERT_EQ(usortInit(nullptr, 9, 13, 10, nullptr, 0, 0, &s, &header), 0);
+    for (uint32_t i = 0; i < 10; ++i) {
+        uint8_t rid[4];
+        kst::StoreLE32(rid, i);
+        ASSERT_EQ(usortAdd(s, NumberKey(static_cast<double>(i)).data(), rid), 0);
+    }
+    EXPECT_EQ(usort_it(s), kBtIo);
+    EXPECT_EQ(usortFree(s), 0);
+    CloseHandle(file);
+}
+
 // A producer over a vector of records of a given size.
 struct Feed {
     uint32_t size;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/base/check.h"
 #include "platform/base/byteio.h"
 #include "platform/base/error.h"
 #include "platform/base/lstr.h"
@@ -146,6 +147,8 @@ uint32_t EncodeRecordImage(WorkTable &t, const uint8_t *buffer, const uint8_t *k
     if (t.innerIdSize)
         std::memcpy(img + t.innerIdPos, RecordBufferRecordId(const_cast<uint8_t *>(buffer), t.head.fieldCount),
                     t.innerIdSize);
+    // LayOut counts every text at its full width: an image never outgrows it.
+    KST_ASSERT(length <= t.maxRecordLength);
     StoreLE16(img + 12, 0);
     StoreLE32(img + 8, length);
     return length;
@@ -451,6 +454,9 @@ int32_t StoreNewRecord(WorkTable &t, uint32_t length, uint32_t *pos) {
     int32_t r = AllocateDataSpace(t, length, &at, &taken);
     if (r != kDbOk)
         return r;
+    // A free area is taken whole only when what is left would be too small
+    // to stand alone; the image has that much room beyond a record.
+    KST_ASSERT(taken >= length && taken - length < kSmallestFree);
     if (taken > length) {
         std::memset(img + length, 0, taken - length);
         length = taken;

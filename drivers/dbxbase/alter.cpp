@@ -9,7 +9,8 @@
 // The new table is built completely in companions beside the table (".AL$"
 // and ".AM$"), made durable, and only then copied over the table under the
 // table lock; the companions are removed after the copy, so an interrupted
-// copy leaves the complete new table behind in them.
+// copy leaves the complete new table behind in them. A failure before the
+// copy removes them: they hold half a table.
 #include <bit>
 #include <charconv>
 #include <cstring>
@@ -128,7 +129,9 @@ int32_t AlterTable(TableHandle **tablePtr, int32_t count, FieldDescriptor *descr
     const MemoForm form = !anyMemo                                   ? MemoForm::None
                           : anyBinary || oldForm == MemoForm::Dbase4 ? MemoForm::Dbase4
                                                                      : MemoForm::Dbase3;
-    h.version = form == MemoForm::Dbase4 ? 0x8B : form == MemoForm::Dbase3 ? 0x83 : 0x03;
+    h.version = form == MemoForm::Dbase4   ? kVersionDbase4Memo
+                : form == MemoForm::Dbase3 ? kVersionDbase3Memo
+                                           : kVersionPlain;
     std::vector<FieldDescriptor> newFields;
     DescribeFields(h, &newFields);
 
@@ -174,12 +177,11 @@ int32_t AlterTable(TableHandle **tablePtr, int32_t count, FieldDescriptor *descr
     std::vector<uint8_t> value;
     const uint32_t newHead = BufferHeaderSize(static_cast<uint32_t>(newFields.size()));
     for (uint32_t number = 1; r == kDbOk && number <= s.header.recordCount; ++number) {
-        const uint64_t at = s.header.headerLength + static_cast<uint64_t>(number - 1) * s.header.recordLength;
-        if ((r = s.dbf.ReadExact(at, oldRec.data(), oldRec.size())) != kDbOk)
+        if ((r = s.dbf.ReadExact(RecordOffset(s.header, number), oldRec.data(), oldRec.size())) != kDbOk)
             break;
         DecodeRecord(s.header, s.cp, s.fields, oldRec.data(), number, oldBuf.data());
         std::memset(newBuf.data(), 0, newHead);
-        kst::StoreLE16(newBuf.data() + 6, static_cast<uint16_t>(newFields.size()));
+        SetRecordBufferFieldCount(newBuf.data(), static_cast<uint16_t>(newFields.size()));
         uint32_t used = newHead;
         for (size_t i = 0; r == kDbOk && i < newFields.size(); ++i) {
             if (source[i] < 0)
@@ -203,26 +205,27 @@ int32_t AlterTable(TableHandle **tablePtr, int32_t count, FieldDescriptor *descr
             } else if (memoKind || !Convert(o, v, s.header.fields[source[i]], newFields[i], &value)) {
                 continue;
             }
-            kst::StoreLE32(newBuf.data() + 8 + 4 * i, used);
+            SetRecordBufferSlot(newBuf.data(), static_cast<uint32_t>(i), used);
             std::memcpy(newBuf.data() + used, value.data(), value.size());
             used += static_cast<uint32_t>(value.size());
         }
-        kst::StoreLE32(newBuf.data(), used);
+        SetRecordBufferUsed(newBuf.data(), used);
         newRec[0] = oldRec[0];
         if (r == kDbOk)
             r = EncodeRecord(h, s.cp, newFields, newBuf.data(), newRec.data());
         if (r == kDbOk)
-            r = newDbf.WriteAt(h.headerLength + static_cast<uint64_t>(number - 1) * h.recordLength, newRec.data(),
-                               newRec.size());
+            r = newDbf.WriteAt(RecordOffset(h, number), newRec.data(), newRec.size());
     }
     if (r == kDbOk)
-        r = newDbf.WriteAt(h.headerLength + static_cast<uint64_t>(h.recordCount) * h.recordLength, &kEndOfFile, 1);
+        r = newDbf.WriteAt(RecordOffset(h, h.recordCount + 1), &kEndOfFile, 1);
     if (r == kDbOk)
         r = newDbf.Flush();
     if (r == kDbOk && newMemo.IsOpen())
         r = newMemo.File().Flush();
 
-    // The new table is complete: copy it over the old one.
+    // The new table is complete: copy it over the old one. From here on a
+    // failure leaves the companions as the only whole copy of the table.
+    const bool copying = r == kDbOk;
     if (r == kDbOk)
         r = CopyOver(newDbf, s.dbf);
     if (r == kDbOk && form != MemoForm::None) {
@@ -237,8 +240,10 @@ int32_t AlterTable(TableHandle **tablePtr, int32_t count, FieldDescriptor *descr
     UnlockRange(s, kLockBase, kLockTableLength);
     s.heldLocks.clear();
     if (r != kDbOk) {
-        temp.dbf.clear(); // kept: after a failed copy they hold the only whole copy
-        temp.dbt.clear();
+        if (copying) { // kept: after a failed copy they hold the only whole copy
+            temp.dbf.clear();
+            temp.dbt.clear();
+        }
         if (newDbf.IsOpen())
             newDbf.Close();
         return r;

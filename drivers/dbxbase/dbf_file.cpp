@@ -18,11 +18,11 @@ namespace {
 // The version bytes of the layouts read here.
 bool IsKnownVersion(uint8_t v) {
     switch (v) {
-    case 0x03:
-    case 0x05:
-    case 0x83:
-    case 0x8B:
-    case 0x0B:
+    case kVersionPlain:
+    case kVersionOtherPlain:
+    case kVersionDbase3Memo:
+    case kVersionDbase4Memo:
+    case kVersionOtherPlainAlt:
         return true;
     default:
         return false;
@@ -121,9 +121,9 @@ bool ParseNumber(const uint8_t *p, size_t n, double *out) {
 } // namespace
 
 MemoForm DbfHeader::memoForm() const {
-    if (version == 0x8B)
+    if (version == kVersionDbase4Memo)
         return MemoForm::Dbase4;
-    if (version & 0x80)
+    if (version & kVersionMemoBit)
         return MemoForm::Dbase3;
     for (const DbfField &f : fields)
         if (IsMemoField(f.type))
@@ -371,9 +371,9 @@ int32_t LayOut(DbfHeader *h) {
     h->recordLength = static_cast<uint16_t>(offset);
     h->headerLength = static_cast<uint16_t>(kHeaderPrefixSize + kDescriptorSize * h->fields.size() + 1);
     if (binary)
-        h->version = 0x8B;
-    else if (memo && !(h->version & 0x80))
-        h->version = 0x83;
+        h->version = kVersionDbase4Memo;
+    else if (memo && !(h->version & kVersionMemoBit))
+        h->version = kVersionDbase3Memo;
     return kDbOk;
 }
 
@@ -433,22 +433,20 @@ uint32_t RecordBufferSize(const std::vector<FieldDescriptor> &fields) {
 }
 
 uint32_t BufferRecordId(const uint8_t *buffer) {
-    uint32_t n = kst::LoadLE16(buffer + 6);
-    return kst::LoadLE32(buffer + 9 + 4 * n);
+    return kst::LoadLE32(RecordBufferRecordId(buffer, RecordBufferFieldCount(buffer)));
 }
 
 void SetBufferRecordId(uint8_t *buffer, uint32_t recordNumber) {
-    uint32_t n = kst::LoadLE16(buffer + 6);
-    kst::StoreLE32(buffer + 9 + 4 * n, recordNumber);
+    kst::StoreLE32(RecordBufferRecordId(buffer, RecordBufferFieldCount(buffer)), recordNumber);
 }
 
 const uint8_t *BufferValue(const uint8_t *buffer, uint32_t slot) {
-    uint32_t used = kst::LoadLE32(buffer);
-    uint32_t n = kst::LoadLE16(buffer + 6);
+    const uint32_t used = RecordBufferUsed(buffer);
+    const uint32_t n = RecordBufferFieldCount(buffer);
     if (slot >= n)
         return nullptr;
-    uint32_t offset = kst::LoadLE32(buffer + 8 + 4 * slot);
-    if (offset == 0 || offset < 9 + 4 * n || offset >= used)
+    const uint32_t offset = RecordBufferSlot(buffer, slot);
+    if (offset == 0 || offset < RecordBufferHeaderSize(n, 0) || offset >= used)
         return nullptr;
     return buffer + offset;
 }
@@ -478,6 +476,7 @@ void CalendarDate(uint32_t dayNumber, int32_t *year, int32_t *month, int32_t *da
     int64_t mp = (5 * doy + 2) / 153;
     int64_t d = doy - (153 * mp + 2) / 5 + 1;
     int64_t m = mp < 10 ? mp + 3 : mp - 9;
+    KST_ASSERT(m >= 1 && m <= 12 && d >= 1 && d <= 31);
     *year = static_cast<int32_t>(y + (m <= 2 ? 1 : 0));
     *month = static_cast<int32_t>(m);
     *day = static_cast<int32_t>(d);
@@ -487,6 +486,7 @@ uint32_t DecodeField(const DbfField &f, const CodePageMap &cp, const uint8_t *re
     const uint8_t *p = record + f.offset;
     switch (f.type) {
     case 'C': {
+        KST_ASSERT(f.offset >= 1); // the deleted flag comes first
         size_t len = f.length;
         while (len > 0 && (p[len - 1] == ' ' || p[len - 1] == 0))
             --len;
@@ -588,8 +588,8 @@ std::string_view TextOf(const uint8_t *v, size_t room) {
 std::vector<FieldValue> ValuesOf(const DbfHeader &h, const std::vector<FieldDescriptor> &fields, const uint8_t *buffer,
                                  const uint8_t *record) {
     static constexpr char kLogical[] = "FT";
-    const uint32_t used = kst::LoadLE32(buffer);
-    const uint32_t n = kst::LoadLE16(buffer + 6);
+    const uint32_t used = RecordBufferUsed(buffer);
+    const uint32_t n = RecordBufferFieldCount(buffer);
     std::vector<FieldValue> out;
     for (size_t i = 0; i < h.fields.size(); ++i) {
         const DbfField &f = h.fields[i];
@@ -630,10 +630,11 @@ std::vector<FieldValue> ValuesOf(const DbfHeader &h, const std::vector<FieldDesc
 void DecodeRecord(const DbfHeader &h, const CodePageMap &cp, const std::vector<FieldDescriptor> &fields,
                   const uint8_t *record, uint32_t recordNumber, uint8_t *buffer, const uint8_t *only) {
     const uint32_t n = static_cast<uint32_t>(fields.size());
+    KST_ASSERT(n == h.fields.size()); // DescribeFields gives one description per stored field
     const uint32_t head = BufferHeaderSize(n);
     std::memset(buffer, 0, head);
-    kst::StoreLE16(buffer + 6, static_cast<uint16_t>(n));
-    kst::StoreLE32(buffer + 9 + 4 * n, recordNumber);
+    SetRecordBufferFieldCount(buffer, static_cast<uint16_t>(n));
+    kst::StoreLE32(RecordBufferRecordId(buffer, n), recordNumber);
     uint32_t used = head;
     bool shown = false; // a character field holds a byte 1252 only shows
     for (uint32_t i = 0; i < n; ++i) {
@@ -644,11 +645,14 @@ void DecodeRecord(const DbfHeader &h, const CodePageMap &cp, const std::vector<F
         if (!shown && size > 1 && !cp.ansiAsStored && h.fields[i].type == 'C')
             shown = ShownOnly(cp, record + h.fields[i].offset, size - 1);
         if (size != 0) {
-            kst::StoreLE32(buffer + 8 + 4 * i, used);
+            SetRecordBufferSlot(buffer, i, used);
             used += size;
         }
     }
-    kst::StoreLE32(buffer, used);
+    // The caller's buffer holds RecordBufferSize(fields) bytes: every value
+    // decoded stays within its field's largest size.
+    KST_ASSERT(used <= RecordBufferSize(fields));
+    SetRecordBufferUsed(buffer, used);
     if (shown && only == nullptr)
         NoteRead(cp, ValuesOf(h, fields, buffer, record));
 }
@@ -731,8 +735,8 @@ bool WriteCopiedText(const CodePageMap &cp, std::string_view name, const uint8_t
 
 int32_t EncodeRecord(const DbfHeader &h, const CodePageMap &cp, const std::vector<FieldDescriptor> &fields,
                      const uint8_t *buffer, uint8_t *record, const uint8_t *old) {
-    const uint32_t used = kst::LoadLE32(buffer);
-    const uint32_t n = kst::LoadLE16(buffer + 6);
+    const uint32_t used = RecordBufferUsed(buffer);
+    const uint32_t n = RecordBufferFieldCount(buffer);
     std::vector<uint8_t> decodedOld;
     std::vector<FieldValue> written; // the record's values, once a copied text is looked for
     bool writtenKnown = false;

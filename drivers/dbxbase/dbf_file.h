@@ -42,7 +42,9 @@
 #include <vector>
 
 #include "platform/base/byteio.h"
+#include "platform/base/check.h"
 #include "zvsqry01/types.h"
+#include "zvsqry01/xapi.h"
 
 namespace dbx {
 
@@ -62,6 +64,14 @@ constexpr int32_t kDbxNotEncodable = -5020;
 // "password record damaged": a ".KPW" hash this driver never writes (another cost), refused unchecked
 constexpr int32_t kDbxPasswordDamaged = -5021;
 
+// The version bytes (the first byte of the file).
+constexpr uint8_t kVersionPlain = 0x03;      // no memo file
+constexpr uint8_t kVersionDbase3Memo = 0x83; // with a dBASE III memo file
+constexpr uint8_t kVersionDbase4Memo = 0x8B; // with a dBASE IV memo file
+// Two more that other writers give tables without a memo file: read, never written.
+constexpr uint8_t kVersionOtherPlain = 0x05;
+constexpr uint8_t kVersionOtherPlainAlt = 0x0B;
+constexpr uint8_t kVersionMemoBit = 0x80; // set in every version with a memo file
 constexpr uint32_t kHeaderPrefixSize = 32;
 constexpr uint32_t kDescriptorSize = 32;
 constexpr uint8_t kDescriptorEnd = 0x0D;
@@ -97,7 +107,7 @@ struct DbfField {
 };
 
 struct DbfHeader {
-    uint8_t version = 0x03;
+    uint8_t version = kVersionPlain;
     uint8_t year = 0, month = 1, day = 1;
     uint32_t recordCount = 0;
     uint16_t headerLength = 0;
@@ -106,6 +116,13 @@ struct DbfHeader {
     std::vector<DbfField> fields;
     MemoForm memoForm() const;
 };
+
+// Where record number (1-based) starts in the file; number recordCount + 1
+// is where the end-of-file byte stands.
+inline uint64_t RecordOffset(const DbfHeader &h, uint32_t number) {
+    KST_ASSERT(number >= 1);
+    return h.headerLength + static_cast<uint64_t>(number - 1) * h.recordLength;
+}
 
 // Code-page conversion between the table's page and 1252, one byte at a time.
 // toAnsi gives the nearest 1252 form of every table byte; exactAnsi says
@@ -235,7 +252,7 @@ void CalendarDate(uint32_t dayNumber, int32_t *year, int32_t *month, int32_t *da
 
 // Record-buffer layout helpers (a 4-byte record ID).
 constexpr uint32_t kRecordIdSize = 4;
-inline uint32_t BufferHeaderSize(uint32_t fieldCount) { return 9 + 4 * fieldCount + kRecordIdSize; }
+inline uint32_t BufferHeaderSize(uint32_t fieldCount) { return RecordBufferHeaderSize(fieldCount, kRecordIdSize); }
 uint32_t BufferRecordId(const uint8_t *buffer);
 void SetBufferRecordId(uint8_t *buffer, uint32_t recordNumber);
 const uint8_t *BufferValue(const uint8_t *buffer, uint32_t slot); // null when absent or out of range

@@ -15,10 +15,6 @@ namespace {
 
 constexpr size_t kDirectChunkBytes = 256 * 1024;
 
-uint64_t RecordOffset(const TableState &s, uint32_t number) {
-    return static_cast<uint64_t>(s.header.headerLength) + static_cast<uint64_t>(number - 1) * s.header.recordLength;
-}
-
 // The largest record-buffer value of a field (DecodeField's sizes), and of
 // the table's fields.
 size_t LargestValue(const DbfField &f) {
@@ -88,7 +84,7 @@ __attribute__((noinline)) int32_t NextRun(TableState &s) {
     d.count = 0;
     d.handedOut = nullptr;
     size_t got = 0;
-    if (int32_t r = s.dbf.ReadAt(RecordOffset(s, d.next), d.records.data(), d.records.size(), &got); r != kDbOk)
+    if (int32_t r = s.dbf.ReadAt(RecordOffset(s.header, d.next), d.records.data(), d.records.size(), &got); r != kDbOk)
         return r;
     if (got < d.records.size())
         return kDbxDamaged; // the file was cut under the count

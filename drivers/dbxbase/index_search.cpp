@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "indexes.h"
+#include "kstrexpr/code.h"
 #include "platform/base/byteio.h"
 #include "records.h"
 
@@ -48,7 +49,7 @@ bool PrefixIndex(const OpenIndex &ix, bool *caseSensitive) {
     int32_t codeLength = 0, type = 0, size = 0, direction = 0;
     if (exprPartS(ix.expr, 0, &code, &codeLength, &type, &size, &direction) != 0 || type != EXPR_TEXT)
         return false;
-    *caseSensitive = codeLength > 0 && code[0] == 24;
+    *caseSensitive = codeLength > 0 && code[0] == EXPR_CASE_SENSITIVE;
     return direction != 0; // a descending text index keeps prefixes apart
 }
 
@@ -221,8 +222,7 @@ int32_t KeyOfRecord(TableState &s, OpenIndex &ix, uint32_t number, std::vector<u
     if (number < 1 || number > s.header.recordCount)
         return kDbxNoRecord;
     std::vector<uint8_t> rec(s.header.recordLength), decoded(RecordBufferSize(s.fields));
-    r = s.dbf.ReadExact(s.header.headerLength + static_cast<uint64_t>(number - 1) * s.header.recordLength, rec.data(),
-                        rec.size());
+    r = s.dbf.ReadExact(RecordOffset(s.header, number), rec.data(), rec.size());
     if (r != kDbOk)
         return r;
     if (rec[0] == kDeletedFlag)
@@ -380,7 +380,7 @@ bool FirstPart(const OpenIndex &ix, uint32_t *span, int32_t *type, bool *caseSen
         size < 0)
         return false;
     *span = static_cast<uint32_t>(size) + 1;
-    *caseSensitive = codeLength > 0 && code[0] == 24;
+    *caseSensitive = codeLength > 0 && code[0] == EXPR_CASE_SENSITIVE;
     return true;
 }
 

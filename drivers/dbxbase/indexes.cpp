@@ -43,10 +43,6 @@ int32_t CompareRid(const uint8_t *stored, const void *wanted) {
     return a < b ? -1 : a > b ? 1 : 0;
 }
 
-uint64_t RecordOffset(const TableState &s, uint32_t number) {
-    return static_cast<uint64_t>(s.header.headerLength) + static_cast<uint64_t>(number - 1) * s.header.recordLength;
-}
-
 void SetUpCursor(IndexFile &f, OpenIndex &ix, uint32_t keySize, int32_t root) {
     ix.leaf.assign(kIndexLeafSize, 0);
     ix.node.assign(kIndexNodeSize, 0);
@@ -379,7 +375,7 @@ int32_t BulkLoad(TableState &s, IndexFile &f, OpenIndex &ix) {
     for (uint32_t number = 1; r == kDbOk && number <= s.header.recordCount;) {
         const uint32_t n = std::min(perChunk, s.header.recordCount - number + 1);
         chunk.resize(static_cast<size_t>(n) * recLen);
-        if ((r = s.dbf.ReadExact(RecordOffset(s, number), chunk.data(), chunk.size())) != kDbOk)
+        if ((r = s.dbf.ReadExact(RecordOffset(s.header, number), chunk.data(), chunk.size())) != kDbOk)
             break;
         for (uint32_t k = 0; r == kDbOk && k < n; ++k) {
             const uint8_t *rec = chunk.data() + static_cast<size_t>(k) * recLen;

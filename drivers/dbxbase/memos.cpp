@@ -25,7 +25,7 @@ int32_t FieldReference(TableState &s, const void *recordId, int32_t field, uint3
             return kDbxNoRecord;
     }
     std::vector<uint8_t> rec(s.header.recordLength);
-    uint64_t at = s.header.headerLength + static_cast<uint64_t>(number - 1) * s.header.recordLength;
+    uint64_t at = RecordOffset(s.header, number);
     int32_t r = s.dbf.ReadExact(at, rec.data(), rec.size());
     if (r != kDbOk)
         return r;

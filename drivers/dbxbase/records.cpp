@@ -4,6 +4,7 @@
 #include <cstring>
 #include <numeric>
 
+#include "platform/base/check.h"
 #include "platform/base/byteio.h"
 #include "indexes.h"
 #include "records.h"
@@ -18,10 +19,6 @@ constexpr size_t kChunkBytes = 256 * 1024;
 // as much as copying this many bytes), and one read covers at most
 // kChunkBytes.
 constexpr uint64_t kRunGapBytes = 16 * 1024;
-
-uint64_t RecordOffset(const TableState &s, uint32_t number) {
-    return static_cast<uint64_t>(s.header.headerLength) + static_cast<uint64_t>(number - 1) * s.header.recordLength;
-}
 
 bool Holds(const TableState &s, uint32_t number) {
     return std::find(s.heldLocks.begin(), s.heldLocks.end(), number) != s.heldLocks.end();
@@ -53,9 +50,11 @@ int32_t Scan(TableHandle *table, uint32_t number, int step, int32_t *count, uint
             n = std::min(perChunk, number);
             first = number - n + 1;
         }
+        // The run lies inside the table: the loop's test holds number there.
+        KST_ASSERT(n >= 1 && first >= 1 && first - 1 + n <= s.header.recordCount);
         s.chunk.resize(static_cast<size_t>(n) * recLen);
         size_t got = 0;
-        int32_t r = s.dbf.ReadAt(RecordOffset(s, first), s.chunk.data(), s.chunk.size(), &got);
+        int32_t r = s.dbf.ReadAt(RecordOffset(s.header, first), s.chunk.data(), s.chunk.size(), &got);
         if (r != kDbOk)
             return r;
         if (got < s.chunk.size())
@@ -209,7 +208,7 @@ int32_t ReadStoredRecords(TableState &s, const uint32_t *numbers, size_t n, uint
             last = next;
         }
         s.chunk.resize(static_cast<size_t>((uint64_t{last} - first + 1) * recLen));
-        if (int32_t r = s.dbf.ReadExact(RecordOffset(s, first), s.chunk.data(), s.chunk.size()); r != kDbOk)
+        if (int32_t r = s.dbf.ReadExact(RecordOffset(s.header, first), s.chunk.data(), s.chunk.size()); r != kDbOk)
             return r;
         for (size_t k = i; k < j; ++k)
             std::memcpy(out + order[k] * recLen, s.chunk.data() + (numbers[order[k]] - first) * recLen, recLen);
@@ -246,7 +245,7 @@ int32_t ReadRecord(TableHandle *table, int32_t *count, const void *recordIds, ui
                 s.heldLocks.push_back(number);
         }
         if (r == kDbOk)
-            r = s.dbf.ReadExact(RecordOffset(s, number), s.chunk.data(), s.chunk.size());
+            r = s.dbf.ReadExact(RecordOffset(s.header, number), s.chunk.data(), s.chunk.size());
         if (r == kDbOk && s.chunk[0] == kDeletedFlag)
             r = kDbxNoRecord;
         if (r != kDbOk) {
@@ -351,7 +350,7 @@ int32_t WritePendingInserts(TableState &s) {
     const uint32_t first = s.header.recordCount + 1;
     // The records (and the end byte after them) first, then the count that covers them.
     pending.push_back(kEndOfFile);
-    int32_t r = s.dbf.WriteAt(RecordOffset(s, first), pending.data(), pending.size());
+    int32_t r = s.dbf.WriteAt(RecordOffset(s.header, first), pending.data(), pending.size());
     if (r == kDbOk) {
         s.header.recordCount = first - 1 + count;
         r = WriteHeaderPrefix(s, true); // the append lock has been held since the header was read
@@ -442,7 +441,7 @@ int32_t InsertRecord(TableHandle *table, void *buffer, int32_t) {
         r = RecordKeys(s, rec.data(), number, &keys);
     // The record (and the end byte after it) first, then the count that covers it.
     if (r == kDbOk)
-        r = s.dbf.WriteAt(RecordOffset(s, number), rec.data(), rec.size());
+        r = s.dbf.WriteAt(RecordOffset(s.header, number), rec.data(), rec.size());
     if (r == kDbOk) {
         s.header.recordCount = number;
         r = WriteHeaderPrefix(s, true); // re-read above, under the append lock
@@ -475,7 +474,7 @@ int32_t ModifyRecord(TableHandle *table, void *buffer, int32_t) {
     // The new bytes are made from the stored ones under the record lock:
     // fields whose values did not change keep their bytes.
     std::vector<uint8_t> old(s.header.recordLength), rec(s.header.recordLength), oldKeys, newKeys;
-    r = s.dbf.ReadExact(RecordOffset(s, number), old.data(), old.size());
+    r = s.dbf.ReadExact(RecordOffset(s.header, number), old.data(), old.size());
     if (r == kDbOk && old[0] == kDeletedFlag)
         r = kDbxNoRecord;
     if (r == kDbOk)
@@ -484,7 +483,7 @@ int32_t ModifyRecord(TableHandle *table, void *buffer, int32_t) {
     if (r == kDbOk && HasIndexes(s) && (r = RecordKeys(s, old.data(), number, &oldKeys)) == kDbOk)
         r = RecordKeys(s, rec.data(), number, &newKeys);
     if (r == kDbOk)
-        r = s.dbf.WriteAt(RecordOffset(s, number) + 1, rec.data() + 1, rec.size() - 1);
+        r = s.dbf.WriteAt(RecordOffset(s.header, number) + 1, rec.data() + 1, rec.size() - 1);
     if (r == kDbOk && HasIndexes(s))
         r = UpdateIndexes(s, number, &oldKeys, &newKeys);
     if (took)
@@ -521,7 +520,7 @@ int32_t DeleteLater(TableState &s, uint32_t number) {
     const size_t at = d.keys.size();
     if (HasIndexes(s)) {
         d.stored.resize(s.header.recordLength);
-        r = s.dbf.ReadExact(RecordOffset(s, number), d.stored.data(), d.stored.size());
+        r = s.dbf.ReadExact(RecordOffset(s.header, number), d.stored.data(), d.stored.size());
         live = r == kDbOk && d.stored[0] != kDeletedFlag;
         std::vector<uint8_t> keys;
         if (live && (r = RecordKeys(s, d.stored.data(), number, &keys)) == kDbOk) {
@@ -570,7 +569,7 @@ int32_t WriteWaitingDeletes(TableState &s) {
     int32_t r = kDbOk;
     uint32_t marked = 0; // records[0, marked) reached the file
     for (; r == kDbOk && marked < records.size(); ++marked)
-        if ((r = s.dbf.WriteAt(RecordOffset(s, records[marked].number), &kDeletedFlag, 1)) != kDbOk)
+        if ((r = s.dbf.WriteAt(RecordOffset(s.header, records[marked].number), &kDeletedFlag, 1)) != kDbOk)
             break;
     DropReadTrust(s); // the file's time changed
     if (marked < records.size()) {
@@ -647,7 +646,7 @@ int32_t RecordCount(TableHandle *table, int32_t *count, int32_t) {
     for (uint32_t number = 1; number <= s.header.recordCount;) {
         uint32_t n = std::min(perChunk, s.header.recordCount - number + 1);
         s.chunk.resize(static_cast<size_t>(n) * recLen);
-        if ((r = s.dbf.ReadExact(RecordOffset(s, number), s.chunk.data(), s.chunk.size())) != kDbOk)
+        if ((r = s.dbf.ReadExact(RecordOffset(s.header, number), s.chunk.data(), s.chunk.size())) != kDbOk)
             return r;
         for (uint32_t k = 0; k < n; ++k)
             live += s.chunk[static_cast<size_t>(k) * recLen] != kDeletedFlag;
@@ -676,13 +675,13 @@ int32_t CompactTable(TableHandle *table) {
     uint32_t kept = 0;
     std::vector<uint8_t> rec(recLen);
     for (uint32_t number = 1; r == kDbOk && number <= s.header.recordCount; ++number) {
-        if ((r = s.dbf.ReadExact(RecordOffset(s, number), rec.data(), recLen)) != kDbOk)
+        if ((r = s.dbf.ReadExact(RecordOffset(s.header, number), rec.data(), recLen)) != kDbOk)
             break;
         if (rec[0] == kDeletedFlag)
             continue;
         ++kept;
         if (kept != number)
-            r = s.dbf.WriteAt(RecordOffset(s, kept), rec.data(), recLen);
+            r = s.dbf.WriteAt(RecordOffset(s.header, kept), rec.data(), recLen);
     }
     if (r == kDbOk) {
         s.header.recordCount = kept;
@@ -690,7 +689,7 @@ int32_t CompactTable(TableHandle *table) {
     }
     if (r == kDbOk)
         r = WriteHeaderPrefix(s);
-    const uint64_t end = RecordOffset(s, kept + 1);
+    const uint64_t end = RecordOffset(s.header, kept + 1);
     if (r == kDbOk)
         r = s.dbf.WriteAt(end, &kEndOfFile, 1);
     if (r == kDbOk)

@@ -12,6 +12,7 @@
 #include "ide/controls/dialog.h"
 #include "ide/controls/errors.h"
 #include "ide/controls/record_io.h"
+#include "ide/controls/zc_buttons.h"
 
 namespace zorva {
 
@@ -23,7 +24,7 @@ constexpr int32_t kPropAlignment = 20016, kPropCancel = 20025, kPropDefault = 20
 const StockKind kKinds[] = {
     {"ZorvaCommandButton", 9203, 2000, 4}, {"ZorvaCheckBox", 9205, 2001, 2}, {"ZorvaOptionButton", 9206, 2002, 12},
     {"ZorvaFrame", 9200, 2003, 8},         {"ZorvaImage", 9204, 2004, 9},    {"ZorvaLabel", 9201, 2005, 10},
-    {"ZorvaComboBox", 9208, 2008, 3},
+    {"ZorvaComboBox", 9208, 2008, 3},      {"ZorvaListBox", 9207, 2007, 11},
 };
 
 #define ZORVA_BUTTON_THUNK(name) void name(SOMObject *self_object, Environment *ev, SomArgReader &args, void *result)
@@ -64,16 +65,26 @@ bool Render(SOMObject *self, Environment *ev, bool enable, bool request) {
 
 // ---- ZorvaButton -------------------------------------------------------------------------
 
-ZORVA_BUTTON_THUNK(NoButton) {
+// The button's window, and its peer.
+ZORVA_BUTTON_THUNK(TheButton) {
     ZORVA_BUTTON_SELF;
     (void)args;
-    PutResult<void *>(result, nullptr);
+    ZCButtonWindow *w = ButtonWindowOf(self);
+    PutResult<void *>(result, w ? w->window.get() : nullptr);
+}
+ZORVA_BUTTON_THUNK(TheComponent) {
+    ZORVA_BUTTON_SELF;
+    (void)args;
+    ZCButtonWindow *w = ButtonWindowOf(self);
+    PutResult<void *>(result, w ? static_cast<ZCBase *>(w->peer.get()) : nullptr);
 }
 // A programmatic press presses the button's window; without one nothing
 // happens.
 ZORVA_BUTTON_THUNK(ButtonDoClick) {
     ZORVA_BUTTON_SELF;
     (void)args;
+    if (ZCButtonWindow *w = ButtonWindowOf(self))
+        w->press();
 }
 // The caption is kept by the control; a button window shows it with the
 // window system's mnemonic marker.
@@ -85,6 +96,8 @@ ZORVA_BUTTON_THUNK(ButtonSetCaption) {
         return;
     const char *text = copy.String();
     self->caption_copy = std::make_unique<std::string>(ButtonWindowCaption(text ? text : ""));
+    if (ZCButtonWindow *w = ButtonWindowOf(self))
+        w->window->setText(self->caption_copy->c_str());
 }
 // The record: the control's blocks, each only while the previous one
 // succeeded.
@@ -170,11 +183,19 @@ ZORVA_BUTTON_THUNK(GetDefault) {
 // The raw setters the collection uses to move a role between buttons.
 ZORVA_BUTTON_THUNK(SetDefaultRaw) {
     ZORVA_BUTTON_SELF;
-    self->default_button = args.Boolean() != 0 ? 1 : 0;
+    const bool on = args.Boolean() != 0;
+    if (ZCButtonWindow *w = ButtonWindowOf(self))
+        if (auto *push = dynamic_cast<IPushButton *>(w->window.get()))
+            push->setDefault(on);
+    self->default_button = on ? 1 : 0;
 }
 ZORVA_BUTTON_THUNK(SetCancelRaw) {
     ZORVA_BUTTON_SELF;
-    self->cancel = args.Boolean() != 0 ? 1 : 0;
+    const bool on = args.Boolean() != 0;
+    if (ZCButtonWindow *w = ButtonWindowOf(self))
+        if (auto *push = dynamic_cast<IPushButton *>(w->window.get()))
+            push->setCancel(on);
+    self->cancel = on ? 1 : 0;
 }
 // Default and Cancel: a true value in a dialog takes the role from every
 // other command button of it; the property then holds the value passed.
@@ -225,9 +246,19 @@ ZORVA_BUTTON_THUNK(SetAlignment) {
     ZORVA_BUTTON_SELF;
     self->alignment = args.Short();
 }
-ZORVA_BUTTON_THUNK(GetValue) {
+// Between renders the value is the window's.
+ZORVA_BUTTON_THUNK(GetOptionValue) {
     ZORVA_BUTTON_SELF;
     (void)args;
+    if (ZCButtonWindow *w = ButtonWindowOf(self))
+        self->value = w->optionValue();
+    PutResult(result, self->value);
+}
+ZORVA_BUTTON_THUNK(GetCheckValue) {
+    ZORVA_BUTTON_SELF;
+    (void)args;
+    if (ZCButtonWindow *w = ButtonWindowOf(self))
+        self->value = w->checkValue();
     PutResult(result, self->value);
 }
 ZORVA_BUTTON_THUNK(SetOptionValue) {
@@ -237,7 +268,23 @@ ZORVA_BUTTON_THUNK(SetOptionValue) {
         v = 1;
     if (v < 0 || v > 2)
         return raiseScriptError(ev, kErrBadValue, nullptr, false);
+    if (ZCButtonWindow *w = ButtonWindowOf(self))
+        w->setOptionValue(v);
     self->value = v;
+}
+// In a running dialog an option button that is not selected is no tab stop
+// (no window state keeps it one); otherwise the property decides.
+ZORVA_BUTTON_THUNK(OptionTabStop) {
+    ZORVA_BUTTON_SELF;
+    ZCButtonWindow *w = ButtonWindowOf(self);
+    if (self->mode == ZORVA_MODE_RUN && w) {
+        self->value = w->optionValue();
+        if (self->value != 1) {
+            PutResult<uint8_t>(result, 0);
+            return;
+        }
+    }
+    CallParent(ZorvaControlNewClass(0, 8), "_get_TabStop", self, ev, args, result);
 }
 // Focusing an option button selects it.
 ZORVA_BUTTON_THUNK(OptionSetFocus) {
@@ -253,9 +300,14 @@ ZORVA_BUTTON_THUNK(SetCheckValue) {
     int16_t v = args.Short();
     if (v < 0 || v > 2)
         return raiseScriptError(ev, ZORVA_ERR_RANGE, nullptr, false);
-    const int16_t old = self->value;
+    int16_t old = 0;
+    CallSom(self, ev, "_get_Value", &old);
     self->value = v;
-    if (v != old && self->view_exists && self->events_enabled)
+    ZCButtonWindow *w = ButtonWindowOf(self);
+    if (v == old || !w)
+        return;
+    w->setCheckValue(v);
+    if (w->peer->eventsEnabled)
         CallSom(self, ev, "ButtonClicked", nullptr);
 }
 ZORVA_BUTTON_THUNK(StateSave) {
@@ -316,12 +368,57 @@ ZORVA_BUTTON_THUNK(StateSetProperty) { OwnSet(kStateProperties, 1, self_object, 
 const TypeCodeRec kPointer{tk_pointer, tk_null, nullptr};
 const TypeCodeRec kStream{tk_objref, tk_null, "ZorvaStream"};
 
-void AddStateMethods(SOMClass *c, somMethodThunk set_value) {
+// The control's setters that reach a button's window: the control's own
+// setter, then (when it raised nothing) the window takes the state.
+template <const char *Name>
+void ReachWindow(SOMObject *self_object, Environment *ev, SomArgReader &args, void *result) {
+    CallParent(ZorvaControlNewClass(0, 8), Name, self_object, ev, args, result);
+    ZorvaButtonObject *self = AsButton(self_object);
+    if (self && (!ev || ev->major == NO_EXCEPTION))
+        if (ZCButtonWindow *w = ButtonWindowOf(self))
+            PushControlWindowState(self, w->window.get(), w->peer.get());
+}
+constexpr char kSetEnabled[] = "_set_Enabled", kSetVisible[] = "_set_Visible", kSetFore[] = "_set_ForeColor",
+               kSetBack[] = "_set_BackColor", kSetBorder[] = "_set_BorderStyle", kSetTop[] = "_set_Top",
+               kSetLeft[] = "_set_Left", kSetWidth[] = "_set_Width", kSetHeight[] = "_set_Height", kMove[] = "Move",
+               kSetPointer[] = "_set_MousePointer";
+
+// The pointer shown over the button's window in the editor.
+void ButtonEditPointer(SOMObject *self_object, Environment *, SomArgReader &args, void *) {
+    ZorvaButtonObject *self = AsButton(self_object);
+    const int16_t value = args.Short();
+    if (ZCButtonWindow *w = self ? ButtonWindowOf(self) : nullptr)
+        w->peer->mouse.setEditPointer(value);
+}
+
+void AddWindowSetters(SOMClass *c) {
+    auto wrap = [c](const char *name, somMethodThunk thunk) {
+        if (const SomMethodEntry *m = ZorvaControlNewClass(0, 8)->FindMethod(name))
+            c->AddMethod(name, thunk, m->result, m->args);
+    };
+    wrap(kSetEnabled, &ReachWindow<kSetEnabled>);
+    wrap(kSetVisible, &ReachWindow<kSetVisible>);
+    wrap(kSetFore, &ReachWindow<kSetFore>);
+    wrap(kSetBack, &ReachWindow<kSetBack>);
+    wrap(kSetBorder, &ReachWindow<kSetBorder>);
+    wrap(kSetTop, &ReachWindow<kSetTop>);
+    wrap(kSetLeft, &ReachWindow<kSetLeft>);
+    wrap(kSetWidth, &ReachWindow<kSetWidth>);
+    wrap(kSetHeight, &ReachWindow<kSetHeight>);
+    wrap(kMove, &ReachWindow<kMove>);
+    wrap(kSetPointer, &ReachWindow<kSetPointer>);
+    wrap("setEditPointer", &ButtonEditPointer);
+}
+
+void AddStateMethods(SOMClass *c, somMethodThunk set_value, somMethodThunk get_value) {
     const TypeCodeRec &h = TC_short_rec, &v = TC_void_rec, &b = TC_boolean_rec;
     c->AddMethod("_set_Alignment", &SetAlignment, v, {h});
     c->AddMethod("_get_Alignment", &GetAlignment, h, {});
     c->AddMethod("_set_Value", set_value, v, {h});
-    c->AddMethod("_get_Value", &GetValue, h, {});
+    c->AddMethod("_get_Value", get_value, h, {});
+    c->AddMethod("getTheButton", &TheButton, kPointer, {});
+    c->AddMethod("getIWindow", &TheButton, kPointer, {});
+    c->AddMethod("getTheComponent", &TheComponent, kPointer, {});
     c->AddMethod("Save", &StateSave, TC_long_rec, {kStream, b});
     c->AddMethod("Load", &StateLoad, TC_long_rec, {kStream});
     c->AddMethod("OnGetProperty", &StateGetProperty, b, {kPointer});
@@ -357,11 +454,14 @@ const StockKind *StockKindOf(const SOMClass *cls) {
 void AddButtonMethods(SOMClass *c) {
     using namespace buttons_detail;
     const TypeCodeRec &b = TC_boolean_rec, &v = TC_void_rec;
-    c->AddMethod("getTheButton", &NoButton, kPointer, {});
+    c->AddMethod("getTheButton", &TheButton, kPointer, {});
+    c->AddMethod("getIWindow", &TheButton, kPointer, {});
+    c->AddMethod("getTheComponent", &TheComponent, kPointer, {});
     c->AddMethod("DoClick", &ButtonDoClick, v, {});
     c->AddMethod("_set_Caption", &ButtonSetCaption, v, {TC_string_rec});
     c->AddMethod("Save", &ButtonSave, TC_long_rec, {kStream, b});
     c->AddMethod("Load", &ButtonLoad, TC_long_rec, {kStream});
+    AddWindowSetters(c);
 }
 
 void AddCommandButtonMethods(SOMClass *c) {
@@ -381,13 +481,14 @@ void AddCommandButtonMethods(SOMClass *c) {
 
 void AddOptionButtonMethods(SOMClass *c) {
     using namespace buttons_detail;
-    AddStateMethods(c, &SetOptionValue);
+    AddStateMethods(c, &SetOptionValue, &GetOptionValue);
     c->AddMethod("SetFocus", &OptionSetFocus, TC_void_rec, {});
+    c->AddMethod("_get_TabStop", &OptionTabStop, TC_boolean_rec, {});
 }
 
 void AddCheckBoxMethods(SOMClass *c) {
     using namespace buttons_detail;
-    AddStateMethods(c, &SetCheckValue);
+    AddStateMethods(c, &SetCheckValue, &GetCheckValue);
 }
 
 } // namespace zorva

@@ -2,8 +2,7 @@
 // listeners, the caption's mnemonic for the button window, the record frame
 // of every button), ZorvaCommandButton (Default and Cancel) and the two
 // state-bearing kinds, ZorvaOptionButton and ZorvaCheckBox (Value and
-// Alignment). No button has a window yet: the window steps take the
-// no-window path.
+// Alignment). The windows are in zc_buttons.cpp.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +16,7 @@ namespace zorva {
 class ZorvaButtonObject : public ZorvaControlObject {
   public:
     void Setup() override;
+    void MakeWindow() override;
 
     int16_t cancel = 0;
     int16_t default_button = 0;

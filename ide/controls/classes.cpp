@@ -8,6 +8,8 @@
 #include "ide/controls/buttons.h"
 #include "ide/controls/control.h"
 #include "ide/controls/dialog.h"
+#include "ide/controls/labels.h"
+#include "ide/controls/list_box.h"
 #include "ide/controls/object.h"
 #include "ide/controls/stock_font.h"
 #include "ide/controls/stream.h"
@@ -94,6 +96,9 @@ ZORVA_INIT(InitButton, AddEventSourceMethods(c, "Button"); AddButtonMethods(c))
 ZORVA_INIT(InitCommandButton, AddCommandButtonMethods(c))
 ZORVA_INIT(InitOptionButton, AddOptionButtonMethods(c))
 ZORVA_INIT(InitCheckBox, AddCheckBoxMethods(c))
+ZORVA_INIT(InitLabel, InitNoInput(c); AddLabelMethods(c))
+ZORVA_INIT(InitListboxListener, AddListenerMethods(c, "Listbox"))
+ZORVA_INIT(InitListBox, AddEventSourceMethods(c, "Listbox"); AddListBoxMethods(c))
 
 SOMClass *QPaneClient() { return Build("ZorvaQPaneClient", 1, 0, {SOMObjectClass()}, nullptr, &NewPlain, nullptr); }
 
@@ -164,7 +169,7 @@ ZORVA_NEW_CLASS(ZorvaDialog, 0, 0,
                       DialogMeta(), &NewDialogObject, &InitDialog));
 ZORVA_NEW_CLASS(ZorvaDialogListener, 1, 0, Listener("ZorvaDialogListener", 1, 0, &InitDialogListener));
 ZORVA_NEW_CLASS(ZorvaFocusListener, 1, 0, Listener("ZorvaFocusListener", 1, 0, &InitFocusListener));
-ZORVA_NEW_CLASS(ZorvaListboxListener, 1, 0, Listener("ZorvaListboxListener", 1, 0, nullptr));
+ZORVA_NEW_CLASS(ZorvaListboxListener, 1, 0, Listener("ZorvaListboxListener", 1, 0, &InitListboxListener));
 ZORVA_NEW_CLASS(ZorvaButtonListener, 1, 0, Listener("ZorvaButtonListener", 1, 0, &InitButtonListener));
 ZORVA_NEW_CLASS(ZorvaEditListener, 1, 0, Listener("ZorvaEditListener", 1, 0, &InitEditListener));
 ZORVA_NEW_CLASS(ZorvaMouseListener, 1, 0, Listener("ZorvaMouseListener", 1, 0, &InitMouseListener));
@@ -184,11 +189,13 @@ ZORVA_NEW_CLASS(ZorvaCheckBox, 0, 8,
                 Control("ZorvaCheckBox", 0, 8, {ZorvaButtonNewClass(0, 8)}, &InitCheckBox, &NewButtonObject));
 ZORVA_NEW_CLASS(ZorvaTextBox, 0, 8,
                 Control("ZorvaTextBox", 0, 8, {ZorvaControlNewClass(0, 8), ZorvaEditEventNewClass(1, 0)}));
-ZORVA_NEW_CLASS(ZorvaListBox, 0, 8, Control("ZorvaListBox", 0, 8, {ZorvaControlNewClass(0, 8)}));
+ZORVA_NEW_CLASS(ZorvaListBox, 0, 8,
+                Control("ZorvaListBox", 0, 8, {ZorvaControlNewClass(0, 8)}, &InitListBox, &NewListBoxObject));
 ZORVA_NEW_CLASS(ZorvaComboBox, 0, 8,
                 Control("ZorvaComboBox", 0, 8, {ZorvaControlNewClass(0, 8), ZorvaEditEventNewClass(1, 0)}));
 ZORVA_NEW_CLASS(ZorvaFrame, 0, 8, Control("ZorvaFrame", 0, 8, {ZorvaControlNewClass(0, 8)}, &InitNoInput));
-ZORVA_NEW_CLASS(ZorvaLabel, 0, 8, Control("ZorvaLabel", 0, 8, {ZorvaControlNewClass(0, 8)}, &InitNoInput));
+ZORVA_NEW_CLASS(ZorvaLabel, 0, 8,
+                Control("ZorvaLabel", 0, 8, {ZorvaControlNewClass(0, 8)}, &InitLabel, &NewLabelObject));
 ZORVA_NEW_CLASS(ZorvaProgressBar, 0, 8, Control("ZorvaProgressBar", 0, 8, {ZorvaControlNewClass(0, 8)}, &InitNoInput));
 ZORVA_NEW_CLASS(ZorvaSlider, 0, 8, Control("ZorvaSlider", 0, 8, {ZorvaControlNewClass(0, 8)}));
 ZORVA_NEW_CLASS(ZorvaSpinButton, 0, 8, Control("ZorvaSpinButton", 0, 8, {ZorvaControlNewClass(0, 8)}, &InitNoInput));

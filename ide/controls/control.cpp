@@ -11,6 +11,7 @@
 #include "ide/controls/errors.h"
 #include "ide/controls/module.h"
 #include "ide/controls/stock_font.h"
+#include "platform/user/user.h"
 
 namespace zorva {
 
@@ -268,6 +269,8 @@ ZORVA_CONTROL_THUNK(SetFocus) {
         return raiseScriptError(ev, ZORVA_ERR_FOCUS, nullptr, false);
     if (ZorvaDialogObject *d = LiveDialog(self->parent))
         d->active_control = self;
+    if (self->view_exists && self->window_handle)
+        ::SetFocus(HWND::FromValue(self->window_handle));
 }
 ZORVA_CONTROL_THUNK(ZOrder) {
     ZORVA_SELF;
@@ -429,6 +432,9 @@ ZorvaControlObject::ZorvaControlObject() { Setup(); }
 
 ZorvaControlObject::~ZorvaControlObject() {
     using namespace control_detail;
+    // The window goes while the control is still whole.
+    if (peer)
+        DeleteView();
     if (ZorvaDialogObject *d = LiveDialog(parent))
         d->RemoveCtrl(this, false); // going already: no reference to drop
     if (font && somIsObj(font))
@@ -494,6 +500,7 @@ void ZorvaControlObject::Render() {
     }
     render_pending = false;
     ++renders;
+    MakeWindow();
 }
 
 bool EnableControlRender(ZorvaControlObject *self, bool enable, bool request) {

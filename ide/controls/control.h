@@ -65,9 +65,14 @@ class ZorvaControlObject : public ZorvaObject {
 
     // The pixel rectangle of the control (kept in rectangle).
     const ZorvaRectangle &PixelRectangle();
-    // Applies the whole state to the window (none yet: only the render
-    // bookkeeping).
+    // Makes the control's window from its state while rendering is on
+    // (else the render waits) and its dialog has windows.
     void Render();
+    // The kind's window and state (kinds with windows override it).
+    virtual void MakeWindow() {}
+    // After the mode changed (a kind whose window shows differently by
+    // mode overrides it).
+    virtual void ModeChanged(bool run) { (void)run; }
 };
 
 inline ZorvaControlObject *AsControl(SOMObject *o) { return o ? dynamic_cast<ZorvaControlObject *>(o) : nullptr; }

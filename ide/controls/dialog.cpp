@@ -433,6 +433,9 @@ ZorvaDialogObject::ZorvaDialogObject() {
 
 ZorvaDialogObject::~ZorvaDialogObject() {
     using namespace dialog_detail;
+    // The windows go while the dialog is still whole.
+    if (peer)
+        DeleteView();
     auto &list = Dialogs();
     if (auto it = std::find(list.begin(), list.end(), this); it != list.end())
         list.erase(it);
@@ -494,14 +497,7 @@ bool ZorvaDialogObject::RemoveCtrl(ZorvaControlObject *control, bool release) {
     return c && c->removeCtrl(control, release);
 }
 
-void ZorvaDialogObject::Render() {
-    if (render_off != 0) {
-        render_pending = true;
-        return;
-    }
-    render_pending = false;
-    ++renders;
-}
+void ZorvaDialogObject::Render() { RenderDialogWindows(this); }
 
 bool ZorvaDialogObject::SetCtrlTabIndex(ZorvaControlObject *control, int16_t index, bool cascade) {
     using namespace dialog_detail;
@@ -583,9 +579,7 @@ void AddDialogMethods(SOMClass *c) {
     c->AddMethod("findCtrlWithHwnd", &FindCtrlWithHwnd, o, {u});
     c->AddMethod("setupDialog", &SetupDialog, v, {});
     c->AddMethod("findFirstCtrl", &FindFirstCtrl, o, {b, b, b});
-    c->AddMethod("clientWindow", &NoObject, kPointer, {});
     c->AddMethod("findControlWithName", &FindControlWithName, o, {s});
-    c->AddMethod("frameWindow", &NoObject, kPointer, {});
     c->AddMethod("withDialogName", &WithDialogName, v, {s});
     c->AddMethod("setGrid", &SetGrid, v, {l, l});
     c->AddMethod("setCtrlTabIndex", &SetCtrlTabIndex, b, {o, h, b});
@@ -598,6 +592,7 @@ void AddDialogMethods(SOMClass *c) {
     c->AddMethod("setMode", &SetMode, v, {l});
     AddDialogLinkMethods(c);
     AddDialogRecordMethods(c);
+    AddDialogShowMethods(c);
 }
 
 void AddDialogMetaMethods(SOMClass *meta) {

@@ -1,6 +1,6 @@
 // ZorvaDialog's properties and control bookkeeping, and ZorvaControls, the
-// collection of its controls as scripts see it. Dialogs have no windows yet:
-// every "with frame" step takes the no-frame path.
+// collection of its controls as scripts see it. The dialog's windows are
+// made by its render (dialog_show.cpp).
 #pragma once
 
 #include <cstdint>
@@ -48,8 +48,8 @@ class ZorvaDialogObject : public ZorvaObject {
     bool RemoveCtrl(ZorvaControlObject *control, bool release = true);
     bool SetCtrlTabIndex(ZorvaControlObject *control, int16_t index, bool cascade);
     bool SetControlZOrder(ZorvaControlObject *control, bool to_end);
-    // Applies the whole state to the windows (none yet: only the render
-    // bookkeeping).
+    // Makes the windows from the stored state (once the dialog was run and
+    // while rendering is on; else the render waits).
     void Render();
 
     SOMObject *active_control = nullptr;
@@ -86,7 +86,14 @@ class ZorvaDialogObject : public ZorvaObject {
     uint32_t parent_window = 0; // the desktop's until given
     uint32_t owner_window = 0;
     bool editor_owned = false;
-    SOMObject *connection = nullptr; // the palette connection
+    SOMObject *connection = nullptr;  // the palette connection
+    bool run_started = false;         // rendered by a run (Show); cleared by a mode change
+    bool title_state = false;         // the frame was given a title bar for the caption
+    int32_t frame_x = 0, frame_y = 0; // the frame's position in edit mode
+    // The frame's pixel rectangle as last read or set (x, y up, width,
+    // height): a getter recomputes its property only when it changed.
+    int32_t pixel_x = 0, pixel_y = 0, pixel_width = 0, pixel_height = 0;
+    bool placing = false; // the frame is being placed from the properties
 };
 
 inline ZorvaDialogObject *AsDialog(SOMObject *o) { return o ? dynamic_cast<ZorvaDialogObject *>(o) : nullptr; }
@@ -110,6 +117,11 @@ int32_t SaveDialog(ZorvaDialogObject *d, SOMObject *stream, Environment *ev);
 int32_t LoadDialog(ZorvaDialogObject *d, SOMObject *stream, Environment *ev);
 bool EnableDialogRender(ZorvaDialogObject *d, bool enable, bool request);
 void AddDialogRecordMethods(SOMClass *cls);
+// dialog_show.cpp: the windows of a dialog (render, show, hide, close,
+// move, events) and the setters that reach a shown frame; registered after
+// the dialog's own methods, whose setters it wraps.
+void RenderDialogWindows(ZorvaDialogObject *d);
+void AddDialogShowMethods(SOMClass *cls);
 // Every dialog that exists, in order of making.
 std::vector<ZorvaDialogObject *> &LiveDialogs();
 // The first existing dialog whose name equals name without regard to case.

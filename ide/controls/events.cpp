@@ -176,6 +176,7 @@ const ListenerKind kListenerKinds[] = {
     {"Keyboard", "ZorvaKeyboardListener", &ZorvaKeyboardListenerNewClass},
     {"Mouse", "ZorvaMouseListener", &ZorvaMouseListenerNewClass},
     {"Base", "ZorvaBaseListener", &ZorvaBaseListenerNewClass},
+    {"Listbox", "ZorvaListboxListener", &ZorvaListboxListenerNewClass},
 };
 
 template <EventSource ZorvaObject::*source> void AddPair(SOMClass *cls, const std::string &kind) {
@@ -243,6 +244,8 @@ void AddEventSourceMethods(SOMClass *cls, const char *family) {
     } else if (f == "Button") {
         cls->AddMethod("ButtonClicked", &FireButtonClicked, TC_void_rec, {});
         AddPair<&ZorvaObject::button>(cls, "Button");
+    } else if (f == "Listbox") {
+        AddPair<&ZorvaObject::pick>(cls, "Listbox");
     }
 }
 
@@ -270,6 +273,8 @@ void AddListenerMethods(SOMClass *cls, const char *family) {
         none("SpinUp");
     } else if (f == "Button") {
         none("Click");
+    } else if (f == "Listbox") {
+        cls->AddMethod("Pick", &Nothing, TC_void_rec, {TC_short_rec});
     } else if (f == "DClick" || f == "Click") {
         none("DblClick");
         none("Click");

@@ -56,6 +56,7 @@ class ZorvaObject : public SOMObject {
     // The event sources.
     EventSource click, focus, keyboard, mouse, edit;
     EventSource button; // a button's own click listeners
+    EventSource pick;   // a list's Pick listeners
 
     // Deletes the window object (the peer) now.
     void DeleteView();

@@ -50,8 +50,16 @@ bool ZCControls::Passes(SOMObject *entry, ZCControlFilters f) const {
     ZorvaControlObject *c = Live(entry);
     if (!c)
         return false;
-    if (f.tab_stop && !c->tab_stop)
-        return false;
+    if (f.tab_stop) {
+        // Through the kind's own answer (an unselected option button of a
+        // running dialog is none).
+        uint8_t stop = c->tab_stop;
+        Environment *ev = SOM_CreateLocalEnvironment();
+        CallSom(c, ev, "_get_TabStop", &stop);
+        SOM_DestroyLocalEnvironment(ev);
+        if (!stop)
+            return false;
+    }
     if (f.input && !IsInputControl(c))
         return false;
     if (f.enabled_visible && !(c->visible && c->enabled))
@@ -204,8 +212,14 @@ SOMObject *ZCControls::findCtrlWithIndex(int16_t number) const {
 void ZCControls::setMode(int32_t mode) {
     using namespace zc_controls_detail;
     for (SOMObject *o : entries_)
-        if (ZorvaControlObject *c = Live(o))
+        if (ZorvaControlObject *c = Live(o)) {
+            const bool changed = (c->mode == ZORVA_MODE_RUN) != (mode == ZORVA_MODE_RUN);
             c->mode = mode;
+            if (c->peer)
+                c->peer->setRunMode(mode == ZORVA_MODE_RUN);
+            if (changed)
+                c->ModeChanged(mode == ZORVA_MODE_RUN);
+        }
 }
 
 void ZCControls::setCtrlsParent(SOMObject *dialog) {

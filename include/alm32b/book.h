@@ -189,6 +189,7 @@ typedef struct _tagBOOKINST {
     int32_t fTextMenu;
     HMENU hTextMenu;
     int32_t fSpeedSearchTimer; // timer 88 runs
+    char *pszSpeedSearch;      // the characters typed for the speed search (256 bytes), or null
     int32_t fMenuBar;          // the book's own menu bar and tool strip are in use
     int32_t nFoldState;        // 0 both pages, 1 left alone, 2 right alone
     int32_t fAddInMode;

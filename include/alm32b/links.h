@@ -20,6 +20,7 @@
 
 // The link indicator's object id (object class BOOK_CLASS_LINK).
 #define LINK_OBJ_INDICATOR 0x80000180u
+#define LINK_OBJ_CONFLICT 0x80000181u // an entry's conflict marker (same class)
 // Book events of the undo groups (the link passes are 5400-5405).
 #define BE_ENDUNDOGROUP 5378u
 #define BE_ENDREDOGROUP 5379u
@@ -102,3 +103,25 @@ BOOK_API int32_t CALLBACK Undo_OnUndoDeletedLink(PEVENTPARMBLOCK block, PSTATICE
 // Records the removal of every entry link of record (before it is deleted),
 // so that an undo makes them again after the record is stored back.
 BOOK_API BOOL Undo_AddDeletedLinksOf(HWND window, MEMREC *record);
+
+// Replication conflicts. The conflict marker's click (class 19, left
+// button) drops down the menu of the entry's conflict copies: at most 14
+// that can be opened, those that cannot (string 1711), then the item of the
+// conflicts dialog (1713); nothing while a conflict menu is open. Choosing
+// a copy turns to it (Conf_Activate: kind 0 a copy, 6 one that cannot be
+// opened, which shows message 5001).
+BOOK_API int32_t CALLBACK Conf_OnLButtonDown(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+BOOK_API int32_t Conf_BuildMenu(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+BOOK_API int32_t CALLBACK ConfMenu_OnInitMenuPopup(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK ConfMenu_OnMeasureItem(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK ConfMenu_OnDrawItem(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK ConfMenu_OnCommand(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API BOOL CALLBACK Conf_OnPurgeCommandHandler(HWND window, PSTATICEVENTDATA data);
+BOOK_API int32_t Conf_Activate(HWND window, MEMREC *record, uint32_t kind);
+// Settling: Keep removes the conflict link both ways round and keeps both
+// records; Delete removes it, deletes the copy and releases the handle of
+// it. Both rebuild the open pages; FALSE (nothing more done) when a store
+// step fails.
+BOOK_API BOOL Conf_KeepConflict(HWND window, MEMREC *copy, MEMREC *main);
+BOOK_API BOOL Conf_DeleteConflict(HWND window, MEMREC *copy, MEMREC *main);
+BOOK_API BOOL Conf_AddHandlers(HWND window);

@@ -278,11 +278,40 @@ typedef struct _tagHELPREQUEST {
     uint32_t string; // its id
     uint32_t length; // else the size of a text event 5496 builds
 } HELPREQUEST, *PHELPREQUEST;
+// Bubble help: command 9002 switches it on and off (the hover handlers
+// until 5494); the handlers of the menus' bubbles (until 5374) and of the
+// help context of a highlighted menu item ("WM_ALM_HELP", until 5382).
+BOOK_API int32_t CALLBACK Book_OnBubbleHelp(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK Book_OnBubbleButtonDown(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK Book_OnBubbleCancelMode(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK Book_OnBubbleMouseMove(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API BOOL CALLBACK Book_OnBubbleMoveKill(HWND window, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK Book_OnBubbleMoveTimer(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK Book_OnBubbleMenuSelect(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API BOOL CALLBACK Book_OnBubbleMenuSelectKill(HWND window, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK Book_OnFlushBubbleHelpMenuHandlers(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK Book_OnBubbleTimer(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK Book_OnBubbleSubsequentMenuSelect(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK Book_OnMenuSelectHelp(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 BOOK_API int32_t CALLBACK Book_OnHelp(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
 // Pages, tabs and containers show no bubble of their own.
 BOOK_API int32_t CALLBACK Page_OnHelp(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
 BOOK_API int32_t CALLBACK Tab_OnHelp(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
 BOOK_API int32_t CALLBACK Book_OnContainerHelp(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+BOOK_API int32_t CALLBACK Cutout_OnHelp(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+// Bubble texts (object event 5496: wParam the room less one, lParam the
+// buffer): a page names its section (string 15215), an object 3050-3053
+// its item of the section's list (section string 8), a container asks its
+// children under the pointer, else names its section (15260 stored, 15261
+// new); the result word is set when a text was written.
+BOOK_API int32_t CALLBACK Page_OnGetBubbleHelpText(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+BOOK_API int32_t CALLBACK Book_OnGetBubbleHelpText(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+BOOK_API int32_t CALLBACK Book_OnContainerGetBubbleHelpText(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+BOOK_API BOOL CALLBACK Book_CheckChildrenForBubbliness(HWND window, POBJECTTREE child, void *user);
+// "WM_ALM_HELP" during a common dialog (static word 4 the help file, word 5
+// the context) and "commdlg_help" in the file-open dialog.
+BOOK_API int32_t CALLBACK Book_HelpHandler(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK Book_OnCDHelp(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 // Event 5518 for one menu item (static data word 4 the item, word 5 its
 // help string): the help string in the result word when wParam is the item.
 BOOK_API int32_t CALLBACK Book_OnMenuHelp(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);

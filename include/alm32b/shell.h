@@ -66,6 +66,14 @@ BOOK_API BOOL BookModelessDialogCheck(void);
 BOOK_API BOOL Book_FindEditingRecord(HWND window, uintptr_t object);
 
 BOOK_API int32_t CALLBACK Book_OnDeferredInit(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+// The credits show (event 5391): wParam 1 tilts the names' page by 70
+// degrees (else 330), 2 leaves out the discs. It runs in place of the desk
+// until the list has run out or Escape is pressed (held down when it
+// starts: after the first frame); 0 with the error pending (6: no font
+// of at least 6 points fits the desk's width) when it cannot run, also
+// without a desk. Gang_Paint shows the composed frame.
+BOOK_API int32_t CALLBACK Gang_Start(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API BOOL CALLBACK Gang_Paint(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);
 BOOK_API int32_t CALLBACK Book_OnFileExit(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 BOOK_API int32_t CALLBACK Startup_CommandHandler(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 BOOK_API BOOL Startup_GetSettings(uint32_t *style, int32_t *maximised, int32_t *x, int32_t *y, int32_t *width,

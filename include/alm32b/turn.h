@@ -61,6 +61,21 @@ typedef struct _tagGOTOREQUEST {
     uintptr_t value;  // kind 6: the value of the control's inner window
 } GOTOREQUEST;
 
+// Command 2015 while a book is open: the modeless go-to dialog "GOTO". Its
+// start raises 5488, which takes the command away while it is open; its
+// end registers the command again (until 5488).
+BOOK_API int32_t CALLBACK ShowGotoDialogBox(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+
+// Speed search: WM_CHAR collects the characters typed on the book window
+// (not Tab, Enter, Escape, space or a character of no single-byte code;
+// Backspace takes the last one back; at most 255), each restarting timer
+// 88; when it fires (WM_TIMER) the text goes to the section on the pages
+// through 5485 and 5487 and is let go. Event 5369 stops the timer and keeps
+// the text for the next character.
+BOOK_API int32_t CALLBACK Book_OnSpeedSearchChar(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK Book_OnSpeedSearchTimer(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK Book_OnKillSpeedSearchTimer(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+
 // The section's page count; -1 for a null section or when the count is
 // still -1 after asking its type (event 5436, with the count first set to
 // defaultCount).

@@ -58,6 +58,13 @@ struct ExprAndOperand {
 // more than half the value stack, or its operands are more than room.
 KSTREXPR_API int32_t exprAndOperands(const uint8_t *code, uint32_t size, ExprAndOperand *operands, int32_t room);
 
+// The case marker, the first byte of every code: whether the code's text
+// comparisons take case into account (a field it reads compares so).
+enum ExprCaseMarker : uint8_t {
+    EXPR_CASE_SENSITIVE = 24,
+    EXPR_CASE_INSENSITIVE = 25,
+};
+
 // The comparison operators as code stores them.
 enum ExprComparisonOp : uint8_t {
     EXPR_CMP_LT = 1,
@@ -147,6 +154,33 @@ KSTREXPR_API void exprDestroyTree(ExprTreeNode *root);
 // Summary accumulators. The area is the caller's; each summary call of the
 // code keeps its accumulator at the offset in its instruction (sizes in
 // ExprLocale summarySizeTable). The field callback and data are exprEval's.
+//
+// The summary functions by number, and the layouts of their accumulators
+// (little-endian, from the accumulator's offset):
+//   average            sum at 0 (8: a double, or for dates and times a signed
+//                      64-bit integer), count at 8 (4; the date and time marks)
+//   count, total       one double at 0
+//   minimum, maximum   kind at 0 (4: 0 none, 1 number, 2 time, 4 date), value
+//                      at 4 (8: a double, or a date or time in its first 4)
+//   std. deviation,    sum at 0 (8), sum of squares at 8 (8), count at 16 (4)
+//   variance
+//   net present value  sum at 0 (8), count at 8 (4)
+enum ExprSummaryFunction : uint16_t {
+    EXPR_SUM_AVERAGE = 61,
+    EXPR_SUM_COUNT = 62,
+    EXPR_SUM_TOTAL = 63,
+    EXPR_SUM_MINIMUM = 64,
+    EXPR_SUM_MAXIMUM = 65,
+    EXPR_SUM_STDDEV = 66,
+    EXPR_SUM_VARIANCE = 67,
+    EXPR_SUM_NPV = 68,
+};
+constexpr uint32_t EXPR_SUM_COUNT_AT = 8;         // average and net present value: the count
+constexpr uint32_t EXPR_SUM_SQUARES_AT = 8;       // std. deviation and variance: the sum of squares
+constexpr uint32_t EXPR_SUM_SPREAD_COUNT_AT = 16; // std. deviation and variance: the count
+constexpr uint32_t EXPR_SUM_EXTREME_VALUE_AT = 4; // minimum and maximum: the value after the kind
+constexpr uint32_t EXPR_SUM_DATE_MARK = 1u << 30; // in an average's count: it sums dates
+constexpr uint32_t EXPR_SUM_TIME_MARK = 1u << 31; // in an average's count: it sums times
 KSTREXPR_API int32_t exprSumInit(const uint8_t *code, void *area);
 KSTREXPR_API int32_t exprSumInc(const uint8_t *code, FieldValueCallback fieldCallback, void *area, void *data);
 KSTREXPR_API int32_t exprSumDec(const uint8_t *code, FieldValueCallback fieldCallback, void *area, void *data);

@@ -362,12 +362,13 @@ RS_API BOOL RsGetFileName(MEMFILE *file, VIRTUALFILE *descriptor);
 
 // ---- Links --------------------------------------------------------------------------------
 
-// Link types.
+// Link types. A conflict link joins a main record to one of its conflict
+// copies (what replication keeps when two replicas changed the same entry).
 #define RS_LINK_ENTRY 1u
 #define RS_LINK_ALARM 32u
 #define RS_LINK_REPEAT 512u
 #define RS_LINK_ATTACHMENT 0x10001u
-#define RS_LINK_CONFLICT 0x1000000u // reserved: refused
+#define RS_LINK_CONFLICT 0x1000000u // a main record (a) to its conflict copy (b)
 typedef struct _tagMEMLINK MEMLINK;
 #define RS_FAILED_LINK ((MEMLINK *)-1)
 #define RS_LINK_ID_SIZE 8
@@ -388,6 +389,8 @@ RS_API BOOL RsHasLinks(MEMREC *record, uint32_t type);
 // the reverse (-1): a link handle, null past the last, RS_FAILED_LINK on an
 // error. The walk sees the links as they were at RsFirstLink. Every handle
 // is released with RsReleaseLink.
+// Direction RS_LINK_CONFLICT walks the record's conflict links alone (in
+// the order they were made); the other walks pass conflict links over.
 RS_API MEMLINK *RsFirstLink(MEMREC *record, int32_t direction);
 RS_API MEMLINK *RsNextLink(MEMREC *record);
 RS_API BOOL RsReleaseLink(MEMLINK *link);
@@ -480,6 +483,19 @@ RS_API MEMREC **RsGetAllAlarms(MEMTABLE *table);
 RS_API BOOL RsFreeRecordArray(MEMREC **array);
 // Releases the record and leaves RS_FAILED_RECORD in its place.
 RS_API BOOL RsRemoveFromArray(MEMREC **array, MEMREC *record);
+
+// Replication conflicts. The record's state: RS_CONFLICT_COPY (a conflict
+// copy; *main, when asked for, gets its main record), RS_CONFLICT_MAIN (a
+// main record with copies; *main gets the record itself with a reference
+// added), RS_CONFLICT_NONE; -1 on an error. A handle given back is released
+// by the caller.
+#define RS_CONFLICT_NONE 0
+#define RS_CONFLICT_COPY 1
+#define RS_CONFLICT_MAIN 2
+RS_API int32_t RsGetConflictState(MEMREC *record, MEMREC **main);
+// The book's main records that have conflict copies (at most most of them),
+// as a record array; null when there are none.
+RS_API MEMREC **RsGetConflictRecords(MEMFILE *file, uint32_t most);
 // The first record linked to record with a link of the type (an entry's
 // alarm, an alarm's entry: RS_LINK_ALARM): a handle the caller releases,
 // null when there is none (always for a record not yet stored),

@@ -348,3 +348,32 @@ PL_API BOOL PlStartTelephony(HWND window);
 // PL_ERROR_BAD_DATE pending with the text).
 #define PL_DN_INVALID 100
 PL_API BOOL PlRegisterDateControl(void);
+
+// ---- Random numbers --------------------------------------------------------------------
+
+// A number from 0 to bound - 1 (0 for a bound below 1); PlRandomize seeds
+// the generator from the clock.
+PL_API int32_t PlRandom(int32_t bound);
+PL_API void PlRandomize(void);
+
+// ---- The text-and-value control -------------------------------------------------------
+
+// Class PL_TEXTVALUE_CLASS: a field with a drop-down list whose items pair a
+// text (CB_ADDSTRING) with a value (CB_SETITEMDATA); the user picks an item
+// or types a text. Its inner control is that combo box, which notifies the
+// control's parent as the control. PlRegisterTextValueControl registers the
+// class once (FALSE when it cannot).
+#define PL_TEXTVALUE_CLASS "PlTextValueControl"
+#define PL_TV_SETKIND 1025   // wParam: the kind; 1, -1 for a kind the layer does not know
+#define PL_TV_GETINNER 1027  // the inner control (the combo box)
+#define PL_TV_GETEDIT 1028   // the inner control's edit part
+#define PL_TV_GETLENGTH 1032 // the length of the field's text
+#define PL_TV_GETTEXT 1034   // wParam the buffer's size, lParam the buffer: the text's length
+// The layer's control kinds (0x500 onwards).
+#define PL_TV_KIND_FIRST 0x500u
+#define PL_TV_KIND_LAST 0x5FFu
+PL_API BOOL PlRegisterTextValueControl(void);
+// The value of a text-and-value control's inner control: the item whose
+// text is the field's (case ignored), else the selected item's; 0 when
+// neither exists.
+PL_API uintptr_t PlGetControlValue(HWND inner);

@@ -19,6 +19,8 @@
 #include "zvsqry01/driver_vector.h"
 #include "kstrexpr/kstrexpr.h"
 #include "zvsqry01/xapi_forward.h"
+#include "platform/base/byteio.h"
+#include "platform/base/check.h"
 
 // ---------------------------------------------------------------------------
 // Start and end.
@@ -96,13 +98,44 @@ KST_API const char *XTableName(TableHandle *table); // the table name inside the
 // takes it. A store or copy that does not fit returns the size needed (> 0)
 // and leaves the buffer untouched.
 
+constexpr uint32_t kRecordBufferUsedOffset = 0;
+constexpr uint32_t kRecordBufferCountOffset = 6;
+constexpr uint32_t kRecordBufferSlotsOffset = 8;
+
+// Where the state byte stands, after the slots.
+constexpr uint32_t RecordBufferStateOffset(uint32_t fieldCount) { return kRecordBufferSlotsOffset + 4 * fieldCount; }
 constexpr uint32_t RecordBufferHeaderSize(uint32_t fieldCount, uint32_t recordIdSize) {
-    return 9 + 4 * fieldCount + recordIdSize;
+    return RecordBufferStateOffset(fieldCount) + 1 + recordIdSize;
 }
 // Address of the record-ID area (what the X* read and search calls take as
 // a record ID).
 inline uint8_t *RecordBufferRecordId(void *buf, uint32_t fieldCount) {
-    return static_cast<uint8_t *>(buf) + 9 + 4 * fieldCount;
+    return static_cast<uint8_t *>(buf) + RecordBufferHeaderSize(fieldCount, 0);
+}
+inline const uint8_t *RecordBufferRecordId(const void *buf, uint32_t fieldCount) {
+    return static_cast<const uint8_t *>(buf) + RecordBufferHeaderSize(fieldCount, 0);
+}
+// The header words of a record buffer, read and written in place.
+inline uint32_t RecordBufferUsed(const void *buf) {
+    return kst::LoadLE32(static_cast<const uint8_t *>(buf) + kRecordBufferUsedOffset);
+}
+inline void SetRecordBufferUsed(void *buf, uint32_t used) {
+    kst::StoreLE32(static_cast<uint8_t *>(buf) + kRecordBufferUsedOffset, used);
+}
+inline uint16_t RecordBufferFieldCount(const void *buf) {
+    return kst::LoadLE16(static_cast<const uint8_t *>(buf) + kRecordBufferCountOffset);
+}
+inline void SetRecordBufferFieldCount(void *buf, uint16_t count) {
+    kst::StoreLE16(static_cast<uint8_t *>(buf) + kRecordBufferCountOffset, count);
+}
+// A slot's value offset (0: no value); callers stay below the field count.
+inline uint32_t RecordBufferSlot(const void *buf, uint32_t slot) {
+    KST_ASSERT(slot < RecordBufferFieldCount(buf));
+    return kst::LoadLE32(static_cast<const uint8_t *>(buf) + kRecordBufferSlotsOffset + 4 * slot);
+}
+inline void SetRecordBufferSlot(void *buf, uint32_t slot, uint32_t offset) {
+    KST_ASSERT(slot < RecordBufferFieldCount(buf));
+    kst::StoreLE32(static_cast<uint8_t *>(buf) + kRecordBufferSlotsOffset + 4 * slot, offset);
 }
 
 KST_API uint32_t XFieldSize(const FieldDescriptor *desc);

@@ -65,7 +65,7 @@ class AddFieldWindow {
 struct AddFieldWindowHooks {
     // The field-definition dialog for field (or the table when field is
     // 0); the field it ended on, 0 none.
-    FieldID (*defineField)(FieldID field, TableID table);
+    FieldID (*defineField)(FieldID field, TableID table); // filled in program/program.cpp
 };
 AddFieldWindowHooks &AddFieldHooks();
 

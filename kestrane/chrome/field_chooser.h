@@ -18,7 +18,7 @@ constexpr int32_t kFieldNotSortableMessage = 55647;
 // What the key builder asks of the find subsystem (an empty slot: every
 // field but memo and picture fields can be a key).
 struct FieldChooserHooks {
-    bool (*isFieldSortable)(AJoin *join, FieldID field);
+    bool (*isFieldSortable)(AJoin *join, FieldID field); // filled in find/find_mode.cpp, find/stored_finds.cpp
 };
 FieldChooserHooks &FieldChooserServices();
 

@@ -55,13 +55,13 @@ AIconBarManager *IconBarManager();
 // set them directly). Empty entries answer false.
 struct IconBarHooks {
     // The design selection lies in a container's own area.
-    bool (*selectionInContainerArea)();
+    bool (*selectionInContainerArea)(); // filled by nobody yet
     // The current document is an embedded document active in place.
-    bool (*embeddedActiveInPlace)();
+    bool (*embeddedActiveInPlace)(); // filled by nobody yet
     // The tool number of the OLE control being inserted; -1 for none.
-    int32_t (*insertionToolNumber)();
+    int32_t (*insertionToolNumber)(); // filled by nobody yet
     // The display option was changed by the user's customisation.
-    void (*displayOptionChanged)(int32_t option);
+    void (*displayOptionChanged)(int32_t option); // filled in program/program.cpp
 };
 IconBarHooks &IconBarServices();
 

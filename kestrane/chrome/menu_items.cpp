@@ -437,6 +437,9 @@ void ASubMenu::UpdateSubmenuState() {
     }
 }
 
+// The Macros submenu's entries before its "more" entry.
+constexpr size_t kMacroMenuMax = 14;
+
 void ASubMenu::AppendTo(HMENU menu) {
     const ChromeHooks &h = Hooks();
     auto refill = [this] {
@@ -464,8 +467,16 @@ void ASubMenu::AppendTo(HMENU menu) {
         if (ViewKind() < 0)
             break;
         refill();
-        // No document has a macro collection yet: only the placeholder.
         try {
+            std::vector<ChromeHooks::MacroMenuEntry> entries;
+            if (h.macroMenuEntries)
+                h.macroMenuEntries(&entries);
+            for (size_t i = 0; i < entries.size() && i < kMacroMenuMax; ++i)
+                subList->AddTail(new AMacroCommand(entries[i].macro, entries[i].name, entries[i].keyCode));
+            if (entries.size() >= kMacroMenuMax)
+                subList->AddTail(new AMenuCommand(LoadText(446), IDM_MACRO_MORE, 0));
+            if (!entries.empty())
+                break;
             ChromeState &c = Chrome();
             if (!c.macroPlaceholderLoaded) {
                 c.macroPlaceholder = LoadText(8444);

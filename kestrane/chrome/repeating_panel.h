@@ -59,10 +59,10 @@ struct PanelColourControlHooks {
     // A control over rect (the owner's client coordinates) showing the
     // palette entry nearest to rgb, notifying with notifyId: its slot, or
     // -1 when none could be made.
-    int32_t (*create)(HWND owner, uint16_t notifyId, const RECT &rect, uint32_t rgb);
-    HWND (*window)(int32_t slot);
+    int32_t (*create)(HWND owner, uint16_t notifyId, const RECT &rect, uint32_t rgb); // filled in program/program.cpp
+    HWND (*window)(int32_t slot);                                                     // filled in program/program.cpp
     // The RGB of the entry the control shows.
-    uint32_t (*rgb)(int32_t slot);
-    void (*release)(int32_t slot);
+    uint32_t (*rgb)(int32_t slot); // filled in program/program.cpp
+    void (*release)(int32_t slot); // filled in program/program.cpp
 };
 PanelColourControlHooks &PanelColourControls();

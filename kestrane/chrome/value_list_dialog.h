@@ -70,7 +70,7 @@ enum : int32_t {
 // What the dialog asks of the layers above: whether text is a value of
 // field's type (0, or the message that says why not; null: every text is).
 struct ValueListDialogHooks {
-    int32_t (*checkValue)(uint32_t field, const char *text);
+    int32_t (*checkValue)(uint32_t field, const char *text); // filled in find/value_lists.cpp
 };
 ValueListDialogHooks &ValueListDialogServices();
 

@@ -41,14 +41,15 @@ struct JoinDialogHooks {
     // The relational options of a link (template 32716): the two working
     // option words, first side first; true when the user changed them.
     bool (*linkOptions)(HWND parent, const char *first, const char *second, uint16_t *firstOptions,
-                        uint16_t *secondOptions);
+                        uint16_t *secondOptions); // filled by nobody yet
     // The join kind dialog of the query assistant's page.
-    int32_t (*runJoinKind)(HWND parent, AJoin *join, int32_t link, FieldID first, FieldID second);
+    int32_t (*runJoinKind)(HWND parent, AJoin *join, int32_t link, FieldID first,
+                           FieldID second); // filled in program/program.cpp
     // How a view uses table: 1 as its main table, 2 otherwise, 0 not at all
     // (default: the view's main table only). name receives the view's name.
-    int32_t (*viewUse)(AJoin *join, uintptr_t view, TableID table, char *name, size_t size);
+    int32_t (*viewUse)(AJoin *join, uintptr_t view, TableID table, char *name, size_t size); // filled by nobody yet
     // Refreshes the document's field drag list: now (0) or at idle time.
-    void (*updateAddFieldList)(int later);
+    void (*updateAddFieldList)(int later); // filled in program/program.cpp
 };
 JoinDialogHooks &JoinHooksOfDialog();
 

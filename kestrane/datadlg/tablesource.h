@@ -113,14 +113,14 @@ void SetDataDirectory(const char *path);
 // empty slots answer "no": no registered names, no information lines, no
 // network files.
 struct TableSourceHooks {
-    bool (*isNameRegistered)(const char *name);
+    bool (*isNameRegistered)(const char *name); // filled by nobody yet
     // The information text of a closed document file of the program's
     // own (lines ended by "\r\n"); false when it has none.
-    bool (*readDocumentInfo)(const char *path, std::string *text);
+    bool (*readDocumentInfo)(const char *path, std::string *text); // filled in program/program.cpp
     // The network-file commands of the file dialogs' Network button: 0
     // when the user cancelled (the dialog is cancelled too). The button is
     // shown only while the slot of its dialog is filled.
-    int32_t (*openNetworkFile)(HWND dialog);
-    int32_t (*saveDocumentToNetwork)(HWND dialog);
+    int32_t (*openNetworkFile)(HWND dialog);       // filled by nobody yet
+    int32_t (*saveDocumentToNetwork)(HWND dialog); // filled by nobody yet
 };
 TableSourceHooks &TableSourceServices();

@@ -8,7 +8,6 @@
 
 #include "kestrane/dbcore/join_document.h"
 #include "kestrane/dbcore/join_host.h"
-#include "kestrane/dbcore/records/join_record.h"
 #include "zvsqry01/xapi.h"
 #include "platform/base/byteio.h"
 #include "platform/base/check.h"
@@ -34,6 +33,7 @@ int32_t TryRange(AFoundSet *set, TableHandle *handle) {
         XRecordCount(handle, &live, 1) != 0 || live != highest)
         return 0;
     std::vector<uint8_t>().swap(set->recordIds);
+    FoundSetListChanged(set);
     set->idSize = kRangeIdSize;
     set->range = true;
     set->rangeCount = highest;
@@ -41,6 +41,54 @@ int32_t TryRange(AFoundSet *set, TableHandle *handle) {
     set->largestCount = highest;
     set->exact = true;
     return 1;
+}
+
+uint64_t HashId(const uint8_t *id, uint32_t size) {
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ size;
+    for (uint32_t i = 0; i < size; ++i)
+        h = (h ^ id[i]) * 0x100000001B3ull;
+    h ^= h >> 32;
+    h *= 0xD6E8FEB86659FD93ull;
+    return h ^ (h >> 32);
+}
+
+// The place index of a list (see AFoundSet::placeIndex), made again when
+// the list's storage or size is not the one it was made from. False
+// without memory (the caller searches the list).
+bool MakePlaceIndex(const AFoundSet *set) {
+    const std::vector<uint8_t> &ids = set->recordIds;
+    if (!set->placeIndex.empty() && set->placeIndexOf == ids.data() && set->placeIndexBytes == ids.size())
+        return true;
+    const uint32_t size = set->idSize;
+    const size_t count = ids.size() / size;
+    size_t slots = 16;
+    while (slots < count + count / 2 + 1)
+        slots *= 2;
+    try {
+        set->placeIndex.assign(slots, 0);
+    } catch (...) {
+        std::vector<int32_t>().swap(set->placeIndex);
+        set->placeIndexOf = nullptr;
+        return false;
+    }
+    std::vector<int32_t> &table = set->placeIndex;
+    const size_t mask = slots - 1;
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t *id = ids.data() + i * size;
+        for (size_t slot = HashId(id, size) & mask;; slot = (slot + 1) & mask) {
+            const int32_t place = table[slot];
+            if (place == 0) {
+                table[slot] = static_cast<int32_t>(i + 1);
+                break;
+            }
+            // The same ID twice: its first place answers.
+            if (std::memcmp(ids.data() + static_cast<size_t>(place - 1) * size, id, size) == 0)
+                break;
+        }
+    }
+    set->placeIndexOf = ids.data();
+    set->placeIndexBytes = ids.size();
+    return true;
 }
 
 } // namespace
@@ -262,6 +310,7 @@ int32_t FoundSetLoadAll(AFoundSet *set) {
     if (rc != 0)
         return rc;
     set->recordIds.swap(ids);
+    FoundSetListChanged(set);
     set->idSize = idSize;
     set->listed = true;
     set->range = false;
@@ -278,6 +327,7 @@ int32_t FoundSetAssign(AFoundSet *set, const uint8_t *ids, int32_t count, uint32
     } catch (...) {
         return kDbNoMemory;
     }
+    FoundSetListChanged(set);
     set->idSize = idSize;
     set->listed = true;
     set->range = false;
@@ -332,10 +382,37 @@ int32_t FoundSetIndexOf(const AFoundSet *set, const uint8_t *id) {
         const uint32_t number = kst::LoadLE32(id);
         return number >= 1 && number <= static_cast<uint32_t>(count) ? static_cast<int32_t>(number - 1) : -1;
     }
+    const uint32_t size = set->idSize;
+    const uint8_t *ids = set->recordIds.data();
+    const bool indexed = count > AFoundSet::kPlaceIndexMinimum &&
+                         set->placesSearched >= 2 * static_cast<uint64_t>(count) && MakePlaceIndex(set);
+    if (indexed) {
+        const std::vector<int32_t> &table = set->placeIndex;
+        const size_t mask = table.size() - 1;
+        for (size_t slot = HashId(id, size) & mask;; slot = (slot + 1) & mask) {
+            const int32_t place = table[slot];
+            if (place == 0)
+                return -1;
+            if (std::memcmp(ids + static_cast<size_t>(place - 1) * size, id, size) == 0)
+                return place - 1;
+        }
+    }
     for (int32_t i = 0; i < count; ++i)
-        if (std::memcmp(FoundSetRecordId(set, i), id, set->idSize) == 0)
+        if (std::memcmp(ids + static_cast<size_t>(i) * size, id, size) == 0) {
+            set->placesSearched += static_cast<uint64_t>(i) + 1;
             return i;
+        }
+    set->placesSearched += static_cast<uint64_t>(count);
     return -1;
+}
+
+void FoundSetListChanged(AFoundSet *set) {
+    if (!set)
+        return;
+    std::vector<int32_t>().swap(set->placeIndex);
+    set->placeIndexOf = nullptr;
+    set->placeIndexBytes = 0;
+    set->placesSearched = 0;
 }
 
 int32_t FoundSetMakeList(AFoundSet *set) {
@@ -345,6 +422,7 @@ int32_t FoundSetMakeList(AFoundSet *set) {
     if (int32_t rc = FoundSetCopyIds(set, &ids))
         return rc;
     set->recordIds.swap(ids);
+    FoundSetListChanged(set);
     set->range = false;
     set->rangeCount = 0;
     return 0;
@@ -380,6 +458,7 @@ bool FoundSetRemoveAt(AFoundSet *set, int32_t n) {
         return false;
     auto at = set->recordIds.begin() + static_cast<ptrdiff_t>(n) * set->idSize;
     set->recordIds.erase(at, at + set->idSize);
+    FoundSetListChanged(set);
     set->largestCount = FoundSetRecordCount(set);
     return true;
 }
@@ -398,20 +477,7 @@ bool FoundSetAppend(AFoundSet *set, const uint8_t *id, uint32_t idSize) {
     } catch (...) {
         return false;
     }
+    FoundSetListChanged(set);
     set->largestCount = FoundSetRecordCount(set);
     return true;
 }
-
-AJoinRecord *MakeFoundSetRecordCopy(AFoundSet *set, const AJoinRecord *record) {
-    if (!record || record->size < sizeof(AJoinRecord))
-        return nullptr;
-    auto *copy = static_cast<AJoinRecord *>(dallocGFixed(record->size));
-    if (!copy)
-        return nullptr;
-    std::memcpy(copy, record, record->size);
-    if (set)
-        copy->foundSet = set;
-    return copy;
-}
-
-void FreeFoundSetRecordCopy(AJoinRecord *copy) { FreeIfSet(copy); }

@@ -9,6 +9,10 @@
 
 #include "zvsqry01/join.h"
 
+// The room a composite record keeps for its record ID, and so the longest
+// record ID a found set takes.
+constexpr uint32_t kJoinRecordIdRoom = 16;
+
 struct AFoundSet {
     AJoin *join = nullptr;
     TableID mainTable = 1;
@@ -43,15 +47,29 @@ struct AFoundSet {
     mutable int32_t rangeWindowStart[2] = {-1, -1};
     mutable int32_t rangeWindowEnd[2] = {-1, -1};
     mutable uint32_t nextRangeWindow = 0;
+
+    // The places of a list's record IDs (FoundSetIndexOf): an
+    // open-addressed hash table of places + 1 (0 free), made for a list of
+    // more than kPlaceIndexMinimum records once the searches of the list
+    // from its start have gone over twice its records (placesSearched; a
+    // place near the start is found without it). It stands for the list
+    // whose storage and size it was made from; the functions below that
+    // change the list drop it, and code that writes recordIds itself calls
+    // FoundSetListChanged.
+    static constexpr int32_t kPlaceIndexMinimum = 256;
+    mutable uint64_t placesSearched = 0;
+    mutable std::vector<int32_t> placeIndex;
+    mutable const uint8_t *placeIndexOf = nullptr;
+    mutable size_t placeIndexBytes = 0;
 };
 
 struct FoundSetHooks {
     // Counts the records of the found set (recount: count again even when a
     // count is known); -1 when it cannot tell.
-    int32_t (*count)(AFoundSet *set, int32_t recount);
-    void (*freeState)(AFoundSet *set, void *state);
+    int32_t (*count)(AFoundSet *set, int32_t recount); // filled by nobody yet
+    void (*freeState)(AFoundSet *set, void *state);    // filled in find/findsort_state.cpp
     // The set is about to be freed: the current document stops showing it.
-    void (*forget)(AFoundSet *set);
+    void (*forget)(AFoundSet *set); // filled in formview/services.cpp
 };
 FoundSetHooks &FoundSetHooksTable();
 
@@ -119,8 +137,13 @@ void CountFoundSetDriverReads(uint64_t n);
 // in the set's own windows until IDs far from them are asked for twice:
 // copy them to keep them).
 const uint8_t *FoundSetRecordId(const AFoundSet *set, int32_t n);
-// The 0-based index of a record ID, or -1.
+// The 0-based index of a record ID (the first place holding it), or -1.
+// A range answers by the number, a list through its place index (made on
+// the first call; its time grows with the list once, not with each call).
 int32_t FoundSetIndexOf(const AFoundSet *set, const uint8_t *id);
+// recordIds was changed in place: the place index is made again when next
+// needed.
+void FoundSetListChanged(AFoundSet *set);
 // Drops the record at index n (a deleted record); false when there is none.
 bool FoundSetRemoveAt(AFoundSet *set, int32_t n);
 // Adds a record ID at the end (a new record written); false when short of

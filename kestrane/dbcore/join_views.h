@@ -31,7 +31,7 @@ int32_t ForEachViewOfJoin(AJoin *join, JoinViewVisitor visit, void *context);
 // The window layer's current view (empty hooks: views are visited without
 // being made current).
 struct JoinViewHooks {
-    JoinViewHandle (*currentView)(AJoin *join);
-    void (*makeCurrent)(AJoin *join, JoinViewHandle view);
+    JoinViewHandle (*currentView)(AJoin *join);            // filled by nobody yet
+    void (*makeCurrent)(AJoin *join, JoinViewHandle view); // filled by nobody yet
 };
 JoinViewHooks &ViewHooks();

@@ -17,16 +17,16 @@ struct DocumentData;
 // program; an empty slot does nothing: no event, no in-place activation).
 struct FormDialogHooks {
     // The close event of the view's script object.
-    void (*raiseCloseEvent)(HGLOBAL view);
+    void (*raiseCloseEvent)(HGLOBAL view); // filled in program/program.cpp
     // The current document is an in-place active OLE document.
-    bool (*inPlaceActive)();
+    bool (*inPlaceActive)(); // filled by nobody yet
     // In-place activation of the OLE items in the window's document ends.
-    void (*endInPlaceActivation)(HWND view);
+    void (*endInPlaceActivation)(HWND view); // filled by nobody yet
     // The program's map of script objects by window: while the dialog is
     // open, the window it came from answers with the script object of the
     // dialog's own view window; a null standIn gives the window its own
     // object back.
-    void (*standInForWindow)(HWND window, HWND standIn);
+    void (*standInForWindow)(HWND window, HWND standIn); // filled in program/program.cpp
 };
 FormDialogHooks &FormDialogServices();
 

@@ -12,7 +12,7 @@ struct AreaRef;
 // The script model's part of a cloned container (filled by the program;
 // empty: none is made).
 struct FormPageHooks {
-    void (*createPartScriptObject)(HGLOBAL view, const AreaRef &area);
+    void (*createPartScriptObject)(HGLOBAL view, const AreaRef &area); // filled in program/program.cpp
 };
 FormPageHooks &FormPageServices();
 

@@ -19,12 +19,13 @@ constexpr int kViewTabBoxId = 234;
 // nothing: no view activation, no rename edit).
 struct ViewBarHooks {
     // Makes the frame's view window the active view.
-    void (*activateViewWindow)(HWND window, int redraw, int force);
+    void (*activateViewWindow)(HWND window, int redraw, int force); // filled in program/program.cpp
     // An in-place edit over rect of the tab box: text in and out (size
     // bytes); true when the user accepted it.
-    bool (*editText)(HWND tabBox, const RECT &rect, char *text, int size, const LOGFONTA *font);
+    bool (*editText)(HWND tabBox, const RECT &rect, char *text, int size,
+                     const LOGFONTA *font); // filled in program/program.cpp
     // Gives the view its new name through its script object; 0 when renamed.
-    int (*renameView)(HGLOBAL view, const char *name);
+    int (*renameView)(HGLOBAL view, const char *name); // filled in program/program.cpp
 };
 ViewBarHooks &ViewBarServices();
 

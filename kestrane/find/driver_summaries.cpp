@@ -12,6 +12,7 @@
 #include "kestrane/find/stored_find_stream.h"
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/find/summary_plan.h"
+#include "kstrexpr/code.h"
 #include "kstrexpr/key.h"
 #include "platform/base/byteio.h"
 #include "zvsqry01/find_execution.h"
@@ -21,16 +22,6 @@
 
 namespace {
 
-// Summary functions of the expression library.
-enum : int32_t {
-    kSummaryAverage = 61,
-    kSummaryCount = 62,
-    kSummaryTotal = 63,
-    kSummaryMinimum = 64,
-    kSummaryMaximum = 65,
-    kSummaryStdDev = 66,
-    kSummaryVariance = 67,
-};
 // The expression language's words for the aggregates the driver computes.
 constexpr char kSumName[] = "SSum", kCountName[] = "SCount", kPowerName[] = "Pow";
 // The record counter's aggregate.
@@ -41,9 +32,9 @@ constexpr char kCounterText[] = "SCount(1)";
 enum class Combine { Add, Least, Greatest };
 
 Combine CombineOf(int32_t fn, int column) {
-    if (column == 0 && fn == kSummaryMinimum)
+    if (column == 0 && fn == EXPR_SUM_MINIMUM)
         return Combine::Least;
-    if (column == 0 && fn == kSummaryMaximum)
+    if (column == 0 && fn == EXPR_SUM_MAXIMUM)
         return Combine::Greatest;
     return Combine::Add;
 }
@@ -248,15 +239,15 @@ std::vector<std::string> AggregateTexts(int32_t fn, const std::string &formulaTe
         return {};
     const std::string argument = formulaText.substr(open); // "(...)"
     switch (fn) {
-    case kSummaryAverage:
+    case EXPR_SUM_AVERAGE:
         return {kSumName + argument, kCountName + argument};
-    case kSummaryCount:
-    case kSummaryTotal:
-    case kSummaryMinimum:
-    case kSummaryMaximum:
+    case EXPR_SUM_COUNT:
+    case EXPR_SUM_TOTAL:
+    case EXPR_SUM_MINIMUM:
+    case EXPR_SUM_MAXIMUM:
         return {formulaText};
-    case kSummaryStdDev:
-    case kSummaryVariance:
+    case EXPR_SUM_STDDEV:
+    case EXPR_SUM_VARIANCE:
         // The sum of squares: the argument's closing parenthesis gives way
         // to the exponent.
         return {kSumName + argument, kCountName + argument,
@@ -520,18 +511,18 @@ bool DriverGroupValue(const DriverSummaryKeys &keys, const DriverGroup &group, s
     const std::vector<double> &c = group.columns[i];
     const std::vector<bool> &p = group.present[i];
     switch (keys.fields[i].function) {
-    case kSummaryAverage:
+    case EXPR_SUM_AVERAGE:
         if (!p[1] || c[1] == 0)
             return false;
         *value = c[0] / c[1];
         return true;
-    case kSummaryStdDev:
-    case kSummaryVariance: {
+    case EXPR_SUM_STDDEV:
+    case EXPR_SUM_VARIANCE: {
         if (!p[1] || c[1] == 0)
             return false;
         const double n = c[1];
         const double spread = std::max(0.0, n * c[2] - c[0] * c[0]);
-        *value = keys.fields[i].function == kSummaryStdDev ? std::sqrt(spread) / n : spread / (n * n);
+        *value = keys.fields[i].function == EXPR_SUM_STDDEV ? std::sqrt(spread) / n : spread / (n * n);
         return true;
     }
     default:

@@ -117,6 +117,9 @@ void InstallFindServices() {
     h.cacheReload = [](AJoinRecord *record) { RecordCacheReload(record); };
     h.releaseCachedBefore = ReleaseCachedBefore;
     h.releaseCachedAfter = ReleaseCachedAfter;
+    h.cacheKeepRecords = [](AJoinRecord *record, AJoinRecord *last, uint16_t table, bool release) {
+        RecordCacheOnChange(record, last, table, release ? kCacheChangeRelease : 0);
+    };
     h.discardRecordCache = [](DocumentData *d) { ResetRecordCaches(static_cast<AFoundSet *>(d->foundSet)); };
     h.rebuildFoundSet = [] { RebuildFoundSet(); };
     h.syncFoundSetToView = [] { SyncFoundSetToView(); };

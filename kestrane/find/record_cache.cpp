@@ -100,9 +100,6 @@ constexpr char kPagingPrefix[] = "FSCF";
 // A paging file is made for this many buffers at once.
 constexpr uint32_t kPagingFileBuffers = 100;
 constexpr uint64_t kPagingFileLimit = 0xFFFFFFFFull; // positions are 32-bit
-// Below this many pinned nodes a release looks each one up in the found
-// set; with more it walks the found set's range instead.
-constexpr size_t kFewPinned = 32;
 // Chains of related records kept per table; beyond, they are forgotten and
 // the index is searched again.
 constexpr size_t kChainsKept = 1000;
@@ -485,25 +482,18 @@ CacheNode *MainNode(AJoinRecord *record, TableCache **cache) {
 }
 
 // Takes the pins of the main table's nodes at the found set's places from
-// up to (not including) to.
+// up to (not including) to. Each pinned node's place is looked up (the
+// found set answers a place at once), so the time goes with the cached
+// nodes, not with the places between.
 void UnpinPlaces(TableCache *c, AFoundSet *set, int32_t from, int32_t to) {
-    std::vector<CacheNode *> pinned;
-    for (const std::unique_ptr<CacheNode> &n : c->nodes)
-        if (n->inUse && n->pins != 0)
-            pinned.push_back(n.get());
-    if (pinned.empty() || from >= to)
+    if (from >= to)
         return;
-    if (pinned.size() < kFewPinned) {
-        for (CacheNode *n : pinned) {
+    for (const std::unique_ptr<CacheNode> &n : c->nodes)
+        if (n->inUse && n->pins != 0) {
             const int32_t place = FoundSetIndexOf(set, n->id);
             if (place >= from && place < to)
                 n->pins = 0;
         }
-        return;
-    }
-    for (int32_t i = from; i < to; ++i)
-        if (CacheNode *n = FindNode(*c, FoundSetRecordId(set, i)))
-            n->pins = 0;
 }
 
 // Takes the pins of the main table's nodes that lie before (after) record
@@ -589,9 +579,20 @@ int32_t RecordCacheOnChange(AJoinRecord *record, AJoinRecord *old, TableID table
         return 1;
     }
     const int32_t low = std::min(from, to), high = std::max(from, to);
-    for (int32_t i = low; i <= high; ++i)
-        if (CacheNode *n = FindNode(*c, FoundSetRecordId(set, i)); n && n->pins == 0)
-            n->pins = 1;
+    // The cached records between the two places are pinned: by place when
+    // they are fewer than the nodes, else by each node's place.
+    if (static_cast<size_t>(high - low) < c->nodes.size()) {
+        for (int32_t i = low; i <= high; ++i)
+            if (CacheNode *n = FindNode(*c, FoundSetRecordId(set, i)); n && n->pins == 0)
+                n->pins = 1;
+    } else {
+        for (const std::unique_ptr<CacheNode> &n : c->nodes)
+            if (n->inUse && n->pins == 0) {
+                const int32_t place = FoundSetIndexOf(set, n->id);
+                if (place >= low && place <= high)
+                    n->pins = 1;
+            }
+    }
     if (flags & kCacheChangeRelease) {
         UnpinPlaces(c, set, 0, low);
         UnpinPlaces(c, set, high + 1, FoundSetRecordCount(set));

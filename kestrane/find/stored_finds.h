@@ -208,23 +208,24 @@ struct StoredFindHooks {
     // The current found set of the join's document: its find number (0
     // none), its sort key (null unsorted) and its main table. false when
     // the document has no found set.
-    bool (*foundSet)(AJoin *join, uint16_t *find, const KeyExpression **sortKey, TableID *mainTable);
+    bool (*foundSet)(AJoin *join, uint16_t *find, const KeyExpression **sortKey,
+                     TableID *mainTable); // filled in find/perform_find.cpp
     // The document's current find number (the find last performed).
-    uint16_t (*currentFindNumber)(AJoin *join);
+    uint16_t (*currentFindNumber)(AJoin *join); // filled in find/perform_find.cpp
     // Makes n both the document's current find number and the found set's
     // find (the uses were moved by the caller).
-    void (*setCurrentFind)(AJoin *join, uint16_t n);
+    void (*setCurrentFind)(AJoin *join, uint16_t n); // filled in find/perform_find.cpp
     // Every holder of a find number of the join's document (the current
     // found set's find, the document's current find number, the saved found
     // set of a temporary table set, the find being edited) replaces its
     // number by renumber(number); the document's current find number and
     // the find being edited then drop the use the mapping gave them.
-    void (*renumberHolders)(AJoin *join, uint16_t (*renumber)(uint16_t));
+    void (*renumberHolders)(AJoin *join, uint16_t (*renumber)(uint16_t)); // filled in find/perform_find.cpp
     // Compiles the find's request grid into its compiled find (all
     // columns): 0 when it did (documents that stored requests).
-    int32_t (*compileRequests)(AJoin *join, StoredFind *find);
+    int32_t (*compileRequests)(AJoin *join, StoredFind *find); // filled in find/stored_finds.cpp
     // Command states and the main frame's named-find list are out of date.
-    void (*findsChanged)(AJoin *join);
+    void (*findsChanged)(AJoin *join); // filled in find/perform_find.cpp
 };
 StoredFindHooks &StoredFindServices();
 

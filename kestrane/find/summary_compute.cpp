@@ -630,49 +630,55 @@ const uint8_t *GroupFieldValue(AJoin *join, AJoinRecord *record, uint8_t *slot, 
 // Adds the accumulator src of summary function fn into dst (the layouts of
 // the expression library). False for a summary that keeps none to add.
 bool CombineAccumulators(int32_t fn, uint8_t *dst, const uint8_t *src) {
-    constexpr uint32_t kMarks = 0xC0000000u; // an average of dates or times
+    constexpr uint32_t kMarks = EXPR_SUM_DATE_MARK | EXPR_SUM_TIME_MARK; // an average of dates or times
     switch (fn) {
-    case 61: {
-        const uint32_t cs = kst::LoadLE32(src + 8), cd = kst::LoadLE32(dst + 8);
+    case EXPR_SUM_AVERAGE: {
+        const uint32_t cs = kst::LoadLE32(src + EXPR_SUM_COUNT_AT), cd = kst::LoadLE32(dst + EXPR_SUM_COUNT_AT);
         if ((cs & ~kMarks) == 0)
             return true;
         if ((cd & ~kMarks) == 0) {
-            std::memcpy(dst, src, 12);
+            std::memcpy(dst, src, EXPR_SUM_COUNT_AT + 4);
             return true;
         }
         if (cs & kMarks)
             kst::StoreLE64(dst, kst::LoadLE64(dst) + kst::LoadLE64(src));
         else
             kst::StoreLEDouble(dst, kst::LoadLEDouble(dst) + kst::LoadLEDouble(src));
-        kst::StoreLE32(dst + 8, (cd & kMarks) | (((cd & ~kMarks) + (cs & ~kMarks)) & ~kMarks));
+        kst::StoreLE32(dst + EXPR_SUM_COUNT_AT, (cd & kMarks) | (((cd & ~kMarks) + (cs & ~kMarks)) & ~kMarks));
         return true;
     }
-    case 62:
-    case 63:
+    case EXPR_SUM_COUNT:
+    case EXPR_SUM_TOTAL:
         kst::StoreLEDouble(dst, kst::LoadLEDouble(dst) + kst::LoadLEDouble(src));
         return true;
-    case 64:
-    case 65: {
+    case EXPR_SUM_MINIMUM:
+    case EXPR_SUM_MAXIMUM: {
         const uint32_t ks = kst::LoadLE32(src), kd = kst::LoadLE32(dst);
         if (ks == 0)
             return true;
         bool take = kd == 0;
         if (!take && ks == kd) {
-            const bool below = ks == 1 ? kst::LoadLEDouble(src + 4) < kst::LoadLEDouble(dst + 4)
-                                       : int32_t(kst::LoadLE32(src + 4)) < int32_t(kst::LoadLE32(dst + 4));
-            const bool above = ks == 1 ? kst::LoadLEDouble(dst + 4) < kst::LoadLEDouble(src + 4)
-                                       : int32_t(kst::LoadLE32(dst + 4)) < int32_t(kst::LoadLE32(src + 4));
-            take = fn == 64 ? below : above;
+            const bool below = ks == 1 ? kst::LoadLEDouble(src + EXPR_SUM_EXTREME_VALUE_AT) <
+                                             kst::LoadLEDouble(dst + EXPR_SUM_EXTREME_VALUE_AT)
+                                       : int32_t(kst::LoadLE32(src + EXPR_SUM_EXTREME_VALUE_AT)) <
+                                             int32_t(kst::LoadLE32(dst + EXPR_SUM_EXTREME_VALUE_AT));
+            const bool above = ks == 1 ? kst::LoadLEDouble(dst + EXPR_SUM_EXTREME_VALUE_AT) <
+                                             kst::LoadLEDouble(src + EXPR_SUM_EXTREME_VALUE_AT)
+                                       : int32_t(kst::LoadLE32(dst + EXPR_SUM_EXTREME_VALUE_AT)) <
+                                             int32_t(kst::LoadLE32(src + EXPR_SUM_EXTREME_VALUE_AT));
+            take = fn == EXPR_SUM_MINIMUM ? below : above;
         }
         if (take)
-            std::memcpy(dst, src, 12);
+            std::memcpy(dst, src, EXPR_SUM_EXTREME_VALUE_AT + 8);
         return true;
     }
-    case 66:
-    case 67:
+    case EXPR_SUM_STDDEV:
+    case EXPR_SUM_VARIANCE:
         kst::StoreLEDouble(dst, kst::LoadLEDouble(dst) + kst::LoadLEDouble(src));
-        kst::StoreLEDouble(dst + 8, kst::LoadLEDouble(dst + 8) + kst::LoadLEDouble(src + 8));
-        kst::StoreLE32(dst + 16, kst::LoadLE32(dst + 16) + kst::LoadLE32(src + 16));
+        kst::StoreLEDouble(dst + EXPR_SUM_SQUARES_AT,
+                           kst::LoadLEDouble(dst + EXPR_SUM_SQUARES_AT) + kst::LoadLEDouble(src + EXPR_SUM_SQUARES_AT));
+        kst::StoreLE32(dst + EXPR_SUM_SPREAD_COUNT_AT,
+                       kst::LoadLE32(dst + EXPR_SUM_SPREAD_COUNT_AT) + kst::LoadLE32(src + EXPR_SUM_SPREAD_COUNT_AT));
         return true;
     default:
         return false;
@@ -717,22 +723,22 @@ void WriteDriverAccumulator(int32_t fn, const DriverGroup &group, size_t i, uint
     const std::vector<bool> &have = group.present[i];
     const auto count = [&](size_t column) { return have[column] ? uint32_t(std::max(c[column], 0.0)) : 0u; };
     switch (fn) {
-    case 61: // sum, count
+    case EXPR_SUM_AVERAGE: // sum, count
         kst::StoreLEDouble(area, c[0]);
-        kst::StoreLE32(area + 8, count(1));
+        kst::StoreLE32(area + EXPR_SUM_COUNT_AT, count(1));
         break;
-    case 64:
-    case 65: // kind (1 a number), value
+    case EXPR_SUM_MINIMUM:
+    case EXPR_SUM_MAXIMUM: // kind (1 a number), value
         if (have[0]) {
             kst::StoreLE32(area, 1);
-            kst::StoreLEDouble(area + 4, c[0]);
+            kst::StoreLEDouble(area + EXPR_SUM_EXTREME_VALUE_AT, c[0]);
         }
         break;
-    case 66:
-    case 67: // sum, sum of squares, count
+    case EXPR_SUM_STDDEV:
+    case EXPR_SUM_VARIANCE: // sum, sum of squares, count
         kst::StoreLEDouble(area, c[0]);
-        kst::StoreLEDouble(area + 8, c[2]);
-        kst::StoreLE32(area + 16, count(1));
+        kst::StoreLEDouble(area + EXPR_SUM_SQUARES_AT, c[2]);
+        kst::StoreLE32(area + EXPR_SUM_SPREAD_COUNT_AT, count(1));
         break;
     default: // one running number
         kst::StoreLEDouble(area, c[0]);

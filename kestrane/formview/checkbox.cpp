@@ -34,7 +34,6 @@
 namespace {
 
 constexpr uint32_t CbkBoundsOuter = 1, CbkBoundsInner = 2, CbkBoundsLabel = 4, CbkBoundsDevice = 0x40;
-constexpr uint32_t CbkPaintRecord = 0x10, CbkPaintOutput = 0x20;
 constexpr uint16_t CbkModeBrowseOnly = 0x0002;
 constexpr uint16_t CbkTypeBool = 5;
 constexpr uint32_t CbkLabelPositionBits = 0x00C0;
@@ -293,7 +292,7 @@ ObjectResult CbPaint(DesignObject *o, uint32_t flags, uintptr_t data) {
     const DocumentData *d = Doc();
     if (!dc || !FieldData(o))
         return 0;
-    if ((flags & CbkPaintOutput) && SendObjectMessage(o, ObjMsgOutputExcluded, kMsgQuery, 0))
+    if ((flags & kPaintOutput) && SendObjectMessage(o, ObjMsgOutputExcluded, kMsgQuery, 0))
         return 0;
     if ((o->flags2 & kObj2BrowseHidden) && d && d->modeWord == CbkModeBrowseOnly)
         return 0;
@@ -303,7 +302,7 @@ ObjectResult CbPaint(DesignObject *o, uint32_t flags, uintptr_t data) {
     DrawObjectShadow(o, CbIsCheckBox(o) ? ShapeDrawer(Rectangle) : ShapeDrawer(Ellipse), device);
     bool checked = false;
     const auto *visit = reinterpret_cast<const RecordInstance *>(data);
-    if ((flags & CbkPaintRecord) && visit && visit->record)
+    if ((flags & kPaintRecord) && visit && visit->record)
         checked = CheckBoxIsChecked(o, static_cast<AJoinRecord *>(visit->record));
     DrawCheckBoxFace(o, device, checked, false, !CbIsCheckBox(o));
     if (!CbLabelShown(o))

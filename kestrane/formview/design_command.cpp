@@ -68,6 +68,18 @@ enum : UINT {
     kCmdToolsSecondLast = 3455,
     kCmdOpenObject = 4217,
     kCmdChartMessage = 4525,
+    kCmdChartClearToggles = 4260,
+    kCmdChartToggle1284 = 4261,
+    kCmdChartToggle1286 = 4262,
+    kCmdChartToggle1285 = 4263,
+    kCmdChartLayoutFirst = 4264,
+    kCmdChartLayout1 = 4265,
+    kCmdChartLayout2 = 4266,
+    kCmdChartLayoutLast = 4267,
+    kCmdChartStyle0 = 4268,
+    kCmdChartStyle2 = 4269,
+    kCmdChartToggle1303 = 4270,
+    kCmdChartStyle1 = 4271,
     kCmdClearTabOrder = 4545,
     kCmdTabOrderDisplay = IDM_TAB_ORDER_DISPLAY,
     kCmdDesignDrawing2 = 4344,
@@ -112,6 +124,17 @@ constexpr uint16_t kSortPanelOnly = 0x100;
 // path and its view, with a mark while the first page's strips are shown.
 constexpr size_t kStripCaptionMax = 342;
 constexpr uint16_t kToolOfKey[] = {3415, 3411, 3413, 3412, 3414, 3416, 3425, 3417, 3419, 3418};
+
+// The chart commands' properties of the chart component.
+constexpr uint16_t kChartToggles[] = {1284, 1285, 1286, 1303};
+constexpr uint16_t kChartPropLayout = 1291, kChartPropStyle = 73;
+constexpr int kChartGet = 5, kChartSet = 6;
+
+intptr_t ChartProperty(uint16_t chart, int op, uint16_t id, intptr_t value) {
+    DesignObject *o = chart ? ObjectAt(chart) : nullptr;
+    const auto call = FormViewServices().chartLongProperty;
+    return o && call ? call(o, op, id, value) : 0;
+}
 
 void CommandStates() {
     if (ViewServices().requestCommandStateUpdate)
@@ -380,6 +403,20 @@ int RunCommand(HWND window, UINT id, HWND control, LRESULT *result) {
     case kCmdFirstPageStripsOff:
         ToggleFirstPageStrips(id);
         return 1;
+    case kCmdChartClearToggles:
+    case kCmdChartToggle1284:
+    case kCmdChartToggle1286:
+    case kCmdChartToggle1285:
+    case kCmdChartToggle1303:
+    case kCmdChartStyle0:
+    case kCmdChartStyle1:
+    case kCmdChartStyle2:
+    case kCmdChartLayoutFirst:
+    case kCmdChartLayout1:
+    case kCmdChartLayout2:
+    case kCmdChartLayoutLast:
+        ChartCommand(id);
+        return 1;
     case kCmdChartMessage:
         if (const uint16_t chart = FindSelectedChart())
             SendObjectMessage(ObjectAt(chart), kObjMsgChartCommand, 0, 0);
@@ -645,6 +682,18 @@ bool IsDesignViewCommand(UINT id) {
     case kCmdFirstPageStrips:
     case kCmdFirstPageStripsOff:
     case kCmdChartMessage:
+    case kCmdChartClearToggles:
+    case kCmdChartToggle1284:
+    case kCmdChartToggle1286:
+    case kCmdChartToggle1285:
+    case kCmdChartToggle1303:
+    case kCmdChartStyle0:
+    case kCmdChartStyle1:
+    case kCmdChartStyle2:
+    case kCmdChartLayoutFirst:
+    case kCmdChartLayout1:
+    case kCmdChartLayout2:
+    case kCmdChartLayoutLast:
     case kCmdClearTabOrder:
     case IDM_ENTER_RECORD:
     case IDM_VIEW_REDRAW:
@@ -744,6 +793,61 @@ void OpenSelectedObject() {
         SetAreaOriginFromRef(o->area);
         SendObjectMessage(o, ObjMsgInvalidate, kRedrawInvalidate, 0);
     }
+}
+
+void ChartCommand(UINT command) {
+    if (command >= kCmdChartLayoutFirst && command <= kCmdChartLayoutLast) {
+        ChartCommandSetLayout(int32_t(command - kCmdChartLayoutFirst));
+        return;
+    }
+    switch (command) {
+    case kCmdChartClearToggles:
+        ChartCommandClearToggles();
+        return;
+    case kCmdChartToggle1284:
+        ChartCommandToggle(1284);
+        return;
+    case kCmdChartToggle1286:
+        ChartCommandToggle(1286);
+        return;
+    case kCmdChartToggle1285:
+        ChartCommandToggle(1285);
+        return;
+    case kCmdChartToggle1303:
+        ChartCommandToggle(1303);
+        return;
+    case kCmdChartStyle0:
+    case kCmdChartStyle1:
+    case kCmdChartStyle2:
+        ChartCommandSetStyle(command);
+        return;
+    default:
+        return;
+    }
+}
+
+void ChartCommandSetStyle(UINT command) {
+    const intptr_t style = command == kCmdChartStyle1 ? 1 : command == kCmdChartStyle2 ? 2 : 0;
+    ChartProperty(FindSelectedChart(), kChartSet, kChartPropStyle, style);
+}
+
+void ChartCommandSetLayout(int32_t value) {
+    ChartProperty(FindSelectedChart(), kChartSet, kChartPropLayout, value);
+    RequestPaletteUpdate(kPaletteForced, false);
+}
+
+void ChartCommandToggle(uint16_t property) {
+    const uint16_t chart = FindSelectedChart();
+    const intptr_t now = ChartProperty(chart, kChartGet, property, 0);
+    ChartProperty(chart, kChartSet, property, now == 0 ? 1 : 0);
+    RequestPaletteUpdate(kPaletteForced, false);
+}
+
+void ChartCommandClearToggles() {
+    const uint16_t chart = FindSelectedChart();
+    for (uint16_t property : kChartToggles)
+        ChartProperty(chart, kChartSet, property, 0);
+    RequestPaletteUpdate(kPaletteForced, false);
 }
 
 uint16_t FindSelectedChart() {

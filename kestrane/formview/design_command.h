@@ -54,6 +54,15 @@ void OpenSelectedObject();
 // chart; otherwise the frontmost chart of the page, which becomes the
 // selection. 0 when there is none.
 uint16_t FindSelectedChart();
+// The chart-object commands on the selected chart (FindSelectedChart):
+// 4260 clears the text toggles (properties 1284, 1285, 1286 and 1303),
+// 4261, 4262, 4263 and 4270 toggle 1284, 1286, 1285 and 1303, 4264-4267
+// set the layout 0-3, 4268, 4271 and 4269 the style 0, 1 and 2.
+void ChartCommand(UINT command);
+void ChartCommandSetStyle(UINT command);
+void ChartCommandSetLayout(int32_t value);
+void ChartCommandToggle(uint16_t property);
+void ChartCommandClearToggles();
 // 4510 the top strip, 4511 the bottom strip (the first page's pair when
 // that is what the view shows): an empty strip opens over the objects that
 // stand in it, at least 500 pixels high; an open one closes.

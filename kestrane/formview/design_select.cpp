@@ -34,7 +34,6 @@
 namespace {
 
 constexpr uint32_t kHitPoint = 0, kHitTouch = 1, kHitInside = 2;
-constexpr uint32_t kPaintNoData = 0x20;
 constexpr uint16_t kDisplayNoDataPaint = 0x02; // DocumentData::displayFlags: objects painted as without data
 constexpr uint16_t kViewFlagsNoSelection = 0x0800 | 0x1000;
 constexpr uint32_t kFieldRefQuery = 0x4000;
@@ -147,6 +146,16 @@ void DeleteObjectsOfContainerTree(PanelContainer *c) {
         DeleteObjectsOfContainerTree(c->children[i]);
     DeleteObjectsOfArea(nullptr, c);
 }
+
+bool FlowLayoutOn() {
+    const DocumentData *d = Doc();
+    return d && (d->stateFlags & kStateFlowLayout);
+}
+
+// The reach of a band's right edge beyond the handle size (device units),
+// and the handle a drag there takes.
+constexpr int32_t kBandEdgeReach = 40;
+constexpr int kBandEdgeHandle = 5;
 
 bool AreaHasHeight(const AreaRef &area) {
     const RECT r = GetAreaRect(area);
@@ -287,6 +296,10 @@ void RedrawSelectionHandles(int direct) {
     ViewData *v = View();
     if (!v || !v->selectionCount)
         return;
+    if (!DesignDrawingState() && direct) {
+        RedrawMarkedObjects(0);
+        return;
+    }
     FrontToBack([direct](uint16_t i, DesignObject *o) {
         if (o->selected)
             DrawHandlesOf(i, o, direct != 0);
@@ -350,6 +363,10 @@ bool GetSelectionAreaRef(AreaRef *out) {
 }
 
 void SelectObjectsInRect(const RECT &rect) {
+    if (!DesignDrawingState()) {
+        MarkObjectsInRect(rect);
+        return;
+    }
     FrontToBack([&rect](uint16_t i, DesignObject *o) {
         MakeAreaCurrent(o);
         if (!o->selected && SendObjectMessage(o, ObjMsgHitTest, kHitInside, reinterpret_cast<uintptr_t>(&rect)))
@@ -358,9 +375,116 @@ void SelectObjectsInRect(const RECT &rect) {
     });
 }
 
+void MarkObjectsInRect(const RECT &rect) {
+    ViewData *v = View();
+    if (!v)
+        return;
+    bool any = false;
+    FrontToBack([&](uint16_t, DesignObject *o) {
+        MakeAreaCurrent(o);
+        if (!o->selected && SendObjectMessage(o, ObjMsgHitTest, kHitInside, reinterpret_cast<uintptr_t>(&rect))) {
+            o->selected = 1;
+            ++v->selectionCount;
+            if (IsChart(o))
+                AppState().chartSelected = 1;
+            any = true;
+        }
+        return false;
+    });
+    if (any)
+        RedrawMarkedObjects(0);
+}
+
+void RedrawMarkedObjects(uint16_t object) {
+    const bool flow = FlowLayoutOn();
+    if (flow)
+        HighlightBodyBand(object, nullptr, nullptr);
+    auto draw = [flow](DesignObject *o) {
+        if (!o || !o->proc || (flow && o->area.code == kAreaContainerBody))
+            return;
+        MakeAreaCurrent(o);
+        SendObjectMessage(o, ObjMsgDrawHandles, 0, 0);
+    };
+    if (object) {
+        draw(ObjectAt(object));
+        return;
+    }
+    BackToFront([&](uint16_t, DesignObject *o) {
+        if (o->selected)
+            draw(o);
+    });
+}
+
+bool HighlightBodyBand(uint16_t object, const POINT *point, RECT *band) {
+    ViewData *v = View();
+    if (!v)
+        return false;
+    RECT r{};
+    if (object) {
+        DesignObject *o = ObjectAt(object);
+        if (!o || !o->proc || o->area.code != kAreaContainerBody)
+            return false;
+        MakeAreaCurrent(o);
+        r = GetObjectRect(o);
+    } else {
+        const AreaRef space{kAreaContainerBody, static_cast<PanelContainer *>(v->rootContainer)};
+        if (!GetSelectionBounds(&r, nullptr, 0, &space))
+            return false;
+    }
+    r = DocToViewOrigin(r);
+    const RECT body = GetAreaRect(AreaRef{kAreaContainerBody, static_cast<PanelContainer *>(v->rootContainer)});
+    if (body.bottom > body.top) {
+        r.top = std::min(r.top, body.top);
+        r.bottom = std::max(r.bottom, body.bottom);
+    }
+    if (point) {
+        if (point->y < r.top || point->y > r.bottom)
+            return false;
+        if (band)
+            *band = r;
+        return true;
+    }
+    if (band)
+        *band = r;
+    if (HDC dc = AppState().viewDC) {
+        const RECT device = DocRectToDevice(r);
+        InvertRect(dc, &device);
+    }
+    return true;
+}
+
 uint16_t HitTestSelectionHandles(int32_t x, int32_t y, int *handle) {
-    if (!DesignDrawingState())
+    if (!DesignDrawingState()) {
+        RECT band{};
+        const POINT at = DevicePointToDoc(x, y);
+        if (FlowLayoutOn() && HighlightBodyBand(0, &at, &band)) {
+            // The band's right edge sizes the selected objects of the body's
+            // own space together: the one reaching furthest right answers.
+            const RECT device = DocRectToDevice(band);
+            const int32_t reach = AppState().selectionHandle.right - AppState().selectionHandle.left + kBandEdgeReach;
+            if (x >= device.right - reach && x <= device.right + reach) {
+                uint16_t widest = 0;
+                int32_t right = 0;
+                BackToFront([&](uint16_t i, DesignObject *o) {
+                    if (!o->selected || o->area.code != kAreaContainerBody)
+                        return;
+                    MakeAreaCurrent(o);
+                    RECT r{};
+                    SendObjectMessage(o, ObjMsgGetBounds, 0, reinterpret_cast<uintptr_t>(&r));
+                    if (!widest || r.right > right) {
+                        widest = i;
+                        right = r.right;
+                    }
+                });
+                if (widest) {
+                    if (handle)
+                        *handle = kBandEdgeHandle;
+                    return widest;
+                }
+            }
+        }
         return HitTestNearPoint(x, y, handle);
+    }
     int found = 0;
     const uint16_t index = FrontToBack([&](uint16_t, DesignObject *o) {
         if (!o->selected)
@@ -392,8 +516,16 @@ uint16_t HitTestNearPoint(int32_t x, int32_t y, int *handle) {
 }
 
 uint16_t HitTestObjectAt(int32_t x, int32_t y) {
-    if (!DesignDrawingState())
-        return HitTestTopObjectAt(x, y);
+    if (!DesignDrawingState()) {
+        if (const uint16_t top = HitTestTopObjectAt(x, y))
+            return top;
+        RECT band{};
+        const POINT at = DevicePointToDoc(x, y);
+        if (!FlowLayoutOn() || !HighlightBodyBand(0, &at, &band) || at.x < band.left || at.x > band.right)
+            return 0;
+        // Between the objects of a selected band: its front-most object.
+        return FrontToBack([](uint16_t, DesignObject *o) { return o->selected && o->area.code == kAreaContainerBody; });
+    }
     AreaRef area{};
     if (!HitTestViewAreas(DevicePointToDoc(x, y), &area))
         return 0;
@@ -441,7 +573,7 @@ void PaintDesignView(const PAINTSTRUCT &paint) {
     if (d->stateFlags & kStateGridShown)
         DrawDesignGrid(st.viewDC, v->bodyRect, clip);
     const RECT docClip = DeviceRectToDoc(clip);
-    PaintObjectsInRect(docClip, (d->displayFlags & kDisplayNoDataPaint) ? kPaintDesign | kPaintNoData : kPaintDesign);
+    PaintObjectsInRect(docClip, (d->displayFlags & kDisplayNoDataPaint) ? kPaintDesign | kPaintOutput : kPaintDesign);
     if (!(d->displayFlags & kDisplayNoDataPaint))
         DrawAreaOutlines();
     if ((d->displayFlags & kDisplayBandNames) && (v->viewFlags & kViewKindMask) == kViewKindReport)
@@ -598,7 +730,7 @@ void ToggleSelectionProperty(uint16_t message) {
             return;
         SendObjectMessage(o, message, kMsgSet, value);
         MakeAreaCurrent(o);
-        SendObjectMessage(o, ObjMsgInvalidate, 0x100, 0);
+        SendObjectMessage(o, ObjMsgInvalidate, kInvalidateOuter, 0);
     });
 }
 

@@ -25,7 +25,6 @@ enum : uint32_t {
     kSelectQuietly = 0x8000, // flow objects: the only selection, nothing drawn
 };
 // Paint flags of the design painter (message 3).
-constexpr uint32_t kPaintDesign = 0x08;
 // The design surface is painted without record data by the design painter.
 bool DesignDrawingState();
 // Whether design shows the layout alone: the design painter draws, or the
@@ -51,6 +50,23 @@ uint16_t GetSelectionBounds(RECT *out, int32_t *extent, uint32_t flags, const Ar
 bool GetSelectionAreaRef(AreaRef *out);
 // Adds every object that lies inside rect (document units).
 void SelectObjectsInRect(const RECT &rect);
+// Outside the design-drawing state, where objects show per record: every
+// object that lies inside rect (document units) is selected, then the
+// handles of the selection are drawn (RedrawMarkedObjects (0)).
+void MarkObjectsInRect(const RECT &rect);
+// The handles (message 11, sent directly) of the object, or of every
+// selected object when 0. With the flow layout on, the body band of the
+// object (or of the selection) is inverted first and objects of the body
+// container's own space get no handles: the band stands for them.
+void RedrawMarkedObjects(uint16_t object);
+// The body band of the object, or of the selected objects of the body
+// container's own space when 0: their rectangle with the columns mapped,
+// widened to the full height of the body's own space. With a point
+// (document units): true and the band in *band when the point's y lies in
+// it. Without a point: the band is inverted in the view's DC. false when
+// there is no band (nothing selected there, or an object outside that
+// space).
+bool HighlightBodyBand(uint16_t object, const POINT *point, RECT *band);
 // The selected object whose handle lies under the point and the handle
 // (1-4); 0 when none.
 uint16_t HitTestSelectionHandles(int32_t x, int32_t y, int *handle);

@@ -49,7 +49,6 @@ namespace {
 
 constexpr uint32_t kKeysSynthetic = 0x8000;
 constexpr uint32_t kSetRectMoved = 0x108;
-constexpr uint32_t kInvalidateOuter = 0x100;
 constexpr uint16_t kAreaTopStrip = 1;
 // The zoom divisor at which opening an editor zooms the view out first.
 constexpr int32_t kZoomDivisorQuarter = 4;
@@ -221,7 +220,7 @@ void PaintFormatOntoObject(uint16_t index, const AFastFormatTempStyle *format) {
     SetAreaOriginFromRef(o->area);
     SendObjectMessage(o, ObjMsgDrawHandles, 0, 0);
     SendObjectMessage(o, ObjMsgInvalidate, kInvalidateOuter, 0);
-    SendObjectMessage(o, ObjMsgApplyStyle, uint32_t(kNoStyle), reinterpret_cast<uintptr_t>(format));
+    SendObjectMessage(o, ObjMsgApplyStyle, uint32_t(kFastFormatStyleRef), reinterpret_cast<uintptr_t>(format));
     SendObjectMessage(o, ObjMsgInvalidate, kInvalidateOuter, 0);
     SendObjectMessage(o, ObjMsgDrawHandles, 0, 0);
     RequestPaletteUpdate(kPaletteForced, false);
@@ -281,6 +280,14 @@ bool PressMovesArea(HWND window, const POINT &p) {
     return true;
 }
 
+// The object a press lands on: the one under the point, or, while the
+// frame of a chart active in place is dragged (operation 4), that chart.
+uint16_t PressedObject(POINT p) {
+    if (const uint16_t index = HitTestObjectAt(p.x, p.y))
+        return index;
+    return DesignTracking().operation == kOpChartFrame ? ChartActiveInDesign() : 0;
+}
+
 void PressWithPointer(HWND window, uint32_t keys) {
     DesignTrack &t = DesignTracking();
     ViewData *v = View();
@@ -306,7 +313,7 @@ void PressWithPointer(HWND window, uint32_t keys) {
         ProcessCreateRecord().phase = handle;
         StartOperation(window, kOpSize);
         return;
-    } else if (const uint16_t index = HitTestObjectAt(p.x, p.y)) {
+    } else if (const uint16_t index = PressedObject(p)) {
         DesignObject *o = ObjectAt(index);
         // A page of a continued text is selected alone and typed into at
         // once; it is never dragged.

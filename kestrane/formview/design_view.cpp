@@ -2,6 +2,8 @@
 // double and right clicks, cancel mode and the commands of this view.
 #include "kestrane/formview/design_view.h"
 
+#include <algorithm>
+
 #include "kestrane/formview/design_arrange.h"
 #include "kestrane/formview/design_clipformat.h"
 #include "kestrane/formview/design_command.h"
@@ -131,6 +133,9 @@ int DesignViewSetCursor(HWND window, HWND under, UINT hit) {
         SetCursor(LoadCursorA(HINSTANCE(), IDC_WAIT));
         return 1;
     }
+    // The chart active in place chooses its own cursor.
+    if (IsChartActiveInDesign())
+        return 1;
     const uint16_t kind = GetToolObjectKind(DesignTracking().tool);
     LPCSTR cursor = IDC_ARROW;
     int own = 0; // a cursor of the language module, before the system's
@@ -253,7 +258,90 @@ void FocusToEditedObject(HWND window, WPARAM wParam) {
 
 bool IsMouseMessage(UINT m) { return m >= WM_MOUSEMOVE && m <= WM_MBUTTONDBLCLK; }
 
+// The band around an active chart's edge that drags its frame: 1280
+// document units outside and inside the chart's rectangle.
+constexpr int32_t kChartFrameBand = 1280;
+constexpr uint16_t kObjMsgWindowMessage = 94;
+
+// The pre-filter of a chart active in place: the mouse's messages (and the
+// cursor's) over the chart go to the chart; its frame band and the
+// selection handles stay the view's. 1 when the message was dealt with.
+int ChartPreFilter(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result) {
+    DesignTrack &t = DesignTracking();
+    const bool mouse = IsMouseMessage(message) && message != WM_RBUTTONDOWN && message != WM_RBUTTONUP;
+    if (t.operation != kOpNone || !(mouse || message == WM_SETCURSOR))
+        return 0;
+    const uint16_t chart = ChartActiveInDesign();
+    DesignObject *o = chart ? ObjectAt(chart) : nullptr;
+    if (!o)
+        return 0;
+    POINT p = t.lastPoint;
+    if (message == WM_SETCURSOR) {
+        GetCursorPos(&p);
+        ScreenToClient(window, &p);
+        if (HDC dc = AppState().viewDC)
+            DPtoLP(dc, &p, 1);
+    }
+    LPCSTR cursor = nullptr;
+    int own = 0;
+    bool forward = true;
+    int handle = 0;
+    HitTestSelectionHandles(p.x, p.y, &handle);
+    if (handle) {
+        cursor = (handle == 1 || handle == 4) ? IDC_SIZENWSE : IDC_SIZENESW;
+        forward = false;
+    } else {
+        SetAreaOriginFromRef(o->area);
+        const RECT r = GetObjectRect(o);
+        const RECT outer = DocRectToDevice(RECT{r.left - kChartFrameBand, r.top - kChartFrameBand,
+                                                r.right + kChartFrameBand, r.bottom + kChartFrameBand});
+        const RECT inner = DocRectToDevice(RECT{r.left + kChartFrameBand, r.top + kChartFrameBand,
+                                                r.right - kChartFrameBand, r.bottom - kChartFrameBand});
+        const auto inside = [&](const RECT &b) {
+            return p.x >= std::min(b.left, b.right) && p.x < std::max(b.left, b.right) &&
+                   p.y >= std::min(b.top, b.bottom) && p.y < std::max(b.top, b.bottom);
+        };
+        if (!inside(outer)) {
+            cursor = IDC_ARROW;
+        } else if (!inside(inner)) {
+            own = kDesignCursorMove;
+            forward = false;
+            if (message == WM_LBUTTONDOWN)
+                t.operation = kOpChartFrame;
+        }
+    }
+    if (message == WM_SETCURSOR && (cursor || own)) {
+        SetCursor(own ? DesignCursor(own) : LoadCursorA(HINSTANCE(), cursor));
+        *result = 1;
+        return 1;
+    }
+    if (!forward)
+        return 0;
+    MSG m{};
+    m.hwnd = window;
+    m.message = message;
+    m.wParam = wParam;
+    m.lParam = lParam;
+    if (!SendObjectMessage(o, kObjMsgWindowMessage, 0, reinterpret_cast<uintptr_t>(&m)))
+        return 0;
+    if (message == WM_LBUTTONDOWN)
+        RequestPaletteUpdate(kPaletteContents, false);
+    return 1;
+}
+
 } // namespace
+
+uint16_t ChartActiveInDesign() {
+    const auto palette = FormViewServices().openChartOfPalette;
+    const uint16_t index = palette ? palette() : 0;
+    const DocumentData *d = Doc();
+    if (!index || !View() || !d || !(d->modeWord & kModeDesign) || DesignDrawingState())
+        return 0;
+    DesignObject *o = ObjectAt(index);
+    return o && o->proc && SendObjectMessage(o, ObjMsgGetKind, 0, 0) == ObjChart ? index : 0;
+}
+
+bool IsChartActiveInDesign() { return ChartActiveInDesign() != 0; }
 
 HCURSOR DesignCursor(int id) {
     const HMODULE module = AppState().languageModule;
@@ -319,10 +407,10 @@ void DesignViewKey(HWND window, UINT key, int down) {
         return;
     VisitSelectedObjects([dx, dy](uint16_t, DesignObject *o) {
         SendObjectMessage(o, ObjMsgDrawHandles, 0, 0);
-        SendObjectMessage(o, ObjMsgInvalidate, 0x100, 0);
+        SendObjectMessage(o, ObjMsgInvalidate, kInvalidateOuter, 0);
         POINT offset{dx, dy};
         SendObjectMessage(o, ObjMsgOffset, 0, reinterpret_cast<uintptr_t>(&offset));
-        SendObjectMessage(o, ObjMsgInvalidate, 0x100, 0);
+        SendObjectMessage(o, ObjMsgInvalidate, kInvalidateOuter, 0);
         SendObjectMessage(o, ObjMsgDrawHandles, 0, 0);
     });
     (void)window;
@@ -357,6 +445,8 @@ int DesignViewDispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
         t.lastKeys = uint32_t(wParam) & kKeysMask;
     }
     *result = 0;
+    if (ChartPreFilter(window, message, wParam, lParam, result))
+        return 1;
     if (t.busy &&
         (message == WM_CANCELMODE || IsMouseMessage(message) || (message >= WM_KEYDOWN && message <= WM_DEADCHAR)))
         return 0;
@@ -426,13 +516,29 @@ int DesignViewDispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
     case WM_MBUTTONUP:
-    case kMsgSyntheticUp:
+    case kMsgSyntheticUp: {
+        const uint16_t before = ChartActiveInDesign();
         DesignViewButtonUp(window, x, y, uint32_t(wParam) | (message == kMsgSyntheticUp ? 0x8000u : 0u));
+        // A release that made a chart active in place gives the chart the
+        // press it missed and then the release itself.
+        const uint16_t now = message == WM_MBUTTONUP ? 0 : ChartActiveInDesign();
+        if (now && now != before) {
+            RequestPaletteUpdate(kPaletteContents, false);
+            MSG m{};
+            m.hwnd = window;
+            m.message = message == WM_LBUTTONUP ? WM_LBUTTONDOWN : WM_RBUTTONDOWN;
+            m.wParam = wParam;
+            m.lParam = lParam;
+            SendObjectMessage(ObjectAt(now), kObjMsgWindowMessage, 0, reinterpret_cast<uintptr_t>(&m));
+            m.message = message;
+            SendObjectMessage(ObjectAt(now), kObjMsgWindowMessage, 0, reinterpret_cast<uintptr_t>(&m));
+        }
         // The right button's release opens the context menu of what it
         // selected (a watched document window shows it before this).
         if (message == WM_RBUTTONUP && !TabOrderShown() && WindowHooks().showViewContextMenu)
             WindowHooks().showViewContextMenu();
         return 1;
+    }
     case WM_LBUTTONDBLCLK:
     case WM_MBUTTONDBLCLK:
         DesignViewDoubleClick(window, lParam);

@@ -45,3 +45,9 @@ void DesignViewCancelMode(HWND window);
 int IsActiveDesignView();
 // Fills the design view's slot of the view windows (and the selection's).
 void InstallDesignViewServices();
+
+// The chart active in place in design: a chart is open for editing, the
+// properties palette shows it, and the current document is in design mode
+// with its record data shown. Its object index, 0 when none.
+uint16_t ChartActiveInDesign();
+bool IsChartActiveInDesign();

@@ -6,9 +6,11 @@
 #include <cstring>
 #include <string>
 
+#include "kestrane/dbcore/found_set.h"
 #include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/panelrows.h"
+#include "kestrane/formview/recordview.h"
 #include "kestrane/formview/fieldboxedit.h"
 #include "kestrane/formview/report_scroll.h"
 #include "kestrane/formview/viewwalk.h"
@@ -27,7 +29,6 @@
 
 namespace {
 
-constexpr uint32_t kPaintFrameOnly = 0x08, kPaintRecord = 0x10, kPaintOutput = 0x20;
 constexpr uint32_t kBoundsInner = 2, kBoundsLabel = 4, kBoundsDevice = 0x40, kBoundsWithLabel = 0x20;
 constexpr uint32_t kLayoutPlain = 0x04, kLayoutFill = 0x02, kLayoutGrow = 0x40, kLayoutOutputGrow = 0x20;
 constexpr uint16_t kGrowBits = 0x7000;
@@ -47,8 +48,21 @@ void Line(HDC dc, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     LineTo(dc, x1, y1);
 }
 
+// Browse or preview of a found set without records (a new table): the
+// record place shows no value.
+bool NothingFound() {
+    const DocumentData *d = Doc();
+    if (!d || (d->modeWord & kModeFind))
+        return false;
+    AJoinRecord *current = CurrentRecord();
+    int32_t found = -1;
+    GetFoundSetCount(current ? current->foundSet : static_cast<AFoundSet *>(d->foundSet), &found, 0);
+    return found == 0;
+}
+
 // The value of the box's field in the record through the box's display
-// format; without a record the field's name stands in, as design shows it.
+// format; without a record the field's name stands in, as design shows it,
+// except where no record was found: the name is never shown as a value.
 void FieldBoxValueText(DesignObject *o, const RecordInstance *visit, char *text, size_t room) {
     const FieldID field = FieldDataWord(o, kFbFieldId);
     text[0] = 0;
@@ -59,7 +73,7 @@ void FieldBoxValueText(DesignObject *o, const RecordInstance *visit, char *text,
             text[0] = 0;
         else if (!format)
             ShowFieldDecimals(CurrentJoin(), text, room, field);
-    } else if (CurrentJoin() && field != kNoField) {
+    } else if (CurrentJoin() && field != kNoField && !(visit && NothingFound())) {
         char name[kNameRoom] = "";
         if (JoinFieldDisplayName(CurrentJoin(), field, name, sizeof name, 0) > 0)
             std::snprintf(text, room, "%s", name);
@@ -76,7 +90,7 @@ bool TemporaryTablesOutsideFind() {
 // Growing boxes are fitted to their record in output passes and while a
 // temporary table set is in force outside find mode.
 bool FitsFrameToRecord(const DesignObject *o, uint32_t flags) {
-    if (flags & kPaintFrameOnly)
+    if (flags & kPaintDesign)
         return false;
     if (!(o->flags & kObjAttr1000) && !(o->flags2 & kObj2FieldBound))
         return false;
@@ -245,7 +259,7 @@ ObjectResult PaintFieldBox(DesignObject *o, uint32_t flags, uintptr_t data) {
     if ((o->flags2 & kObj2BrowseHidden) && d && d->modeWord == kModeBrowseOnly)
         return 0;
     DrawFieldBoxFrame(o, dc, flags, data);
-    if (flags & kPaintFrameOnly)
+    if (flags & kPaintDesign)
         return 0;
     char text[kValueTextRoom] = "";
     const auto *visit = reinterpret_cast<const RecordInstance *>(data);
@@ -273,7 +287,7 @@ ObjectResult PaintFieldBox(DesignObject *o, uint32_t flags, uintptr_t data) {
     // line its scroll bar stands at.
     const ViewData *v = View();
     HWND bar = HWND::FromValue(FieldPrefixWord(o, kPrefixControlWindow));
-    const bool scrolled = (flags & kPaintRecord) && !(flags & (kPaintOutput | kPaintFrameOnly)) &&
+    const bool scrolled = (flags & kPaintRecord) && !(flags & (kPaintOutput | kPaintDesign)) &&
                           !TemporaryTablesOutsideFind() && FieldData(o)[kFbLineCount] > 1 && v &&
                           (v->viewFlags & kViewNoStripsFlag);
     const int32_t skip = scrolled && bar && IsWindow(bar) && IsWindowVisible(bar) ? GetScrollPos(bar, SB_CTL) : 0;

@@ -32,7 +32,7 @@
 namespace {
 
 constexpr uint32_t kBoundsDevice = 0x40, kBoundsMarked = 32;
-constexpr uint32_t kInvalidateOuter = 64 | 0x100;
+constexpr uint32_t kInvalidateFocusBox = kBoundsDevice | kInvalidateOuter;
 // Main frame window word 12, bit 0: the frame wants message 26 after an
 // edit ends.
 constexpr int kMainFrameEditWord = 12;
@@ -166,7 +166,7 @@ int EndFocusFieldEdit(int drop) {
             result = 2;
         // The value the field stored is shown in the box.
         if ((o = FocusTarget(old)) != nullptr)
-            SendObjectMessage(o, ObjMsgInvalidate, kInvalidateOuter, 0);
+            SendObjectMessage(o, ObjMsgInvalidate, kInvalidateFocusBox, 0);
         RepaintChangedObjects();
         if (ViewServices().requestMenuBarRebuild)
             ViewServices().requestMenuBarRebuild();

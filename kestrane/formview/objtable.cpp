@@ -15,10 +15,9 @@
 
 namespace {
 
-constexpr uint32_t kPaintFlags = 8;
-constexpr uint32_t kPaintFlagsOutput = 40;
+constexpr uint32_t kPaintFlags = kPaintDesign;
+constexpr uint32_t kPaintFlagsOutput = kPaintDesign | kPaintOutput;
 constexpr uint16_t kDisplayOutputLook = 0x02;
-constexpr uint32_t kInvalidateOuter = 0x100;
 constexpr uint32_t kTabAppend = 1, kTabRemove = 4;
 constexpr uint16_t kCalculatedTable = 0x7FFF, kAliasTable = 0x7FFD;
 
@@ -49,6 +48,7 @@ bool Grow(ObjectTableDescriptor *t) {
     if (t->records.data() != old && State().hooks.recordsMoved)
         State().hooks.recordsMoved(old, t->records.data(), oldSize);
     t->highestIndex = uint16_t(t->highestIndex + kObjectTableGrowth);
+    KST_ASSERT(t->records.size() > size_t{t->highestIndex} + 1); // the spare record beyond the highest
     return true;
 }
 
@@ -68,6 +68,7 @@ void Unlink(ObjectTableDescriptor *t, uint16_t i) {
 
 void LinkAfterLast(ObjectTableDescriptor *t, uint16_t i) {
     DesignObject *o = At(t, i);
+    KST_ASSERT(o != nullptr); // callers link a record of the table
     o->prevObject = t->lastObject;
     o->nextObject = 0;
     if (DesignObject *last = At(t, t->lastObject))
@@ -81,6 +82,7 @@ void LinkAfterLast(ObjectTableDescriptor *t, uint16_t i) {
 void LinkAfter(ObjectTableDescriptor *t, uint16_t i, uint16_t after) {
     DesignObject *o = At(t, i);
     DesignObject *a = At(t, after);
+    KST_ASSERT(o && a && i != after); // a record never follows itself
     o->prevObject = after;
     o->nextObject = a->nextObject;
     if (DesignObject *next = At(t, a->nextObject))
@@ -92,6 +94,7 @@ void LinkAfter(ObjectTableDescriptor *t, uint16_t i, uint16_t after) {
 
 void LinkBeforeFirst(ObjectTableDescriptor *t, uint16_t i) {
     DesignObject *o = At(t, i);
+    KST_ASSERT(o != nullptr);
     o->nextObject = t->firstObject;
     o->prevObject = 0;
     if (DesignObject *first = At(t, t->firstObject))

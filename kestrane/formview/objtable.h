@@ -86,82 +86,98 @@ void RemoveFromTabOrder(uint16_t index);
 class ADragImage;
 struct IStorage;
 struct FormViewHooks {
-    void (*createScriptObject)(uint16_t index);
-    void (*releaseScriptObject)(uint16_t index);
+    void (*createScriptObject)(uint16_t index);  // filled in formview/objtable.cpp, scriptobj/design_classes.cpp
+    void (*releaseScriptObject)(uint16_t index); // filled in scriptobj/design_classes.cpp
     // A pasted object (a group: each member) was placed in its area.
-    void (*relinkScriptObject)(DesignObject *object);
+    void (*relinkScriptObject)(DesignObject *object); // filled in scriptobj/design_classes.cpp
     // The records moved: old and new address, the old table's byte size.
-    void (*recordsMoved)(const void *oldAddress, const void *newAddress, size_t oldSize);
-    void (*requestCommandStateUpdate)();
-    void (*markJoinChanged)();
-    void (*rebuildSlideList)();
-    bool (*isDesignDrawing)();
+    void (*recordsMoved)(const void *oldAddress, const void *newAddress,
+                         size_t oldSize); // filled in scriptobj/design_classes.cpp
+    void (*requestCommandStateUpdate)();  // filled in program/program.cpp
+    void (*markJoinChanged)();            // filled in formview/services.cpp, program/program.cpp
+    void (*rebuildSlideList)();           // filled by nobody yet
+    bool (*isDesignDrawing)();            // filled in formview/services.cpp
     // A chart whose component reports itself locked.
-    bool (*isChartLocked)(DesignObject *object);
+    bool (*isChartLocked)(DesignObject *object); // filled in ole/chart/object/chart_object.cpp
     // Whether new charts can be made: the chart tool waits for the chart
     // assistant (null: no charts).
-    bool (*canMakeCharts)();
+    bool (*canMakeCharts)(); // filled in ole/chart/object/chart_object.cpp
+    // A long property of a chart object's component: read (op 5, the
+    // value's answer, -1 when unknown) or written (op 6, non-zero when
+    // taken). Null: the chart commands do nothing.
+    intptr_t (*chartLongProperty)(DesignObject *chart, int op, uint16_t id,
+                                  intptr_t value); // filled in ole/chart/object/chart_object.cpp
+    // The object the properties palette shows while a chart is open for
+    // editing (the chart-open flag set), else 0. Null: no chart is ever
+    // active in place.
+    uint16_t (*openChartOfPalette)(); // filled in program/program.cpp
     // The current tool of the tool bar; the type of the field being
     // dragged from the field list (0 none).
-    uint16_t (*currentTool)();
-    int (*draggedFieldType)();
+    uint16_t (*currentTool)(); // filled in formview/design_view.cpp
+    int (*draggedFieldType)(); // filled in formview/design_view.cpp
     // A tool command was latched (the icon bars show it pressed).
-    void (*toolLatched)(uint16_t command);
+    void (*toolLatched)(uint16_t command); // filled in chrome/icon_bars.cpp
     // Script events of the object at index of the current table: whether a
     // script handles event; the event raised with a point relative to the
     // object (view-DC units) and the key flags (the mouse's events; the
     // focus events take no arguments). Empty: no handlers.
-    bool (*objectHandlesScriptEvent)(uint16_t index, int32_t event);
+    bool (*objectHandlesScriptEvent)(uint16_t index, int32_t event); // filled in scriptobj/design_classes.cpp
     // (The form view raises click 100, doubleclick 101, mousedown 102,
     // mouseup 103, mousemove 104, gotfocus 105, lostfocus 106, Change 107
     // when a field's edit changed its value, and the key events of a field
     // list with the code, the repeat count and the key-flag word in place
     // of the point and keys.)
-    void (*raiseObjectScriptEvent)(uint16_t index, int32_t event, int32_t x, int32_t y, int32_t keys);
+    void (*raiseObjectScriptEvent)(uint16_t index, int32_t event, int32_t x, int32_t y,
+                                   int32_t keys); // filled in scriptobj/design_classes.cpp
     // KeyDown 108, KeyPress 109 and KeyUp 110 of the focus field's edit,
     // with the code, the repeat count and the key-flag word, raised at
     // once: 1 when the handler set its overrideDefault (the key goes no
     // further). Empty: no handlers.
-    int (*raiseObjectKeyEvent)(uint16_t index, int32_t event, int32_t code, int32_t repeat, int32_t keyFlags);
+    int (*raiseObjectKeyEvent)(uint16_t index, int32_t event, int32_t code, int32_t repeat,
+                               int32_t keyFlags); // filled in scriptobj/design_classes.cpp
     // The value-list definition of a field box (its own list edited and
     // stored on it); 1 when the list changed, -1 when it changed to a list
     // of a field's values that cannot be read, 0 when it did not change.
-    int (*editFieldValueList)(DesignObject *box);
+    int (*editFieldValueList)(DesignObject *box); // filled in program/program.cpp
     // A list of a field's values (value field, field shown, limit field or
     // none) made readable (its index made when missing): 0 when it cannot.
-    int32_t (*buildFieldValueList)(uint32_t valueField, uint32_t shownField, uint32_t limitField);
+    int32_t (*buildFieldValueList)(uint32_t valueField, uint32_t shownField,
+                                   uint32_t limitField); // filled in program/program.cpp
     // The check-box (style 1) or radio-button (style 2) definition of a
     // field box or check box, which replaces it by the buttons; 1 when the
     // view changed.
-    int (*editButtonValues)(DesignObject *object, int style);
+    int (*editButtonValues)(DesignObject *object, int style); // filled in program/program.cpp
     // A check box or button group turned back into a field box; 1 when done.
-    int (*convertButtonsToField)(DesignObject *object);
+    int (*convertButtonsToField)(DesignObject *object); // filled in program/program.cpp
     // The display-format dialog on format (a number of the current join's
     // table, 0 none) with *kindWord in and out; nonzero when the user chose
     // a new or changed format, *number its number (0 none).
-    int32_t (*editDisplayFormat)(uint16_t *number, uint16_t format, uint16_t *kindWord);
+    int32_t (*editDisplayFormat)(uint16_t *number, uint16_t format,
+                                 uint16_t *kindWord); // filled in program/program.cpp
     // The view writers' export of an object (message 119; flags 0x0400: a
     // field box's label); its answer is the message's. Empty: nothing is
     // written and 0 answered.
-    ObjectResult (*exportObject)(DesignObject *object, uint32_t flags, void *context);
+    ObjectResult (*exportObject)(DesignObject *object, uint32_t flags,
+                                 void *context); // filled in formview/view_text_items.cpp
     // The document's style-sheet state (a picked-up format) is dropped.
-    void (*resetStyleSheetState)();
+    void (*resetStyleSheetState)(); // filled in viewwin/fast_format_tool.cpp
     // The drag image of a field drag: hidden while the view paints under
     // it, shown again at the pointer (screen coordinates). Empty: the image
     // is left as it is.
-    void (*hideDragImage)(ADragImage *image);
-    void (*showDragImage)(ADragImage *image, POINT screen);
+    void (*hideDragImage)(ADragImage *image);               // filled in program/program.cpp
+    void (*showDragImage)(ADragImage *image, POINT screen); // filled in program/program.cpp
     // The scripts of copied objects: whether the current document keeps
     // any; the object's scripts (a group: its members' too) carried into
     // the companion storage; the scripts the companion keeps under key (the
     // name the object was copied with) given to the pasted object. Empty:
     // copies carry no scripts.
-    bool (*documentHasScripts)();
-    void (*exportObjectScripts)(DesignObject *object, IStorage *companion);
-    void (*importObjectScripts)(DesignObject *object, IStorage *companion, const char *key);
+    bool (*documentHasScripts)();                                           // filled in scriptobj/design_classes.cpp
+    void (*exportObjectScripts)(DesignObject *object, IStorage *companion); // filled in scriptobj/design_classes.cpp
+    void (*importObjectScripts)(DesignObject *object, IStorage *companion,
+                                const char *key); // filled in scriptobj/design_classes.cpp
     // Find and replace in the view's text (command 4216) from origin: 1 a
     // form in browse, 2 a form in design. Empty: the command does nothing.
-    void (*runTextScanDialog)(uint16_t origin);
+    void (*runTextScanDialog)(uint16_t origin); // filled in program/program.cpp
 };
 FormViewHooks &FormViewServices();
 constexpr int32_t kEventLostFocus = 106;

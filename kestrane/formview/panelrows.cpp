@@ -56,6 +56,7 @@ void SyncMaster(DocumentData *d, AJoinRecord *record) {
     for (auto &rows : d->panelRows) {
         rows.topRow = 0;
         rows.count = 0;
+        rows.flags = 0;
     }
     d->focusRow = 0;
 }
@@ -169,17 +170,24 @@ bool VisitPanelRows(AJoinRecord *record, PanelContainer *k, const std::function<
     return visit(PanelRow{row, uint16_t(row - top), empty.record, true});
 }
 
-uint32_t CountPanelRecords(AJoinRecord *record, PanelContainer *k) {
+namespace {
+
+// The related records of the panel counted, up to limit.
+uint32_t CountRows(AJoinRecord *record, PanelContainer *k, uint32_t limit) {
     if (!record || !k || !JoinRecordPart(record, PanelTable(k)))
         return 0;
     RecordCopy work(CopyOfRecord(record));
     uint32_t count = 0;
     if (work.record)
-        for (bool more = Step(work.record, PanelTable(k), true); more && count < 0xFFFF;
+        for (bool more = Step(work.record, PanelTable(k), true); more && count < limit;
              more = Step(work.record, PanelTable(k), false))
             ++count;
     return count;
 }
+
+} // namespace
+
+uint32_t CountPanelRecords(AJoinRecord *record, PanelContainer *k) { return CountRows(record, k, 0xFFFF); }
 
 int32_t CurrentPanelRow(AJoinRecord *record, PanelContainer *k) {
     if (!record || !k)
@@ -290,6 +298,40 @@ int32_t TopRowRange(uint32_t count, uint16_t visible) {
     return rows > visible ? int32_t(rows - visible) : 0;
 }
 
+// The top row's range with the count as it is known: a count that is an
+// estimate leaves two panels' worth of rows to scroll into.
+int32_t RowsRange(const DocumentData::PanelRows &rows, uint16_t visible) {
+    if (rows.flags & kPanelCountEstimate)
+        return std::min<int32_t>(int32_t(rows.count) + 2 * visible, 0xFFFF);
+    return TopRowRange(rows.count, visible);
+}
+
+// A panel's related records are counted only so far: past three panels'
+// worth of rows the count is an estimate, made exact as scrolling reaches
+// the end.
+void CountPanel(DocumentData::PanelRows &rows, AJoinRecord *record, PanelContainer *k, uint16_t visible) {
+    const uint32_t limit = 3u * visible;
+    const uint32_t n = CountRows(record, k, limit + 1);
+    rows.count = uint16_t(std::min<uint32_t>(n, 0xFFFF));
+    rows.flags = n > limit ? kPanelCountEstimate : 0;
+}
+
+// The rows up to the last shown when the top row is top are read: an end
+// before it makes the count exact; rows reaching an estimate raise it.
+void ReadRowsThrough(DocumentData::PanelRows &rows, AJoinRecord *record, PanelContainer *k, uint16_t visible,
+                     int32_t top) {
+    if (!(rows.flags & kPanelCountEstimate))
+        return;
+    const uint32_t wanted = uint32_t(top) + visible;
+    const uint32_t read = CountRows(record, k, wanted);
+    if (read < wanted) {
+        rows.count = uint16_t(std::min<uint32_t>(read, 0xFFFF));
+        rows.flags = 0;
+    } else if (read >= rows.count) {
+        rows.count = uint16_t(std::min<uint32_t>(read + 2u * visible, 0xFFFF));
+    }
+}
+
 void DestroyBar(DocumentData::PanelRows &rows) {
     if (rows.scrollBar && IsWindow(rows.scrollBar))
         DestroyWindow(rows.scrollBar);
@@ -300,8 +342,9 @@ void SetUpBar(DocumentData *d, PanelContainer *k, int slot, AJoinRecord *record,
     DocumentData::PanelRows &rows = d->panelRows[slot];
     const uint16_t visible = PanelVisibleRows(k);
     if (recount || rows.count == 0)
-        rows.count = uint16_t(std::min<uint32_t>(CountPanelRecords(record, k), 0xFFFF));
-    const int32_t range = TopRowRange(rows.count, visible);
+        CountPanel(rows, record, k, visible);
+    ReadRowsThrough(rows, record, k, visible, rows.topRow);
+    const int32_t range = RowsRange(rows, visible);
     if (rows.topRow > range)
         rows.topRow = uint16_t(range);
     if (range == 0 || d->zoomDivisor != kZoomHundredPercent || !d->window) {
@@ -379,7 +422,7 @@ int ScrollRepeatingPanel(PanelContainer *k, int code, int32_t position) {
         return 0;
     DocumentData::PanelRows &rows = d->panelRows[slot];
     const int32_t visible = PanelVisibleRows(k);
-    const int32_t range = TopRowRange(rows.count, uint16_t(visible));
+    int32_t range = RowsRange(rows, uint16_t(visible));
     int32_t n = rows.topRow;
     switch (code) {
     case SB_LINEUP:
@@ -408,6 +451,23 @@ int ScrollRepeatingPanel(PanelContainer *k, int code, int32_t position) {
         return 0;
     }
     n = std::clamp<int32_t>(n, 0, range);
+    if (rows.flags & kPanelCountEstimate) {
+        AJoinRecord *record = CurrentRecord();
+        if (n == range) {
+            // To the end: the related records are counted whole.
+            rows.count = uint16_t(std::min<uint32_t>(CountPanelRecords(record, k), 0xFFFF));
+            rows.flags = 0;
+        } else if (n > rows.topRow) {
+            ReadRowsThrough(rows, record, k, uint16_t(visible), n);
+        }
+        if (!(rows.flags & kPanelCountEstimate))
+            n = std::min<int32_t>(n, TopRowRange(rows.count, uint16_t(visible)));
+        const int32_t now = RowsRange(rows, uint16_t(visible));
+        if (now != range) {
+            range = now;
+            SetScrollRange(rows.scrollBar, SB_CTL, 0, range, FALSE);
+        }
+    }
     if (n == rows.topRow)
         return 0;
     rows.topRow = uint16_t(n);

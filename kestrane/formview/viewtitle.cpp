@@ -53,10 +53,19 @@ void ViewRecordCounts(int32_t *shown, int32_t *found, int32_t *tableCount) {
     DocumentData *d = Doc();
     if (!d || !View())
         return;
+    // A document whose table names no file yet (File > New) has no
+    // records: none found, none shown.
+    const ATableDescriptor *t = d->join ? JoinGetTable(d->join, ViewMainTable()) : nullptr;
+    if (t && !t->name[0]) {
+        *shown = *found = 0;
+        return;
+    }
     AJoinRecord *current = CurrentRecord();
     GetFoundSetCount(current ? current->foundSet : static_cast<AFoundSet *>(d->foundSet), found, 0);
     *shown = d->shownRecordNumber == -1 ? PlaceInListedSet(current) : d->shownRecordNumber;
-    const ATableDescriptor *t = d->join ? JoinGetTable(d->join, ViewMainTable()) : nullptr;
+    // No record found: there is none to be at.
+    if (*found == 0)
+        *shown = 0;
     if (t && t->recordCount >= 0)
         *tableCount = t->recordCount;
 }

@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr uint32_t kPaintFlags = 16, kPreviewPaintFlags = 48;
+constexpr uint32_t kPaintFlags = kPaintRecord, kPreviewPaintFlags = kPaintRecord | kPaintOutput;
 constexpr uint32_t kHitTouchFlags = 1;
 constexpr uint32_t kInvalidateOuterFlags = 64;
 

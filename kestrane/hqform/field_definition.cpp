@@ -559,8 +559,11 @@ INT_PTR AFieldDefinitionDialog::Dispatch(UINT message, WPARAM wParam, LPARAM lPa
         }
     }
     case kMsgPrintFieldList: {
+        // The document is started, its first page not: the grid draws into
+        // the page open when it is asked and starts the next ones itself.
         const ATableDescriptor *table = ShownTable() ? JoinGetTable(params->join, ShownTable()) : nullptr;
-        Grid(kGwPrint, wParam, LPARAM(table ? table->name : ""));
+        if (StartPrinterPage(HDC::FromValue(uint32_t(wParam))) > 0)
+            Grid(kGwPrint, wParam, LPARAM(table ? table->name : ""));
         return 1;
     }
     case FDM_SETOPTIONTEXT:

@@ -36,7 +36,6 @@
 namespace {
 
 constexpr uint32_t kEditBegin = 0x01, kEditFinish = 0x04, kEditRefused = 0x10, kEditRedraw = 0x80;
-constexpr uint32_t kPaintOutput = 0x20, kPaintRecord = 0x10;
 constexpr uint32_t kPlaceWithRuler = 0x10;
 constexpr uint16_t kMsgPlaceEditor = 18, kMsgFocus = 19, kMsgTextCommand = 24, kMsgOutputSkipped = ObjMsgOutputExcluded;
 constexpr uint16_t kMsgInsertText = 86, kMsgInsertMarker = 93;

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr uint32_t kPaintOutput = 0x20;
-constexpr uint32_t kInvalidateOuter = 0x100;
 constexpr uint32_t kBoundsOuter = 1, kBoundsInner = 2, kBoundsDevice = 0x40;
 constexpr uint32_t kHitPoint = 0, kHitTouch = 1, kHitInside = 2;
 constexpr uint32_t kTrackCreates = 0x04;

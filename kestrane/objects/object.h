@@ -87,6 +87,18 @@ enum : uint32_t {
     kMsgSetVariant = 0x8000,
 };
 
+// The flag word of ObjMsgPaint (wParam).
+enum : uint32_t {
+    kPaintDesign = 0x08, // design: the object's frame and layout, no record data
+    kPaintRecord = 0x10, // the current record's values
+    kPaintOutput = 0x20, // as printed: preview, print, and design without data
+};
+
+// The flag word of ObjMsgInvalidate (wParam).
+enum : uint32_t {
+    kInvalidateOuter = 0x100, // the object's outer bounds, shadow included
+};
+
 // Object messages.
 enum ObjectMessage : uint16_t {
     ObjMsgCreate = 1,

@@ -105,8 +105,9 @@ uint32_t DibColorTableSize(const uint8_t *info, size_t size);
 // an image held in memory (false when it cannot be opened; empty: no image
 // type but "WMF" can be measured).
 struct PictureImageHooks {
-    bool (*hasFilter)(const char *extension);
-    bool (*measure)(const char *type, const uint8_t *bytes, size_t size, int32_t *width, int32_t *height);
+    bool (*hasFilter)(const char *extension); // filled by nobody yet
+    bool (*measure)(const char *type, const uint8_t *bytes, size_t size, int32_t *width,
+                    int32_t *height); // filled by nobody yet
 };
 PictureImageHooks &PictureImages();
 

@@ -95,8 +95,8 @@ HBITMAP DibFileToBitmap(const char *path);
 // The creation of a picture object's place: the view's pending insertion
 // point (absolute document units), and the size of the view's body area.
 struct PicturePlaceHooks {
-    bool (*insertionPoint)(POINT *out);
-    bool (*bodySize)(int32_t *width, int32_t *height);
+    bool (*insertionPoint)(POINT *out);                // filled in formview/design_paste.cpp
+    bool (*bodySize)(int32_t *width, int32_t *height); // filled in formview/design_paste.cpp
 };
 PicturePlaceHooks &PicturePlaces();
 

@@ -33,7 +33,6 @@
 
 namespace {
 
-constexpr uint32_t kPaintOutput = 0x20, kPaintRecord = 0x10;
 // Message 119's flag for the HTML form of the export.
 constexpr uint32_t kExportHtml = 0x10000;
 constexpr uint32_t kTrackEnds = 0x04;

@@ -91,9 +91,9 @@ PaletteBridge &Bridge();
 // failed) and null when it is released: the script host keeps it in its
 // palette slot.
 struct PaletteBridgeHooks {
-    void (*connectionChanged)(APropertiesPaletteBase *connection);
+    void (*connectionChanged)(APropertiesPaletteBase *connection); // filled in program/program.cpp
     // The icon-bar manager's display option (0 without a manager).
-    int32_t (*iconBarOption)();
+    int32_t (*iconBarOption)(); // filled in program/program.cpp
 };
 PaletteBridgeHooks &PaletteBridgeServices();
 

@@ -98,7 +98,7 @@ void RedrawPaletteSelectionImpl() {
     case kSelectSeveral:
         if (CurrentObjectTable()) {
             selection_walk::Forward(
-                [](uint16_t i, DesignObject *) { SendObjectDrawMessage(i, ObjMsgInvalidate, 0x100, 0); });
+                [](uint16_t i, DesignObject *) { SendObjectDrawMessage(i, ObjMsgInvalidate, kInvalidateOuter, 0); });
             return;
         }
         break;
@@ -106,7 +106,7 @@ void RedrawPaletteSelectionImpl() {
     case kSelectGroup:
     case kSelectEdited:
         if (v && c.object && Selected()) {
-            SendObjectDrawMessage(c.object, ObjMsgInvalidate, 0x100, 0);
+            SendObjectDrawMessage(c.object, ObjMsgInvalidate, kInvalidateOuter, 0);
             return;
         }
         break;
@@ -308,7 +308,7 @@ intptr_t SetCheckBoxPropertyImpl(RequestContext *context) {
             const uint16_t box = FirstSelectedObject(nullptr);
             if (DesignObject *b = ObjectAt(box)) {
                 b->flags = uint16_t((b->flags & ~kListKindBits) | kind);
-                SendObjectDrawMessage(box, ObjMsgInvalidate, 0x100, 0);
+                SendObjectDrawMessage(box, ObjMsgInvalidate, kInvalidateOuter, 0);
             }
         }
         AskResync();

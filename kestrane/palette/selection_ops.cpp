@@ -179,9 +179,9 @@ void ApplyFormatToSelectedObjects(AJoin *join, uint16_t dialogKind, uint16_t num
                 if (type <= 6 && (dialogKind & selection_ops::kFieldTypeBits & (1u << type))) {
                     SetAreaOriginFromRef(o->area);
                     SendObjectDrawMessage(i, ObjMsgDrawHandles, 0, 0);
-                    SendObjectDrawMessage(i, ObjMsgInvalidate, 0x100, 0);
+                    SendObjectDrawMessage(i, ObjMsgInvalidate, kInvalidateOuter, 0);
                     SendObjectMessage(o, ObjMsgDisplayFormat, how, number);
-                    SendObjectDrawMessage(i, ObjMsgInvalidate, 0x100, 0);
+                    SendObjectDrawMessage(i, ObjMsgInvalidate, kInvalidateOuter, 0);
                     SendObjectDrawMessage(i, ObjMsgDrawHandles, 0, 0);
                 }
             }

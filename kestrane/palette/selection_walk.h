@@ -80,9 +80,9 @@ template <typename Visit> void Forward(Visit visit) {
 template <typename Change> void ChangeEachFrom(uint16_t start, Change change) {
     BackwardFrom(start, [&](uint16_t, DesignObject *o) {
         SetAreaOriginFromRef(o->area);
-        SendObjectMessage(o, ObjMsgInvalidate, 0x100, 0);
+        SendObjectMessage(o, ObjMsgInvalidate, kInvalidateOuter, 0);
         change(o);
-        SendObjectMessage(o, ObjMsgInvalidate, 0x100, 0);
+        SendObjectMessage(o, ObjMsgInvalidate, kInvalidateOuter, 0);
     });
 }
 

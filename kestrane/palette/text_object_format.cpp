@@ -50,10 +50,10 @@ template <typename Visit> void EachText(Visit visit) {
 void ApplyFormat(const TextCharFormat &format) {
     EachText([&](DesignObject *o) {
         SetAreaOriginFromRef(o->area);
-        SendObjectMessage(o, ObjMsgInvalidate, 0x100, 0);
+        SendObjectMessage(o, ObjMsgInvalidate, kInvalidateOuter, 0);
         TextCharFormat copy = format;
         SendObjectMessage(o, kTextSetCharFormat, 0, reinterpret_cast<uintptr_t>(&copy));
-        SendObjectMessage(o, ObjMsgInvalidate, 0x100, 0);
+        SendObjectMessage(o, ObjMsgInvalidate, kInvalidateOuter, 0);
     });
 }
 

@@ -222,6 +222,7 @@ constexpr InternalCommand kInternal[] = {
     {4509, 4509, "a container's properties: a double click on it (a gesture)"},
     {IDM_CONTEXT_1504, IDM_CONTEXT_1504, "the palette over a container's area: a double click on it (a gesture)"},
     {4525, 4525, "a chart's own command, sent by the chart"},
+    {4260, 4271, "the chart-object commands on the selected chart, posted with a chart's text selection"},
     {IDM_COUNT_PAGE_OBJECTS, IDM_NTH_OBJECT, "object queries of the script model"},
     {IDM_FLOW_FIRST, IDM_FLOW_LAST, "the frame's flow numbers, sent by the script model"},
     {IDM_INSERT_FIELD_MARKER, IDM_INSERT_FIELD_MARKER, "the text editor's field marker chooser"},

@@ -128,6 +128,8 @@
 #include "kestrane/styles/style_object.h"
 #include "kestrane/styles/style_services.h"
 #include "kestrane/styles/style_store.h"
+#include "kestrane/macro/model/macro_queue.h"
+#include "kestrane/macro/model/macro_records.h"
 #include "kestrane/viewwin/drag_image.h"
 #include "kestrane/viewwin/fast_format_tool.h"
 #include "kestrane/grid/view/view_formats.h"
@@ -207,6 +209,16 @@ void InitMenuSystemHook() {
     InitMenuSystem();
     RegisterDocumentMenuRecords();
     RegisterStyleRecords();
+    // A document's macros (tag 15) and its macro array.
+    RegisterMacroRecords();
+    // What waits for macros: view commands, object buttons, the run queue,
+    // the run-macro dialog, view names, finds and script procedures.
+    InstallMacroServices();
+    GlobalFunctionHooks().runMacroByName = [](void *join, const char *name) {
+        const int32_t n = FindMacroByName(static_cast<AJoin *>(join), name);
+        if (n >= 0)
+            RunMacroInActiveDocument(n);
+    };
     // Grids stored in documents (table grids and their parts).
     RegisterGridDataRecords();
     RegisterHelpCommand();
@@ -226,6 +238,7 @@ void InitMenuSystemHook() {
 }
 
 void ExitMenuSystemHook() {
+    UnregisterMacroRecords();
     UnregisterStyleRecords();
     UnregisterDocumentMenuRecords();
     ExitMenuSystem();
@@ -781,7 +794,12 @@ void InstallDocumentScripts() {
         int32_t remember = 0;
         return ConfirmTablePassword(expected, &remember);
     };
-    WindowHooks().documentShown = DocumentScriptsShown;
+    // A shown document: its scripts, then its Open macro (both behind the
+    // one trust question).
+    WindowHooks().documentShown = [](AJoin *join) {
+        DocumentScriptsShown(join);
+        QueueOpenMacro(join);
+    };
     IdleHooks().scriptEvents = ScriptIdleStep;
     FrameHooks().userTimer = RaiseUserTimer;
     ViewLifeServices().raisePageEvent = [](HGLOBAL view, uint16_t oldPage, uint16_t newPage) {
@@ -1001,6 +1019,12 @@ void RegisterViewCommands() {
     for (UINT id = kCommandRangeFirst; id <= kCommandRangeLast; ++id)
         if (IsDesignViewCommand(id) && !FindCommand(id))
             RegisterCommand(id, {SendToActiveView, DesignViewEnabled, nullptr});
+    // The commands the open chart's component carries out itself (its
+    // icon bar's) are not the program's: unavailable to it.
+    for (UINT id = 10301; id <= 10330; ++id)
+        if (!ChartCommandState(id))
+            RegisterCommand(
+                id, {[](UINT, LPARAM) {}, [](UINT command) { return ChartCommandState(command) != 0; }, nullptr});
     // The commands whose places need several modes (command_places.cpp).
     RegisterCommandPlaces({HasDocumentWindow, ActiveWorksheet, FormBrowseEnabled, DesignCommandEnabled,
                            RecordCommandState, ActiveViewWindow, SendToActiveView});
@@ -1409,6 +1433,13 @@ void InstallProgramHooks() {
         else
             ShowMessageById(int32_t(id), MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
     };
+    // A chart open for editing that the properties palette shows is active
+    // in place: the design view hands it the mouse.
+    FormViewServices().openChartOfPalette = [] {
+        return IsChartOpenForEditing() && ContextIsChart() ? Bridge().context.object : uint16_t(0);
+    };
+    // The chart's help is owned by the main window.
+    GetChartHostHooks().mainWindow = [] { return AppState().mainFrame; };
     GetChartHostHooks().loadString = [](uint32_t id) {
         char text[kChartTextBytes * 4] = "";
         LoadResString(int32_t(id), text, int(sizeof text));

@@ -48,8 +48,8 @@ enum FindStoreResult : int32_t {
 // What the finish asks of the document (empty slots: the current find
 // state's find being edited; PerformFind with no sort and mode 0).
 struct FindStoreHooks {
-    uint16_t (*findBeingEdited)(AJoin *join);
-    int32_t (*performFind)(uint16_t n);
+    uint16_t (*findBeingEdited)(AJoin *join); // filled by nobody yet
+    int32_t (*performFind)(uint16_t n);       // filled by nobody yet
 };
 FindStoreHooks &FindStoreServices();
 

@@ -91,10 +91,11 @@ struct NamedFindListHooks {
     // Calls visit(context, reference) for every find number a macro holds;
     // the visitor may change the number. Empty until macros exist: it
     // visits nothing.
-    void (*forEachMacroFindReference)(AJoin *join, void (*visit)(void *context, uint16_t *find), void *context);
+    void (*forEachMacroFindReference)(AJoin *join, void (*visit)(void *context, uint16_t *find),
+                                      void *context); // filled by nobody yet
     // Performs the find called name and answers its status; empty: the
     // find subsystem's RunNamedFind.
-    int32_t (*runNamedFind)(const char *name);
+    int32_t (*runNamedFind)(const char *name); // filled by nobody yet
 };
 NamedFindListHooks &NamedFindListServices();
 // Whether a macro refers to find n of join.

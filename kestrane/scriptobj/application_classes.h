@@ -117,6 +117,6 @@ void InstallApplicationClasses();
 // What the Application class reaches of later subsystems (each may be null).
 struct ApplicationClassHooks {
     // Lets go of the automation registrations; false when some stay.
-    bool (*revokeAutomation)();
+    bool (*revokeAutomation)(); // filled by nobody yet
 };
 ApplicationClassHooks &ApplicationHooks();

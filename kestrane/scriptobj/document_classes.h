@@ -192,24 +192,24 @@ struct ScriptDocumentInfo {
 struct DocumentClassHooks {
     // Fills field of every record of the current found set with the text
     // in block (kFillBlockBytes, the caller's); 1 when filled.
-    int (*fillField)(FieldID field, HGLOBAL block);
+    int (*fillField)(FieldID field, HGLOBAL block); // filled in program/program.cpp
     // Calculated fields of the field definitions: a new one (1 made) and
     // the removal of one (1 removed).
-    int (*createCalcField)(AJoin *join, const char *name, const char *formula);
-    int (*deleteCalcField)(AJoin *join, FieldID field);
+    int (*createCalcField)(AJoin *join, const char *name, const char *formula); // filled by nobody yet
+    int (*deleteCalcField)(AJoin *join, FieldID field);                         // filled by nobody yet
     // The option text of an ordinary or variable field (its default value
     // and validation, or its definition) into text; 1 when it has one.
-    int (*fieldOptionsText)(AJoin *join, FieldID field, std::string *text);
+    int (*fieldOptionsText)(AJoin *join, FieldID field, std::string *text); // filled by nobody yet
     // The document information of join as scripts read and write it (the
     // members point into the join's record); false when it has none.
-    bool (*documentInfo)(AJoin *join, ScriptDocumentInfo *out);
+    bool (*documentInfo)(AJoin *join, ScriptDocumentInfo *out); // filled in program/program.cpp
     // Puts a copy of the document (or its current view) on the clipboard
     // for other programs: choice is the option word x 65536 + 1 (0x8000
     // the current view, 1-4 the kind of data); true when it is there.
-    bool (*renderViewCopy)(AJoin *join, int32_t choice);
+    bool (*renderViewCopy)(AJoin *join, int32_t choice); // filled by nobody yet
     // Replicates the document at once (mode 0) with the options word, the
     // server's name and the file's.
-    void (*runReplication)(uint32_t options, int mode, const char *server, const char *file);
+    void (*runReplication)(uint32_t options, int mode, const char *server, const char *file); // filled by nobody yet
 };
 DocumentClassHooks &DocumentClassServices();
 

@@ -75,18 +75,21 @@ struct DbErrorRecord;
 // Hooks filled by later layers; null entries use the defaults.
 struct ShellMessageHooks {
     // Shows a message box; answers the button (IDOK ...).
-    int (*messageBox)(HWND owner, const char *text, const char *caption, UINT style);
+    int (*messageBox)(HWND owner, const char *text, const char *caption,
+                      UINT style); // filled in program/program.cpp, winmgr/helpers.cpp
     // The same with the help id of the message (its text id); used instead
     // of messageBox when set.
-    int (*messageBoxWithHelp)(HWND owner, const char *text, const char *caption, UINT style, uint32_t helpId);
+    int (*messageBoxWithHelp)(HWND owner, const char *text, const char *caption, UINT style,
+                              uint32_t helpId); // filled in winmgr/helpers.cpp
     // The owner of message boxes (default: none).
-    HWND (*messageParentWindow)();
+    HWND (*messageParentWindow)(); // filled in winmgr/helpers.cpp
     // The names of the record's field and table (from its join). False
     // leaves the names the record carries.
-    bool (*errorNames)(const DbErrorRecord &record, char *field, size_t fieldSize, char *table, size_t tableSize);
+    bool (*errorNames)(const DbErrorRecord &record, char *field, size_t fieldSize, char *table,
+                       size_t tableSize); // filled by nobody yet
     // Sets the wait-cursor depth and shows the cursor for it; answers the
     // previous depth (default: the depth word alone).
-    int32_t (*setWaitCursorDepth)(int32_t depth);
+    int32_t (*setWaitCursorDepth)(int32_t depth); // filled in program/program.cpp
 };
 ShellMessageHooks &MessageHooks();
 

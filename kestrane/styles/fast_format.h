@@ -16,6 +16,10 @@ struct PanelContainer;
 // set: the value).
 constexpr uint16_t kObjMsgFieldFormat = 46;
 constexpr char kFastFormatClassName[] = "AFastFormatTempStyle";
+// The style reference the format painter's look is applied with (message
+// 105 with the look as its data): the object's old style is then made from
+// the object itself.
+constexpr int32_t kFastFormatStyleRef = -2;
 // No field: an object bound to none, or picked up from an area.
 constexpr int32_t kNoSourceField = -1;
 

@@ -5,6 +5,7 @@
 #include "kestrane/objects/hooks.h"
 #include "kestrane/objects/object.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/styles/fast_format.h"
 #include "kestrane/styles/style_apply.h"
 #include "kestrane/styles/style_arrays.h"
 #include "kestrane/styles/style_services.h"
@@ -203,6 +204,14 @@ void ApplyStyleRefToObject(DesignObject *o, int32_t ref, void *styleObject) {
         return;
     auto *view = View();
     AJoin *join = view ? view->join : nullptr;
+    // The format painter's look: the old style is made from the target as
+    // it shows now (its style sheet's colours may differ from its own, which
+    // must give way all the same).
+    if (styleObject && ref == kFastFormatStyleRef) {
+        const auto *look = static_cast<const AFastFormatTempStyle *>(styleObject);
+        look->ApplyToObject(o, AFastFormatTempStyle(o, join), join);
+        return;
+    }
     const AStyleSheet *next = styleObject ? static_cast<const AStyleSheet *>(styleObject) : StyleOfRef(ref, join);
     if (!next)
         return;

@@ -44,7 +44,9 @@ void CompleteStyleFrom(AStyleSheet *style, const AStyleSheet &other, DesignObjec
 // The object services' applyStyle: style ref of the current view's join
 // (or the given AStyleSheet) applied to the object; the old style is the
 // object's current one (a local variant's plain style), else the object
-// itself.
+// itself. A style given with kFastFormatStyleRef is the format painter's
+// (AFastFormatTempStyle): the old style is then made from the object, and
+// a target bound to a field of the source's type takes its field format.
 void ApplyStyleRefToObject(DesignObject *object, int32_t ref, void *styleObject);
 // Fills ObjectServices().applyStyle.
 void InstallStyleObjectServices();

@@ -139,6 +139,13 @@ int QueryCloseDocumentWindow(HWND window) {
         ActivateDocumentWindow(window);
         if (!Prepare(1, 1, 0))
             return 0;
+        if (ViewServices().runCloseMacro) {
+            ViewServices().runCloseMacro(join);
+            // The macro may have closed the window itself.
+            if (!IsWindow(window) || GetWindowDocumentData(window) != handle)
+                return 0;
+            ActivateDocumentWindow(window);
+        }
         if (join->changed && !(join->flags & kJoinFlagNoDeferredLoading)) {
             const int answer = ShowMessageById(IDS_SAVE_CHANGES, MB_YESNOCANCEL | MB_ICONQUESTION,
                                                static_cast<const char *>(join->name));

@@ -78,6 +78,10 @@ struct DocumentEditState {
 // DocumentData::lastFillField when the fill dialog had no field chosen.
 constexpr uint32_t kNoFillField = 0xFFFFFFFFu;
 
+// A repeating panel's row count that is a lower bound (DocumentData's
+// panelRows flags).
+constexpr uint16_t kPanelCountEstimate = 0x0001;
+
 struct DocumentData {
     AJoin *join;
     HWND window;
@@ -157,6 +161,7 @@ struct DocumentData {
         uint16_t topRow;
         uint16_t count;
         HWND scrollBar;
+        uint16_t flags; // kPanelCountEstimate: count is a lower bound
     } panelRows[10];
     uint8_t panelMasterId[16];
     uint16_t focusRow;

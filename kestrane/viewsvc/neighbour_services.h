@@ -18,39 +18,40 @@ struct NeighbourServiceHooks {
     // chooses); the import of records into a new document window of the
     // current join; the paste-special dialog and its paste; toggles a view
     // option (1284-1286).
-    int32_t (*runCurrentObjectDialog)(int32_t flags);
-    int32_t (*importToNewWindow)();
-    int32_t (*pasteSpecialFromClipboard)();
-    void (*toggleViewOption)(uint16_t optionId);
+    int32_t (*runCurrentObjectDialog)(int32_t flags); // filled by nobody yet
+    int32_t (*importToNewWindow)();                   // filled by nobody yet
+    int32_t (*pasteSpecialFromClipboard)();           // filled by nobody yet
+    void (*toggleViewOption)(uint16_t optionId);      // filled by nobody yet
     // OLE: the view named name made when no view has it (null: not made);
     // whether join's document has an active in-place frame.
-    HGLOBAL (*makeNamedView)(const char *name);
-    int32_t (*isOleDocumentInPlaceActive)(AJoin *join);
+    HGLOBAL (*makeNamedView)(const char *name);         // filled by nobody yet
+    int32_t (*isOleDocumentInPlaceActive)(AJoin *join); // filled by nobody yet
     // Outside services: mailing the current view; the spell check over the
     // current view.
-    int32_t (*mailCurrentView)();
-    int32_t (*runSpellCheck)(int32_t scope);
+    int32_t (*mailCurrentView)();            // filled by nobody yet
+    int32_t (*runSpellCheck)(int32_t scope); // filled by nobody yet
     // Form view: the current view written as HTML pages to the file the
     // file dialog chose.
-    int32_t (*writeViewHtmlPages)(HWND dialog, const char *file);
+    int32_t (*writeViewHtmlPages)(HWND dialog, const char *file); // filled by nobody yet
     // OLE: the insert-object dialog over the view window; the object chosen
     // is placed in the view (0: none placed).
-    int32_t (*insertOleObject)(HWND view);
+    int32_t (*insertOleObject)(HWND view); // filled by nobody yet
     // Chrome: the document's mode changed on window.
-    int32_t (*notifyViewModeChange)(uint16_t modeWord, HWND window);
+    int32_t (*notifyViewModeChange)(uint16_t modeWord, HWND window); // filled by nobody yet
     // Finds: the text a find-operator code (3800-3815) inserts, into
     // buffer (size bytes); 0 when the code has none.
-    int (*codeDisplayText)(int code, char *buffer, int size);
+    int (*codeDisplayText)(int code, char *buffer, int size); // filled in program/program.cpp
     // Macros: runs macro number index of the current document; the macro
     // bound to key in the key table of keyTable's view (-2 none); the
     // macro attached to the view.
-    int32_t (*runMacroInCurrentDocument)(int32_t index);
-    int32_t (*findMacroByKey)(const void *keyTable, int32_t key);
-    void (*runAttachedMacro)();
+    int32_t (*runMacroInCurrentDocument)(int32_t index);          // filled by nobody yet
+    int32_t (*findMacroByKey)(const void *keyTable, int32_t key); // filled by nobody yet
+    void (*runAttachedMacro)();                                   // filled in program/program.cpp
     // Queries: the formula dialog over *formula (compiled against join, or
     // null); 1 on OK with the chosen formula in *formula (the caller's, the
     // old one freed) and its display text in *text, 0 when cancelled.
-    int32_t (*runFormulaDialog)(HWND owner, AJoin *join, CompiledExpressionRecord **formula, std::string *text);
+    int32_t (*runFormulaDialog)(HWND owner, AJoin *join, CompiledExpressionRecord **formula,
+                                std::string *text); // filled in program/program.cpp
 };
 NeighbourServiceHooks &NeighbourServices();
 

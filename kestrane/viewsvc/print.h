@@ -67,28 +67,31 @@ enum : int {
 // view, OLE); filled by the program's assembly. Empty slots: no dialog is
 // shown (cancelled), nothing is printed.
 struct PrintServiceHooks {
-    BOOL (*runPrintDialog)(PRINTDLGA *record);
-    BOOL (*runSaveFileDialog)(OPENFILENAMEA *record);
+    BOOL (*runPrintDialog)(PRINTDLGA *record);        // filled in dialogs/print_dialogs.cpp
+    BOOL (*runSaveFileDialog)(OPENFILENAMEA *record); // filled in dialogs/print_dialogs.cpp
     // The progress window: made (non-zero while one exists), pumped (the
     // abort procedure: 1 go on, 0 stopped), removed; its base procedure.
-    int (*createProgressDialog)(int templateId, DLGPROC procedure, HWND parent);
-    int (*pumpProgress)();
-    void (*endProgressDialog)();
-    INT_PTR (*baseProgressProc)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    int (*createProgressDialog)(int templateId, DLGPROC procedure, HWND parent); // filled in dialogs/print_dialogs.cpp
+    int (*pumpProgress)();                                                       // filled in dialogs/print_dialogs.cpp
+    void (*endProgressDialog)();                                                 // filled in dialogs/print_dialogs.cpp
+    INT_PTR(*baseProgressProc)
+    (HWND window, UINT message, WPARAM wParam, LPARAM lParam); // filled in dialogs/print_dialogs.cpp
     // Non-zero once a stop was asked.
-    int32_t (*cancelRequested)();
+    int32_t (*cancelRequested)(); // filled in dialogs/print_dialogs.cpp
     // The page printer: records from..to (0, 0: the current one), form
     // pages first..last, copies; 1 when it stopped.
-    int (*printRecordPages)(int32_t from, int32_t to, uint16_t firstPage, uint16_t lastPage, int32_t copies);
+    int (*printRecordPages)(int32_t from, int32_t to, uint16_t firstPage, uint16_t lastPage,
+                            int32_t copies); // filled in program/program.cpp
     // OLE's modal count: a modal state begins (1) or ends (0).
-    void (*oleModalState)(int on);
+    void (*oleModalState)(int on); // filled in dialogs/print_dialogs.cpp, program/program.cpp
     // A view laid out by a renderer of its own (viewFlags2 0x0002: a grid
     // view's print layout) takes a printer or device mode chosen in the
     // print dialog itself: renderer is the view's grid-view field, devMode
     // a copy for it to keep. It may replace the current view data (the
     // print goes on with the view current afterwards). Empty: the common
     // take-over.
-    int32_t (*viewKindPrinterChange)(void *renderer, int32_t printerChanged, HGLOBAL devMode);
+    int32_t (*viewKindPrinterChange)(void *renderer, int32_t printerChanged,
+                                     HGLOBAL devMode); // filled in grid/data/table_object.cpp
 };
 PrintServiceHooks &PrintServices();
 

@@ -85,6 +85,48 @@ void ReopenOrHidePalette(DocumentData *d, uint16_t old, uint16_t mode) {
     }
 }
 
+// The mode change itself, on the document d and its current view v (null
+// when the document shows none), once the record has left the old mode.
+void ChangeMode(DocumentData &d, ViewData *v, uint16_t old, uint16_t mode) {
+    d.modeWord = mode;
+    if (v && HasLayoutKind(v->viewFlags))
+        d.modeWord |= kModeListLayout;
+    Call(ViewServices().requestViewBarUpdate);
+    if (!(mode & kModeDesign)) {
+        if (mode & kModePreview)
+            d.zoomDivisor = kPreviewZoom;
+        if ((old & kModePreview) && !(mode & kModePreview) && (d.displayFlags & kDisplayPreviewCommand)) {
+            if (HWND main = AppState().mainFrame)
+                SendMessageA(main, WM_COMMAND, IDM_TOGGLE_PREVIEW, 0);
+        } else {
+            if (!(mode & kModePreview)) {
+                d.displayFlags &= uint16_t(~kDisplayTemporaryTables);
+                if (d.join)
+                    EndTemporaryTableSet(d.join);
+            }
+            if (v && HasLayoutKind(v->viewFlags)) {
+                if (HWND w = AppState().currentViewWindow)
+                    SendMessageA(w, kMsgProgramCommand, IDM_VIEWS, 1);
+            } else {
+                Call(ViewServices().refreshViewDisplay);
+            }
+        }
+    } else {
+        if (v)
+            v->pageHeight = v->pageRect.bottom + kDesignPageExtra;
+        SetViewScrollOffset(nullptr, 1);
+        if (!(d.displayFlags & kDisplayDesignWithoutData))
+            d.modeWord |= kModeRecordsShown;
+        Call(ViewServices().refreshViewDisplay);
+        if (d.displayFlags & kDisplayDesignWithoutData)
+            d.displayFlags &= uint16_t(~kDisplayRootContainerData);
+        if (ViewServices().broadcastObjectsEnter)
+            ViewServices().broadcastObjectsEnter(1);
+        Call(ViewServices().recomputeViewLayout);
+        d.modeWord &= uint16_t(~kModePreview);
+    }
+}
+
 } // namespace
 
 HGLOBAL ViewNamed(AJoin *join, const char *name) {
@@ -186,45 +228,14 @@ int SetDocumentViewMode(uint16_t mode, int force) {
             if ((old & kModeRecordsOrFind) && (old & kModeRecordsOrFind) != (mode & kModeRecordsOrFind) &&
                 ViewServices().leaveCurrentRecord)
                 ViewServices().leaveCurrentRecord();
+            // Leaving the record may have closed the document: then there
+            // is no mode left to change.
             d = Doc();
             ViewData *v = View();
-            d->modeWord = mode;
-            if (v && HasLayoutKind(v->viewFlags))
-                d->modeWord |= kModeListLayout;
-            Call(ViewServices().requestViewBarUpdate);
-            if (!(mode & kModeDesign)) {
-                if (mode & kModePreview)
-                    d->zoomDivisor = kPreviewZoom;
-                if ((old & kModePreview) && !(mode & kModePreview) && (d->displayFlags & kDisplayPreviewCommand)) {
-                    if (HWND main = AppState().mainFrame)
-                        SendMessageA(main, WM_COMMAND, IDM_TOGGLE_PREVIEW, 0);
-                } else {
-                    if (!(mode & kModePreview)) {
-                        d->displayFlags &= uint16_t(~kDisplayTemporaryTables);
-                        if (d->join)
-                            EndTemporaryTableSet(d->join);
-                    }
-                    if (v && HasLayoutKind(v->viewFlags)) {
-                        if (HWND w = AppState().currentViewWindow)
-                            SendMessageA(w, kMsgProgramCommand, IDM_VIEWS, 1);
-                    } else {
-                        Call(ViewServices().refreshViewDisplay);
-                    }
-                }
-            } else {
-                if (v)
-                    v->pageHeight = v->pageRect.bottom + kDesignPageExtra;
-                SetViewScrollOffset(nullptr, 1);
-                if (!(d->displayFlags & kDisplayDesignWithoutData))
-                    d->modeWord |= kModeRecordsShown;
-                Call(ViewServices().refreshViewDisplay);
-                if (d->displayFlags & kDisplayDesignWithoutData)
-                    d->displayFlags &= uint16_t(~kDisplayRootContainerData);
-                if (ViewServices().broadcastObjectsEnter)
-                    ViewServices().broadcastObjectsEnter(1);
-                Call(ViewServices().recomputeViewLayout);
-                d->modeWord &= uint16_t(~kModePreview);
-            }
+            if (d)
+                ChangeMode(*d, v, old, mode);
+            else
+                result = 0;
             WaitCursorOff();
             // Into or out of design: the rulers come or go beside the view.
             if (HWND w = AppState().currentViewWindow; w && !sameSide)
@@ -233,7 +244,8 @@ int SetDocumentViewMode(uint16_t mode, int force) {
                 InvalidateRect(w, nullptr, TRUE);
             UpdateViewScrollBars(1);
             Call(ViewServices().requestMenuBarRebuild);
-            SelectIcons(d->modeWord);
+            if (d)
+                SelectIcons(d->modeWord);
             if (!v || !(v->viewFlags & kViewMultiPageBit))
                 Call(AddFieldViewHooks().refresh);
             ReopenOrHidePalette(Doc(), old, mode);
@@ -346,10 +358,13 @@ int SwitchToView(int32_t viewNumber, HGLOBAL view, int keepRecord) {
     if (ViewServices().prepareViewSwitch && !ViewServices().prepareViewSwitch(2, 0, 0))
         return 0;
 
+    // Leaving the old view may have closed the document: nothing to switch.
     d = Doc();
+    if (!d)
+        return 0;
     // A worksheet writes its new record as the switch leaves it: the record
     // kept is the one written.
-    if (kept && JoinRecordIsNew(kept) && d) {
+    if (kept && JoinRecordIsNew(kept)) {
         auto *written = static_cast<AJoinRecord *>(d->editState.record);
         if (written && !JoinRecordIsNew(written) && written->size == kept->size)
             std::memcpy(kept, written, written->size);
@@ -385,6 +400,20 @@ int SwitchToView(int32_t viewNumber, HGLOBAL view, int keepRecord) {
     ActivateDocumentWindow(window);
     if (current != view && ViewServices().viewSwitched)
         ViewServices().viewSwitched(current, view);
+    if (current != view && ViewServices().queueViewSwitchMacros) {
+        uint16_t leaving = 0, entering = 0;
+        if (current) {
+            kst::Locked<ViewData> left(current);
+            if (left)
+                leaving = left->leaveMacro;
+        }
+        {
+            kst::Locked<ViewData> entered(view);
+            if (entered)
+                entering = entered->enterMacro;
+        }
+        ViewServices().queueViewSwitchMacros(join, leaving, entering);
+    }
     d = Doc();
     if (!d)
         return 0;
@@ -409,6 +438,8 @@ int SwitchToView(int32_t viewNumber, HGLOBAL view, int keepRecord) {
         if (kept && ViewServices().displayKeptRecord)
             ViewServices().displayKeptRecord(kept, keptNumber);
         d = Doc();
+        if (!d)
+            return 0;
     }
     if (restore >= 0) {
         SetDocumentViewMode(d->modeWord, 1);

@@ -33,9 +33,9 @@ constexpr int32_t kDesignPageExtra = 4800;
 // refresh after a mode change and its hiding; filled by the chrome (empty:
 // nothing).
 struct AddFieldViewHookTable {
-    void (*command)(LPARAM obj);
-    void (*refresh)();
-    void (*hide)();
+    void (*command)(LPARAM obj); // filled in chrome/add_field_window.cpp
+    void (*refresh)();           // filled in chrome/add_field_window.cpp
+    void (*hide)();              // filled in chrome/add_field_window.cpp
 };
 AddFieldViewHookTable &AddFieldViewHooks();
 

@@ -17,10 +17,10 @@ constexpr uint32_t kCursorClientMouseMove = 0x2000001;
 // What the tool asks of the subsystems above it; an empty slot does nothing.
 struct FastFormatToolHooks {
     // The tool button shown latched (post: latched at the next idle time).
-    void (*selectToolButton)(uint16_t command, int post);
+    void (*selectToolButton)(uint16_t command, int post); // filled in program/program.cpp
     // When the current view is a grid view holding its own copy of the
     // selection's formats, that copy is dropped and 1 answered; else 0.
-    int (*dropHeldGridFormats)();
+    int (*dropHeldGridFormats)(); // filled in grid/view/view_formats.cpp
 };
 FastFormatToolHooks &FastFormatToolServices();
 

@@ -42,24 +42,24 @@ struct ApplicationIdleHooks {
     void (*serve[kIdleRequestCount])();
     // True while the status bar is missing (then kIdleCreateStatusBar is
     // served before the status bar's own request).
-    bool (*isStatusBarMissing)();
+    bool (*isStatusBarMissing)(); // filled in program/program.cpp
     // Messages before dispatch: answers true when the message was used.
     // inPlaceKey gets keyboard messages first (the active in-place object),
     // filter gets what a modal loop passes to the message filter.
-    bool (*inPlaceKey)(MSG *msg);
+    bool (*inPlaceKey)(MSG *msg); // filled by nobody yet
     // Keyboard messages before everything else: the script host's break
     // key (true: consumed).
-    bool (*breakKey)(const MSG *msg);
-    bool (*filter)(int code, MSG *msg);
+    bool (*breakKey)(const MSG *msg);   // filled in program/program.cpp
+    bool (*filter)(int code, MSG *msg); // filled by nobody yet
     // Every message before dispatch, after the in-place object's keys: the
     // properties palette's window takes what it wants (true: taken).
-    bool (*paletteMessage)(MSG *msg);
+    bool (*paletteMessage)(MSG *msg); // filled in program/program.cpp
     // Keyboard messages kept from the program's keys (the accelerators):
     // true while a form shown as a dialog holds them.
-    bool (*keyKeptFromProgram)(const MSG *msg);
+    bool (*keyKeptFromProgram)(const MSG *msg); // filled in program/program.cpp
     // Every idle pass: script events that waited for the engine are
     // delivered when it accepts them.
-    void (*scriptEvents)();
+    void (*scriptEvents)(); // filled in program/program.cpp
 };
 ApplicationIdleHooks &IdleHooks();
 

@@ -58,7 +58,7 @@ struct CurrencyEntry {
 struct CurrencyHooks {
     // Fills entry's name and picture for locale in the display language; 0
     // when the name cannot be made.
-    int (*fillEntry)(uint16_t locale, CurrencyEntry *entry, uint16_t displayLanguage);
+    int (*fillEntry)(uint16_t locale, CurrencyEntry *entry, uint16_t displayLanguage); // filled in palette/currency.cpp
 };
 CurrencyHooks &CurrencyTableHooks();
 

@@ -160,6 +160,10 @@ LRESULT CFrame::OnMessage(UINT message, WPARAM wParam, FwMsgRecord *record) {
         break;
     case kMsgStartupDone:
         ::EnableWindow(GetSafeHwnd(), TRUE);
+        // Disabled while the splash closed, the frame lost the focus: the
+        // program's keys (Ctrl+O with no document open) need it back.
+        if (!::GetFocus() && ::GetActiveWindow() == GetSafeHwnd())
+            ::SetFocus(GetSafeHwnd());
         ProcessCommandLine();
         if (FrameHooks().commandLineProcessed)
             FrameHooks().commandLineProcessed();

@@ -43,32 +43,32 @@ class CFrame;
 // What the main frame leaves to later subsystems (each may be null).
 struct MainFrameHooks {
     // The palette command (1058): code and the palette's child window.
-    void (*mainFrameCommand)(uint16_t code, HWND paletteChild);
-    void (*runQueuedMacros)(HWND activeView);
-    void (*clearCommandPrompt)();
+    void (*mainFrameCommand)(uint16_t code, HWND paletteChild); // filled in program/program.cpp
+    void (*runQueuedMacros)(HWND activeView);                   // filled by nobody yet
+    void (*clearCommandPrompt)();                               // filled in program/program.cpp
     // A timer other than the prompt's: the script's timer event; true
     // when it was raised (no further one until the script has taken it).
-    bool (*userTimer)(UINT id);
+    bool (*userTimer)(UINT id); // filled in program/program.cpp
     // WM_MENUSELECT: the command prompt of the item (flags 0xFFFF without
     // a menu: the prompt is cleared).
-    void (*menuSelect)(UINT id, UINT flags, HMENU menu);
+    void (*menuSelect)(UINT id, UINT flags, HMENU menu); // filled in program/program.cpp
     // The command line was processed (after the start): a script file the
     // environment names runs.
-    void (*commandLineProcessed)();
+    void (*commandLineProcessed)(); // filled in program/program.cpp
     // The frame is being destroyed (its documents are closed): the script
     // host ends.
-    void (*frameDestroyed)();
+    void (*frameDestroyed)(); // filled in program/program.cpp
     // The status bar along the bottom: its height (0 when hidden or
     // missing), taken from the documents' area, and its placing after the
     // frame's layout.
-    int (*statusBarHeight)();
-    void (*placeStatusBar)();
+    int (*statusBarHeight)(); // filled in program/program.cpp
+    void (*placeStatusBar)(); // filled in program/program.cpp
     // The frame window exists (hidden): its bars are made.
-    void (*frameCreated)(CFrame *frame);
+    void (*frameCreated)(CFrame *frame); // filled in program/program.cpp
     // The icon bars are laid out in what the frame's own bars and the status
     // bar leave, and narrow the documents' area (frame client coordinates)
     // by the room they take.
-    void (*placeIconBars)(RECT *documents);
+    void (*placeIconBars)(RECT *documents); // filled in chrome/icon_bars.cpp
 };
 // What the frame's own bars and the status bar leave of its client area at
 // its last layout (frame client coordinates); false before the first.

@@ -24,29 +24,29 @@
 
 struct StartupHooks {
     // Told every step by name.
-    void (*record)(const char *step);
+    void (*record)(const char *step); // filled by nobody yet
     // Later subsystems' parts of the start and end (each may be null; the
     // script host then answers "running, no engine").
-    void (*openClassesRoot)();
-    void (*loadBuiltinFormulas)();
-    void (*initMenuSystem)();
-    void (*bindPaletteModule)();
-    bool (*startScriptHost)(bool inlineStart);
-    void (*registerSoundEvents)();
-    void (*playSoundEvent)(int event);
-    void (*stopDesktopWorker)();
-    void (*exitMenuSystem)();
-    void (*releasePaletteModule)();
-    void (*freeTypefaceTable)();
-    void (*closeClassesRoot)();
-    void (*freeBuiltinFormulas)();
-    void (*unloadNetLibrary)();
+    void (*openClassesRoot)();                 // filled by nobody yet
+    void (*loadBuiltinFormulas)();             // filled by nobody yet
+    void (*initMenuSystem)();                  // filled in program/program.cpp
+    void (*bindPaletteModule)();               // filled in program/program.cpp
+    bool (*startScriptHost)(bool inlineStart); // filled in program/program.cpp
+    void (*registerSoundEvents)();             // filled by nobody yet
+    void (*playSoundEvent)(int event);         // filled by nobody yet
+    void (*stopDesktopWorker)();               // filled by nobody yet
+    void (*exitMenuSystem)();                  // filled in program/program.cpp
+    void (*releasePaletteModule)();            // filled in program/program.cpp
+    void (*freeTypefaceTable)();               // filled by nobody yet
+    void (*closeClassesRoot)();                // filled by nobody yet
+    void (*freeBuiltinFormulas)();             // filled by nobody yet
+    void (*unloadNetLibrary)();                // filled by nobody yet
     // The splash screen over the shown frame (unless /NOLOGO); true when it
     // shows: it posts 0x404 itself when it closes.
-    bool (*showSplash)();
+    bool (*showSplash)(); // filled in program/program.cpp
     // Handed to the data-access library at its start: whether a key part
     // over a field can order a table's records (null: every field can).
-    int32_t (*tableLink)(uint16_t table, uint32_t field, uint16_t *fieldTable);
+    int32_t (*tableLink)(uint16_t table, uint32_t field, uint16_t *fieldTable); // filled in program/program.cpp
 };
 StartupHooks &StartHooks();
 

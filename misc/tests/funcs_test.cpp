@@ -10,6 +10,7 @@
 #include "kstrexpr/text.h"
 #include "misc/exprstate.h"
 #include "misc/tests/test_support.h"
+#include "platform/base/codepage.h"
 
 using exprtest::Compile;
 using exprtest::FieldValues;
@@ -201,6 +202,28 @@ TEST(Functions, PatternMatching) {
     EXPECT_EQ(CmpPrefix(a, 0, b, 0, 1, 0), 0);
     EXPECT_EQ(CmpPrefix(a, 1, b, 1, 1, 0), 1);
     EXPECT_EQ(CmpPrefix(b, 0, a, 0, 0, 0), 0);
+}
+
+// The case-sensitive prefix test compares the texts' OEM forms: for every
+// pair of bytes, in both OEM pages, it says what the converted texts say
+// (two bytes with one OEM form are the same character to it).
+TEST(Functions, ExactPrefixAgreesWithTheOemFormsOfEveryByte) {
+    for (UINT page : {850u, 437u}) {
+        ASSERT_TRUE(kst::SetOemCodePage(page));
+        int32_t sameForm = 0;
+        for (int x = 1; x < 256; ++x)
+            for (int y = 1; y < 256; ++y) {
+                char a[] = {'Q', char(x), 0}, b[] = {'Q', char(y), 'Z', 0};
+                char oa[3], ob[3];
+                CharToOemBuffA(a, oa, 2);
+                CharToOemBuffA(b, ob, 2);
+                const int32_t expected = std::memcmp(oa, ob, 2) == 0 ? 1 : 0;
+                sameForm += expected && x != y;
+                ASSERT_EQ(CmpPrefix(a, 0, b, 0, 1, 0), expected) << page << ": " << x << " and " << y;
+            }
+        EXPECT_GT(sameForm, 0) << page; // some bytes share an OEM form
+    }
+    kst::SetOemCodePage(850);
 }
 
 TEST(Functions, DatesAndTimes) {

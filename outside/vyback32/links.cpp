@@ -18,7 +18,9 @@ constexpr uint32_t kFarVersions[] = {RS_VERSION_620, RS_VERSION_622, RS_VERSION_
 
 bool StoredRecord(MEMREC *r) { return r && r != RS_FAILED_RECORD && r->refs > 0 && r->id != 0; }
 
-bool LinkType(uint32_t type) { return type == RS_LINK_ENTRY || type == RS_LINK_ALARM || type == RS_LINK_REPEAT; }
+bool LinkType(uint32_t type) {
+    return type == RS_LINK_ENTRY || type == RS_LINK_ALARM || type == RS_LINK_REPEAT || type == RS_LINK_CONFLICT;
+}
 
 bool SoundLink(MEMLINK *l) { return l && l != RS_FAILED_LINK && l->refs > 0; }
 
@@ -314,14 +316,19 @@ BOOL RsHasLinks(MEMREC *record, uint32_t type) {
 }
 
 MEMLINK *RsFirstLink(MEMREC *record, int32_t direction) {
-    if (!StoredRecord(record) || (direction != 1 && direction != -1))
+    bool conflicts = direction == static_cast<int32_t>(RS_LINK_CONFLICT);
+    if (!StoredRecord(record) || (direction != 1 && direction != -1 && !conflicts))
         return PlReportError(RS_ERROR_BAD_ARGUMENT, "record"), RS_FAILED_LINK;
     MEMFILE *f = record->table->file;
-    sqlite3_stmt *st = Statement(f, direction == 1 ? "SELECT id FROM rs_links WHERE a = ?1 OR b = ?1 ORDER BY id"
-                                                   : "SELECT id FROM rs_links WHERE a = ?1 OR b = ?1 ORDER BY id DESC");
+    // Conflict links are walked on their own; the other walks pass them over.
+    sqlite3_stmt *st = Statement(
+        f, conflicts        ? "SELECT id FROM rs_links WHERE (a = ?1 OR b = ?1) AND type = ?2 ORDER BY id"
+           : direction == 1 ? "SELECT id FROM rs_links WHERE (a = ?1 OR b = ?1) AND type <> ?2 ORDER BY id"
+                            : "SELECT id FROM rs_links WHERE (a = ?1 OR b = ?1) AND type <> ?2 ORDER BY id DESC");
     if (!st)
         return RS_FAILED_LINK;
     sqlite3_bind_int64(st, 1, record->id);
+    sqlite3_bind_int64(st, 2, RS_LINK_CONFLICT);
     record->linkWalk.clear();
     record->linkAt = 0;
     int rc;
@@ -421,4 +428,82 @@ MEMREC *RsOpenLinkTarget(MEMLINK *link, uint32_t mode) {
     if (!t)
         return RS_FAILED_RECORD;
     return LoadRecord(t, other);
+}
+
+int32_t RsGetConflictState(MEMREC *record, MEMREC **main) {
+    if (main)
+        *main = nullptr;
+    if (!StoredRecord(record))
+        return PlReportError(RS_ERROR_BAD_ARGUMENT, "record"), -1;
+    MEMFILE *f = record->table->file;
+    // A copy first: the main record it belongs to.
+    sqlite3_stmt *st =
+        Statement(f, "SELECT min(id), (SELECT EXISTS (SELECT 1 FROM rs_links WHERE a = ?1 AND type = ?2))"
+                     " FROM rs_links WHERE b = ?1 AND type = ?2");
+    if (!st)
+        return -1;
+    sqlite3_bind_int64(st, 1, record->id);
+    sqlite3_bind_int64(st, 2, RS_LINK_CONFLICT);
+    int rc = sqlite3_step(st);
+    int64_t asCopy = rc == SQLITE_ROW && sqlite3_column_type(st, 0) == SQLITE_INTEGER ? sqlite3_column_int64(st, 0) : 0;
+    bool asMain = rc == SQLITE_ROW && sqlite3_column_int64(st, 1) != 0;
+    sqlite3_reset(st);
+    if (rc != SQLITE_ROW)
+        return Fail(f->db, rc), -1;
+    if (asCopy) {
+        if (main) {
+            bool failed = false;
+            MEMLINK *l = ReadLink(f, asCopy, record->id, &failed);
+            if (!l)
+                return -1;
+            MEMREC *m = RsOpenLinkTarget(l, 1);
+            RsReleaseLink(l);
+            if (!m || m == RS_FAILED_RECORD)
+                return -1;
+            *main = m;
+        }
+        return RS_CONFLICT_COPY;
+    }
+    if (asMain) {
+        if (main) {
+            RsAddRecordRef(record);
+            *main = record;
+        }
+        return RS_CONFLICT_MAIN;
+    }
+    return RS_CONFLICT_NONE;
+}
+
+MEMREC **RsGetConflictRecords(MEMFILE *file, uint32_t most) {
+    if (!file)
+        return PlReportError(RS_ERROR_BAD_ARGUMENT, "file"), RS_FAILED_RECORD_ARRAY;
+    sqlite3_stmt *st = Statement(file, "SELECT DISTINCT a FROM rs_links WHERE type = ?1 AND b IS NOT NULL ORDER BY a"
+                                       " LIMIT ?2");
+    if (!st)
+        return RS_FAILED_RECORD_ARRAY;
+    sqlite3_bind_int64(st, 1, RS_LINK_CONFLICT);
+    sqlite3_bind_int64(st, 2, most);
+    std::vector<int64_t> ids;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        ids.push_back(sqlite3_column_int64(st, 0));
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE)
+        return Fail(file->db, rc), RS_FAILED_RECORD_ARRAY;
+    if (ids.empty())
+        return nullptr;
+    auto **array = new MEMREC *[ids.size() + 1]();
+    size_t n = 0;
+    for (int64_t id : ids) {
+        bool failed = false;
+        int64_t tableId = TableOfRecord(file, id, &failed);
+        MEMTABLE *t = tableId ? TableById(file, tableId) : nullptr;
+        MEMREC *r = t ? LoadRecord(t, id) : nullptr;
+        if (failed || !r || r == RS_FAILED_RECORD) {
+            RsFreeRecordArray(array);
+            return RS_FAILED_RECORD_ARRAY;
+        }
+        array[n++] = r;
+    }
+    return array;
 }

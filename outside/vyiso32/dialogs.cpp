@@ -7,6 +7,7 @@
 
 #include "outside/vyiso32/res/vyiso32_ids.h"
 #include "outside/vyiso32/state.h"
+#include "platform/kernel/time.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
 #include "platform/user/input.h"
@@ -183,3 +184,16 @@ BOOL PlGetLastHelpRequest(PLHELPREQUEST *request) {
 
 BOOL PlHasTelephony(void) { return FALSE; }
 BOOL PlStartTelephony(HWND) { return PlReportError(PL_ERROR_NO_TELEPHONY); }
+
+// ---- Random numbers ------------------------------------------------------------------
+
+// A 32-bit linear congruential generator; the high bits make the number.
+int32_t PlRandom(int32_t bound) {
+    if (bound <= 0)
+        return 0;
+    uint32_t &seed = G().randomSeed;
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int32_t>((static_cast<uint64_t>(seed >> 8) * static_cast<uint32_t>(bound)) >> 24);
+}
+
+void PlRandomize(void) { G().randomSeed = GetTickCount() | 1u; }

@@ -35,6 +35,8 @@ struct State {
     PLINTLSETTINGS intl{};
 
     PLHELPREQUEST lastHelp{};
+
+    uint32_t randomSeed = 1; // PlRandom's generator
 };
 
 State &G();

@@ -429,12 +429,23 @@ void Paint(HWND window) {
             const Button &b = m->buttons[size_t(shown[i])];
             RECT r = ButtonRect(bar, int(i));
             DrawEdge(dc, &r, b.pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
-            if (m->icons && b.enabled && bar->enabled) {
-                // The icon's cell of the strip, centred.
+            if (m->icons) {
+                // The icon's cell of the strip, centred; a button that
+                // cannot be pressed shows it greyed: what is not the
+                // strip's face in the grey of unavailable text.
                 HDC cells = CreateCompatibleDC(dc);
                 HGDIOBJ old = SelectObject(cells, m->icons);
-                BitBlt(dc, r.left + (kButtonWidth - kIconWidth) / 2, r.top + (kButtonHeight - kIconHeight) / 2,
-                       kIconWidth, kIconHeight, cells, b.icon * kIconWidth, 0, SRCCOPY);
+                const int x = r.left + (kButtonWidth - kIconWidth) / 2, y = r.top + (kButtonHeight - kIconHeight) / 2;
+                const int cell = b.icon * kIconWidth;
+                if (b.enabled && bar->enabled) {
+                    BitBlt(dc, x, y, kIconWidth, kIconHeight, cells, cell, 0, SRCCOPY);
+                } else {
+                    const COLORREF face = GetPixel(cells, cell, 0), grey = GetSysColor(COLOR_GRAYTEXT);
+                    for (int row = 0; row < kIconHeight; ++row)
+                        for (int column = 0; column < kIconWidth; ++column)
+                            if (GetPixel(cells, cell + column, row) != face)
+                                SetPixel(dc, x + column, y + row, grey);
+                }
                 SelectObject(cells, old);
                 DeleteDC(cells);
                 continue;

@@ -1,6 +1,7 @@
 // The listener base class and its removal marks, the collection class, the
 // script listener that runs a script's event handlers, and the event and
 // object-destroyed entries.
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -194,6 +195,27 @@ void CollectAdders(const SOMClass *cls, std::vector<const SomMethodEntry *> *out
         CollectAdders(p, out, depth + 1);
 }
 
+// A listener kind's events: its methods (and its parents') whose names
+// start with a capital letter.
+void CollectEvents(const SOMClass *cls, std::vector<const SomMethodEntry *> *out, int depth) {
+    if (!cls || depth > 32)
+        return;
+    for (const SomMethodEntry &m : cls->OwnMethods())
+        if (!m.name.empty() && m.name[0] >= 'A' && m.name[0] <= 'Z')
+            out->push_back(&m);
+    for (const SOMClass *p : cls->parents())
+        CollectEvents(p, out, depth + 1);
+}
+
+bool SameValues(const SomMethodEntry &a, const SomMethodEntry &b) {
+    if (a.args.size() != b.args.size())
+        return false;
+    for (size_t i = 0; i < a.args.size(); ++i)
+        if (a.args[i].kind != b.args[i].kind)
+            return false;
+    return true;
+}
+
 SOMClass *ScriptListenerClass() {
     static SOMClass *cls = [] {
         SomClassSpec spec{"ZSScriptListener", 1,      0, {ZSEventListenerNewClass(1, 0)}, nullptr,
@@ -229,9 +251,26 @@ void EnsureScriptListener(ScriptObject &so) {
     so.listener = l;
     std::vector<const SomMethodEntry *> adders;
     CollectAdders(so.object->somGetClass(), &adders, 0);
+    std::vector<const SomMethodEntry *> taken; // the events registered for so far
     for (const SomMethodEntry *m : adders) {
-        if (SOMClass *kind = somFindClass(m->name.substr(kPrefixLength).c_str()))
+        SOMClass *kind = somFindClass(m->name.substr(kPrefixLength).c_str());
+        if (kind) {
+            // A source whose events the object already reports through a
+            // nearer class's source (the same method with the same values)
+            // is not registered with: a button's Click comes from its button
+            // listeners, not also from the click source it inherits.
+            std::vector<const SomMethodEntry *> events;
+            CollectEvents(kind, &events, 0);
+            bool twice = false;
+            for (const SomMethodEntry *e : events)
+                twice = twice || std::any_of(taken.begin(), taken.end(), [e](const SomMethodEntry *t) {
+                            return t->id == e->id && SameValues(*t, *e);
+                        });
+            if (twice)
+                continue;
+            taken.insert(taken.end(), events.begin(), events.end());
             l->interfaces.push_back(kind);
+        }
         Environment *ev = SOM_CreateLocalEnvironment();
         SomArgWriter args;
         args.AppendTargetAndEnvironment(so.object, ev);

@@ -56,6 +56,7 @@ bool CellToArgument(const ZsValue &in, const TypeCodeRec &type, uint8_t out[8], 
         Put(out, keep->c_str());
         return true;
     case tk_pointer:
+    case tk_any:
         // No script value is an address: only an omitted or empty one,
         // which passes none.
         return (c.type & 0xFF) == ZS_TYPE_EMPTY || (c.type & 0xFF) == ZS_TYPE_OMITTED;

@@ -330,6 +330,11 @@ KST_API INT SaveDC(HDC hdc);
 KST_API BOOL RestoreDC(HDC hdc, INT saved);
 KST_API INT GetDeviceCaps(HDC hdc, INT index);
 KST_API DWORD GetObjectType(HGDIOBJ obj);
+// The number of live objects of the kind (GR_GDIOBJECTS: drawing objects
+// and device contexts) of the process; GR_USEROBJECTS answers 0 here.
+#define GR_GDIOBJECTS 0
+#define GR_USEROBJECTS 1
+KST_API DWORD GetGuiResources(HANDLE process, DWORD flags);
 
 KST_API INT SetMapMode(HDC hdc, INT mode);
 KST_API INT GetMapMode(HDC hdc);

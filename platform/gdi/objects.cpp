@@ -224,6 +224,10 @@ HGDIOBJ GetStockObject(INT index) {
     return HGDIOBJ::FromValue(StockId(index));
 }
 
+DWORD GetGuiResources(HANDLE, DWORD flags) {
+    return flags == GR_GDIOBJECTS ? static_cast<DWORD>(Objects().LiveCount()) : 0;
+}
+
 DWORD GetObjectType(HGDIOBJ obj) {
     KST_GDI_LOCK;
     auto o = GetObj(obj.Value(), 0);

@@ -34,6 +34,7 @@ KST_API uint32_t somArgSize(TCKind kind) {
         return 1;
     case tk_string:
     case tk_pointer:
+    case tk_any: // an any travels as the address of its type and value
         return sizeof(void *);
     default:
         return 4;

@@ -7,10 +7,13 @@
 // the previous bar item; return chooses (or opens a submenu); escape closes
 // the innermost popup (the bar stays selected until a second escape); alt
 // or F10 ends the loop; a mnemonic chooses its item or opens its submenu.
+// In a popup of several columns (MF_MENUBREAK) right, unless it opens a
+// submenu, and left move to the nearest item of the column beside first.
 // The mouse chooses the item released on, opens submenus it passes over and
 // switches between bar items while a popup is open; a button pressed outside
 // the menus ends the loop.
 #include <algorithm>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -155,11 +158,13 @@ void RegisterPopupClass() {
     });
 }
 
-// Sizes of the items: owner-drawn ones ask the owner.
+// Sizes of the items: owner-drawn ones ask the owner. An item with
+// MF_MENUBREAK or MF_MENUBARBREAK starts a new column to the right; each
+// column is as wide as its widest item, and the popup as high as its
+// highest column.
 SIZE Layout(HWND owner, Level &lv) {
     HDC dc = GetDC(HWND());
     std::vector<SIZE> sizes;
-    int width = 0;
     for (const MenuItem &it : lv.items) {
         SIZE s{0, kMinItemHeight};
         if (it.flags & MF_SEPARATOR) {
@@ -184,16 +189,56 @@ SIZE Layout(HWND owner, Level &lv) {
                 s.cx += 2 * kPadX;
             s.cy = std::max<LONG>(kMinItemHeight, ts.cy + 4);
         }
-        width = std::max<int>(width, s.cx);
         sizes.push_back(s);
     }
     ReleaseDC(HWND(), dc);
-    int y = 0;
-    for (const SIZE &s : sizes) {
-        lv.rects.push_back(RECT{0, y, width, y + s.cy});
-        y += s.cy;
+    // Columns: [first item, end) and their widths.
+    std::vector<size_t> starts{0};
+    for (size_t i = 1; i < lv.items.size(); ++i)
+        if (lv.items[i].flags & (MF_MENUBREAK | MF_MENUBARBREAK))
+            starts.push_back(i);
+    int x = 0, height = 0;
+    lv.rects.resize(lv.items.size());
+    for (size_t c = 0; c < starts.size(); ++c) {
+        size_t end = c + 1 < starts.size() ? starts[c + 1] : lv.items.size();
+        int width = 0, y = 0;
+        for (size_t i = starts[c]; i < end; ++i)
+            width = std::max<int>(width, sizes[i].cx);
+        for (size_t i = starts[c]; i < end; ++i) {
+            lv.rects[i] = RECT{x, y, x + width, y + sizes[i].cy};
+            y += sizes[i].cy;
+        }
+        x += width;
+        height = std::max(height, y);
     }
-    return SIZE{width, y};
+    return SIZE{x, height};
+}
+
+// The selectable item of the column beside the selected one (dir 1 right,
+// -1 left) nearest to the selected item's height; -1 when there is none.
+int BesideColumn(const Level &lv, int dir) {
+    if (lv.sel < 0)
+        return -1;
+    const RECT &from = lv.rects[static_cast<size_t>(lv.sel)];
+    int column = -1, best = -1, bestDistance = 0;
+    for (size_t i = 0; i < lv.items.size(); ++i) {
+        const RECT &r = lv.rects[i];
+        bool beside = dir > 0 ? r.left >= from.right : r.right <= from.left;
+        if (!beside || !Selectable(lv.items[i]))
+            continue;
+        // The nearest column first, then the nearest row in it.
+        if (column >= 0 && (dir > 0 ? r.left > column : r.left < column))
+            continue;
+        if (column != r.left)
+            best = -1;
+        column = r.left;
+        int distance = std::abs(r.top - from.top);
+        if (best < 0 || distance < bestDistance) {
+            best = static_cast<int>(i);
+            bestDistance = distance;
+        }
+    }
+    return best;
 }
 
 // Opens a popup for menu (index: its position in the menu it hangs from).
@@ -400,11 +445,23 @@ void Key(Loop &l, WPARAM vk) {
                 SelectIn(l, d + 1, Step(l.levels[d + 1].items, -1, 1), false);
                 return;
             }
+            int beside = BesideColumn(l.levels[d], 1);
+            if (beside >= 0) {
+                SelectIn(l, d, beside, false);
+                return;
+            }
         }
         if (bar)
             SelectBar(l, BarStep(l, 1), !l.levels.empty(), true);
         return;
     case VK_LEFT:
+        if (!l.levels.empty()) {
+            int beside = BesideColumn(l.levels.back(), -1);
+            if (beside >= 0) {
+                SelectIn(l, l.levels.size() - 1, beside, false);
+                return;
+            }
+        }
         if (l.levels.size() > 1) {
             CloseFrom(l, l.levels.size() - 1);
             return;

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The layer check on a copy of the tree: the copy passes as it is, and each
 include that points up a layer, into a room above, or into another
-library's or plug-in's private headers makes it fail, naming the line.
+library's or plug-in's private headers makes it fail, naming the line; so
+does a link line that names a library above.
 
     check_layers_test.py [ROOT]
 """
@@ -25,7 +26,7 @@ def copy_tree(into):
         ["git", "-C", ROOT, "ls-files", "-z"], check=True, capture_output=True
     ).stdout.decode().split("\0")
     for rel in files:
-        if rel.endswith(SUFFIXES) or rel.startswith("scripts/"):
+        if rel.endswith(SUFFIXES) or rel.startswith("scripts/") or os.path.basename(rel) == "CMakeLists.txt":
             source = os.path.join(ROOT, rel)
             if os.path.isfile(source):
                 os.makedirs(os.path.join(into, os.path.dirname(rel)), exist_ok=True)
@@ -87,6 +88,10 @@ class LayerCheckTest(unittest.TestCase):
             ("dataobj/xcalls/*.cpp", "dataobj/sheets/*.h"),
             ("chart/core/*.cpp", "chart/host/*.h"),
             ("chart/draw/*.cpp", "chart/props/*.h"),
+            ("kestrane/grid/model/*.cpp", "kestrane/grid/data/*.h"),
+            ("kestrane/dbcore/*.cpp", "kestrane/dbcore/records/*.h"),
+            ("kestrane/dbcore/records/*.cpp", "kestrane/dbcore/structure/*.h"),
+            ("platform/pm/*.cpp", "platform/fw/*.h"),
         ]
         for including, included in cases:
             source, header = first(including, t), first(included, t)
@@ -95,6 +100,29 @@ class LayerCheckTest(unittest.TestCase):
                 self.assertEqual(status, 1, out)
                 self.assertIn("%s:" % source, out)
                 self.assertIn(header, out)
+
+    def test_a_link_line_that_points_up_fails(self):
+        cases = [
+            # a library linking one of a higher layer
+            ("platform/base/CMakeLists.txt", "kst_base", "zvsqry01"),
+            # a room of the program linking one above it
+            ("kestrane/formview/CMakeLists.txt", "kestrane_formview", "kestrane_chrome"),
+        ]
+        for cmake, target, library in cases:
+            path = os.path.join(self.tree, cmake)
+            with open(path, encoding="latin-1") as f:
+                kept = f.read()
+            with self.subTest(cmake=cmake, library=library):
+                try:
+                    with open(path, "a", encoding="latin-1") as f:
+                        f.write("\ntarget_link_libraries(%s PRIVATE\n    %s)\n" % (target, library))
+                    status, out = self.run_check()
+                    self.assertEqual(status, 1, out)
+                    self.assertIn("%s:" % cmake, out)
+                    self.assertIn("links %s" % library, out)
+                finally:
+                    with open(path, "w", encoding="latin-1") as f:
+                        f.write(kept)
 
     def test_a_baseline_line_lets_one_edge_pass_and_a_stale_line_fails(self):
         baseline = os.path.join(self.tree, "scripts", "layers-baseline")

@@ -125,7 +125,10 @@ std::string Str(const RECT &r) {
 
 class BookContainers : public ::testing::Test {
   protected:
-    void SetUp() override { ASSERT_TRUE(testkit::CopyFromBuild("alm32ben.res")); }
+    void SetUp() override {
+        ASSERT_TRUE(testkit::CopyFromBuild("alm32ben.res"));
+        ASSERT_TRUE(testkit::CopyFromBuild("zvbubr12.so"));
+    }
     void TearDown() override { PlClearError(); }
     void Run(const std::function<void(HWND)> &action) {
         bool finished = false;

@@ -149,6 +149,7 @@ void CheckLayout(HWND window, int32_t fold) {
 
 TEST(BookLayout, ObjectsAtThreeSizesAndInTheFoldStates) {
     ASSERT_TRUE(testkit::CopyFromBuild("alm32ben.res"));
+    ASSERT_TRUE(testkit::CopyFromBuild("zvbubr12.so"));
     bool checked = false;
     booktest::RunBook([&](HWND window) {
         const SIZE sizes[] = {{542, 440}, {800, 600}, {1024, 768}, {801, 601}};
@@ -197,6 +198,7 @@ TEST(BookLayout, ObjectsAtThreeSizesAndInTheFoldStates) {
 
 TEST(BookLayout, ToolStripGroupsAndSectionArea) {
     ASSERT_TRUE(testkit::CopyFromBuild("alm32ben.res"));
+    ASSERT_TRUE(testkit::CopyFromBuild("zvbubr12.so"));
     bool checked = false;
     booktest::RunBook([&](HWND window) {
         SizeClient(window, 800, 600);

@@ -47,6 +47,7 @@ bool Has(const std::vector<std::string> &texts, const std::string &t) {
 
 TEST(BookPaint, ToolStripClockTodayHeaderAndFooter) {
     ASSERT_TRUE(testkit::CopyFromBuild("alm32ben.res"));
+    ASSERT_TRUE(testkit::CopyFromBuild("zvbubr12.so"));
     testkit::VirtualClock clock; // 2026-01-05 09:00
     clock.SetAutoStep(0);
     bool checked = false;
@@ -143,6 +144,7 @@ TEST(BookPaint, ToolStripClockTodayHeaderAndFooter) {
 
 TEST(BookPaint, HolesFollowDarkPagesAndTheCoverItsSettings) {
     ASSERT_TRUE(testkit::CopyFromBuild("alm32ben.res"));
+    ASSERT_TRUE(testkit::CopyFromBuild("zvbubr12.so"));
     bool checked = false;
     booktest::RunBook([&](HWND window) {
         SizeClient(window, 800, 600);
@@ -201,6 +203,7 @@ TEST(BookPaint, HolesFollowDarkPagesAndTheCoverItsSettings) {
 
 TEST(BookPaint, WholeWindowGolden) {
     ASSERT_TRUE(testkit::CopyFromBuild("alm32ben.res"));
+    ASSERT_TRUE(testkit::CopyFromBuild("zvbubr12.so"));
     testkit::VirtualClock clock;
     clock.SetAutoStep(0);
     bool checked = false;
@@ -220,6 +223,7 @@ TEST(BookPaint, WholeWindowGolden) {
 
 TEST(BookPaint, DividerTabsFromTheirMasters) {
     ASSERT_TRUE(testkit::CopyFromBuild("alm32ben.res"));
+    ASSERT_TRUE(testkit::CopyFromBuild("zvbubr12.so"));
     bool checked = false;
     booktest::RunBook([&](HWND window) {
         SizeClient(window, 800, 600);

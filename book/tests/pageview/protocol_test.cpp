@@ -56,6 +56,7 @@ int32_t CALLBACK TakePage(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
 
 TEST(BookPageProtocol, HeaderResizeAndFold) {
     ASSERT_TRUE(testkit::CopyFromBuild("alm32ben.res"));
+    ASSERT_TRUE(testkit::CopyFromBuild("zvbubr12.so"));
     bool checked = false;
     booktest::RunBook([&](HWND window) {
         SizeClient(window, 800, 600);
@@ -132,6 +133,7 @@ TEST(BookPageProtocol, HeaderResizeAndFold) {
 
 TEST(BookPageProtocol, TabWidthOfTheTabStyles) {
     ASSERT_TRUE(testkit::CopyFromBuild("alm32ben.res"));
+    ASSERT_TRUE(testkit::CopyFromBuild("zvbubr12.so"));
     bool checked = false;
     booktest::RunBook([&](HWND window) {
         PBOOKINST inst = BookGetInstance(window);
@@ -165,6 +167,7 @@ TEST(BookPageProtocol, TabWidthOfTheTabStyles) {
 
 TEST(BookPageProtocol, CleanScreenButtonPlace) {
     ASSERT_TRUE(testkit::CopyFromBuild("alm32ben.res"));
+    ASSERT_TRUE(testkit::CopyFromBuild("zvbubr12.so"));
     constexpr char kSettings[] = "Software\\Zorva\\Almerind\\97.1\\Settings";
     bool checked = false;
     booktest::RunBook([&](HWND window) {

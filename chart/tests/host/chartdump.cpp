@@ -11,6 +11,7 @@
 // It runs from the build's program directory (build/<config>/bin), where
 // the engine ("ZVCHER22.DLL") and its modules are found by name; e.g.
 //   build/check/bin/chartdump --width 500 --height 375 --dpi 96 sample.png
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -100,6 +101,23 @@ int WriteSheet(const char *path) {
     return painted ? 0 : 1;
 }
 
+// A picture goes only to a file named for it (OUT.png): a chart file or
+// any other file named by mistake is never written over.
+bool NamesPng(const std::string &name) {
+    if (name.size() < 5)
+        return false;
+    std::string end = name.substr(name.size() - 4);
+    for (char &c : end)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return end == ".png";
+}
+
+int NotPng(const std::string &name) {
+    std::fprintf(stderr, "chartdump: %s is not a .png name; nothing was written (the picture goes only to OUT.png)\n",
+                 name.c_str());
+    return 2;
+}
+
 bool Number(const char *text, int *out) {
     char *end = nullptr;
     const long v = std::strtol(text, &end, 10);
@@ -119,7 +137,7 @@ int main(int argc, char **argv) {
     if (argc == 3 && std::strcmp(argv[1], "--save") == 0)
         return SaveSample(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "--sheet") == 0)
-        return WriteSheet(argv[2]);
+        return NamesPng(argv[2]) ? WriteSheet(argv[2]) : NotPng(argv[2]);
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         int *target = arg == "--width" ? &width : arg == "--height" ? &height : arg == "--dpi" ? &dpi : nullptr;
@@ -134,6 +152,8 @@ int main(int argc, char **argv) {
     }
     if (out.empty())
         return Usage();
+    if (!NamesPng(out))
+        return NotPng(out);
 
     charttest::ChartTestHost host;
     uintptr_t handle = 0;

@@ -660,6 +660,29 @@ TEST_F(DbxTest, AlterTableKeepsValuesByNameAndColumn) {
     EXPECT_FALSE(std::ifstream(Path("alter.am$")).good());
 }
 
+// A failure while the new table is built (here a memo that cannot be read:
+// its file is gone) leaves the table as it was and no half-written work
+// files beside it.
+TEST_F(DbxTest, AlterTableThatFailsBeforeTheCopyLeavesNoWorkFiles) {
+    const std::string path = Path("halfalter.dbf");
+    TableHandle *t = Create(path, {Field("NAME", kFieldText, 10), Field("NOTE", kFieldMemo, 10)});
+    ASSERT_NE(t, nullptr);
+    Insert(t, {Text("alpha"), MemoText("a memo")});
+    ASSERT_EQ(XCloseTable(t), 0);
+    ASSERT_EQ(std::remove(Path("halfalter.dbt").c_str()), 0);
+    t = Open(path);
+    ASSERT_NE(t, nullptr);
+    std::vector<FieldDescriptor> altered = {Field("NAME", kFieldText, 20), Field("NOTE", kFieldMemo, 10)};
+    EXPECT_NE(XAlterTable(&t, static_cast<int32_t>(altered.size()), altered.data()), 0);
+    ASSERT_NE(t, nullptr);
+    EXPECT_FALSE(std::ifstream(Path("halfalter.al$")).good());
+    EXPECT_FALSE(std::ifstream(Path("halfalter.am$")).good());
+    auto records = ReadAllRecords(t, 10);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(t->fieldCount, 2u);
+    ASSERT_EQ(XCloseTable(t), 0);
+}
+
 TEST_F(DbxTest, SequencesGiveEachValueOnce) {
     const std::string path = Path("seq.dbf");
     TableHandle *t = Create(path, {Field("ID", kFieldNumber, 8, 0), Field("NAME", kFieldText, 4)});

@@ -720,7 +720,7 @@ Golden Fixed(int32_t left, int32_t top, int32_t w, int32_t h, uint32_t fore, uin
 }
 
 TEST_F(ControlRecordTest, ADefaultControlWritesTheGoldenBytes) {
-    SOMObject *c = New("ZorvaLabel");
+    SOMObject *c = New("ZorvaControl");
     const uint32_t fore = Get<uint32_t>(c, "ForeColor");
     SOMObject *s = Stream();
     ASSERT_EQ(SaveAll(c, s), 1);
@@ -747,7 +747,7 @@ TEST_F(ControlRecordTest, ColoursSetFollowsTheStoredColours) {
     for (Case k : {Case{0, 0xFFFFFF, 0, false}, Case{0x10, 0xFFFFFF, 0, true}, Case{0, 0x123456, 0, true},
                    Case{0, 0xC0C0C0, 1, true}}) {
         Golden g = Fixed(150, 300, 600, 450, k.fore, k.back, k.set);
-        SOMObject *c = New("ZorvaLabel");
+        SOMObject *c = New("ZorvaControl");
         SOMObject *s = StreamOf(g.b);
         Call(s, "Seek", A(s).Add(tk_long, 0).Add(tk_long, 1).Add(tk_pointer, nullptr));
         EXPECT_EQ(Call(c, "Load", A(c).Add(tk_objref, s->somHandle())), 1);
@@ -816,6 +816,257 @@ TEST_F(ControlRecordTest, AChangedControlRoundTrips) {
     EXPECT_EQ(Call(h, "Load", A(h).Add(tk_objref, StreamOf({0xFF, 1, 2, 3})->somHandle())), 1);
     EXPECT_DOUBLE_EQ(Get<double>(h, "Size"), 8.25);
     EXPECT_STREQ(Get<const char *>(h, "Name"), "Helv");
+}
+
+TEST_F(ControlRecordTest, ALabelKeepsItsFivePropertiesAndAnswersThePalette) {
+    SOMObject *label = New("ZorvaLabel", "Town");
+    struct Field {
+        const char *name;
+        int16_t fresh, changed;
+    };
+    const Field fields[] = {
+        {"alignment", 0, 2}, {"AutoSize", 0, 1}, {"UseMnemonic", 1, 0}, {"WordWrap", 1, 0}, {"BackStyle", 1, 0}};
+    for (const Field &f : fields)
+        EXPECT_EQ(Get<int16_t>(label, f.name), f.fresh) << f.name;
+    EXPECT_FALSE(Call<uint8_t>(label, "isInput", A(label)));
+    // A fresh label's own fields, after the control's record.
+    SOMObject *s = Stream();
+    ASSERT_EQ(Call(label, "Save", A(label).Add(tk_objref, s->somHandle()).Add(tk_boolean, uint8_t{1})), 1);
+    std::vector<uint8_t> bytes = Bytes(s);
+    ASSERT_GE(bytes.size(), 10u);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.end() - 10, bytes.end()),
+              (std::vector<uint8_t>{0, 0, 0, 0, 1, 0, 1, 0, 1, 0}));
+    for (const Field &f : fields)
+        Set(label, f.name, tk_short, f.changed);
+    SOMObject *changed = Stream();
+    ASSERT_EQ(Call(label, "Save", A(label).Add(tk_objref, changed->somHandle()).Add(tk_boolean, uint8_t{1})), 1);
+    SOMObject *again = New("ZorvaLabel");
+    EXPECT_EQ(Call(again, "Load", A(again).Add(tk_objref, StreamOf(Bytes(changed))->somHandle())), 1);
+    for (const Field &f : fields)
+        EXPECT_EQ(Get<int16_t>(again, f.name), f.changed) << f.name;
+    // A record cut after its second own field: two fields read, the rest
+    // unchanged, the short read reported.
+    bytes = Bytes(changed);
+    bytes.resize(bytes.size() - 6);
+    SOMObject *cut = New("ZorvaLabel");
+    EXPECT_EQ(Call(cut, "Load", A(cut).Add(tk_objref, StreamOf(bytes)->somHandle())), 4);
+    EXPECT_EQ(Get<int16_t>(cut, "alignment"), 2);
+    EXPECT_EQ(Get<int16_t>(cut, "AutoSize"), 1);
+    EXPECT_EQ(Get<int16_t>(cut, "UseMnemonic"), 1);
+    EXPECT_TRUE(Call<uint8_t>(cut, "isRenderEnabled", A(cut)));
+
+    // The palette: 20021-20024 answered and set through the label's setters.
+    const std::pair<int32_t, const char *> ids[] = {
+        {20021, "alignment"}, {20022, "UseMnemonic"}, {20023, "AutoSize"}, {20024, "WordWrap"}};
+    for (auto [id, name] : ids) {
+        PaletteValue set(id, 1);
+        EXPECT_TRUE(Call<uint8_t>(again, "OnSetProperty", A(again).Add(tk_pointer, &set))) << name;
+        EXPECT_EQ(Get<int16_t>(again, name), 1) << name;
+        PaletteValue get(id, 7);
+        EXPECT_TRUE(Call<uint8_t>(again, "OnGetProperty", A(again).Add(tk_pointer, &get))) << name;
+        EXPECT_EQ(get.value, 1) << name;
+    }
+    // The script sees "&", the first "~" given becomes it.
+    Set(label, "UseMnemonic", tk_short, int16_t{1});
+    Set(label, "Caption", tk_string, "Save ~As");
+    EXPECT_STREQ(Get<const char *>(label, "Caption"), "Save &As");
+    uint8_t record[48] = {};
+    Call<uint8_t>(label, "OnGetResInfo", A(label).Add(tk_pointer, record));
+    int32_t panel = 0;
+    std::memcpy(&panel, record + 24, 4);
+    EXPECT_EQ(panel, 2005);
+}
+
+// A value as scripts hand item data over, and a sequence.
+struct AnyValue {
+    TypeCode type;
+    void *value;
+};
+template <typename T> struct Sequence {
+    uint32_t maximum, length;
+    T *buffer;
+};
+
+class ListBoxTest : public ControlRecordTest {
+  protected:
+    int16_t Add(SOMObject *list, const char *text, int16_t index = -1, const AnyValue *data = nullptr) {
+        return Call<int16_t>(list, "AddItem", A(list).Add(tk_string, text).Add(tk_short, index).Add(tk_pointer, data));
+    }
+    SOMObject *ListOf(std::initializer_list<const char *> texts) {
+        SOMObject *list = New("ZorvaListBox", "Colours");
+        for (const char *t : texts)
+            Add(list, t);
+        return list;
+    }
+    std::vector<std::string> Texts(SOMObject *list) {
+        auto *s = Call<Sequence<char *> *>(list, "_get_List", A(list));
+        std::vector<std::string> out;
+        for (uint32_t i = 0; s && i < s->length; ++i)
+            out.emplace_back(s->buffer[i]);
+        ZSSOMFree(s);
+        return out;
+    }
+    int32_t Do(SOMObject *o, const char *method, int16_t index) {
+        Call(o, method, A(o).Add(tk_short, index));
+        return Raised();
+    }
+};
+
+TEST_F(ListBoxTest, AddingRemovingAndSelectingItems) {
+    SOMObject *list = ListOf({"Red", "Green", "Blue"});
+    EXPECT_EQ(Add(list, "Black"), 3);
+    EXPECT_EQ(Add(list, "White", 1), 1);
+    EXPECT_EQ(Texts(list), (std::vector<std::string>{"Red", "White", "Green", "Blue", "Black"}));
+    EXPECT_EQ(Get<int16_t>(list, "NewIndex"), 1);
+    EXPECT_EQ(Add(list, ""), 5);
+    EXPECT_EQ(Texts(list).back(), "");
+    // The selected entry removed: the one before it, or the new first.
+    EXPECT_EQ(Set(list, "ListIndex", tk_short, int16_t{2}), 0);
+    EXPECT_EQ(Do(list, "RemoveItem", 2), 0);
+    EXPECT_EQ(Get<int16_t>(list, "ListIndex"), 1);
+    EXPECT_EQ(Set(list, "ListIndex", tk_short, int16_t{0}), 0);
+    EXPECT_EQ(Do(list, "RemoveItem", 0), 0);
+    EXPECT_EQ(Get<int16_t>(list, "ListIndex"), 0);
+    EXPECT_TRUE(Call<uint8_t>(list, "IsItemSelected", A(list).Add(tk_short, int16_t{0})));
+    EXPECT_STREQ(Get<const char *>(list, "Text"), "White");
+    EXPECT_NE(Do(list, "RemoveItem", 9), 0);
+    EXPECT_EQ(Get<int16_t>(list, "ListCount"), 4);
+    Call(list, "Clear", A(list));
+    EXPECT_EQ(Get<int16_t>(list, "NewIndex"), -1);
+    EXPECT_EQ(Get<int16_t>(list, "ListIndex"), -1);
+    EXPECT_EQ(Get<const char *>(list, "Text"), nullptr);
+
+    // Starting after start, wrapping, without regard to case.
+    SOMObject *words = ListOf({"Xy", "abc", "Abd"});
+    auto find = [&](const char *text, int16_t start) {
+        return Call<int16_t>(words, "SelectItemString", A(words).Add(tk_string, text).Add(tk_short, start));
+    };
+    EXPECT_EQ(find("ab", -1), 1);
+    EXPECT_EQ(find("ab", 1), 2);
+    EXPECT_EQ(find("ab", 2), 1);
+    EXPECT_EQ(find("zz", -1), -1);
+    EXPECT_EQ(Get<int16_t>(words, "ListIndex"), 1);
+    EXPECT_EQ(find("ab", 3), -1);
+    EXPECT_NE(Raised(), 0);
+
+    // Selected: a shorter sequence leaves the entries beyond it.
+    Set(words, "MultiSelect", tk_short, int16_t{1});
+    uint8_t flags[] = {1, 0};
+    Sequence<uint8_t> seq{2, 2, flags};
+    Call(words, "_set_Selected", A(words).Add(tk_pointer, &seq));
+    auto *selected = Call<Sequence<uint8_t> *>(words, "_get_Selected", A(words));
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(selected->buffer, selected->buffer + selected->length),
+              (std::vector<uint8_t>{1, 0, 0}));
+    ZSSOMFree(selected);
+
+    // Writing List with one element more adds one item.
+    auto *texts = Call<Sequence<char *> *>(words, "_get_List", A(words));
+    ASSERT_NE(texts, nullptr);
+    char *longer[] = {texts->buffer[0], texts->buffer[1], texts->buffer[2], const_cast<char *>("New"),
+                      const_cast<char *>("Unused")};
+    Sequence<char *> more{5, 5, longer};
+    Call(words, "_set_List", A(words).Add(tk_pointer, &more));
+    ZSSOMFree(texts);
+    EXPECT_EQ(Texts(words), (std::vector<std::string>{"Xy", "abc", "Abd", "New"}));
+}
+
+TEST_F(ListBoxTest, ItemDataIsRoundedAndChecked) {
+    SOMObject *list = ListOf({"a", "b"});
+    struct Case {
+        double value;
+        int32_t stored;
+    };
+    for (Case k : {Case{2.5, 3}, Case{-2.5, -3}, Case{2.4, 2}}) {
+        AnyValue v{&TC_double_rec, &k.value};
+        Call(list, "SetItemData", A(list).Add(tk_short, int16_t{0}).Add(tk_pointer, &v));
+        EXPECT_EQ(Raised(), 0);
+        Set(list, "ListIndex", tk_short, int16_t{0});
+        EXPECT_EQ(Get<int32_t>(list, "ItemDataSelected"), k.stored) << k.value;
+    }
+    const char *text = "x";
+    AnyValue bad{&TC_string_rec, &text};
+    Call(list, "SetItemData", A(list).Add(tk_short, int16_t{0}).Add(tk_pointer, &bad));
+    EXPECT_NE(Raised(), 0);
+    EXPECT_EQ(Get<int32_t>(list, "ItemDataSelected"), 2);
+    // The sequence: the values before a refused one are kept.
+    int32_t seven = 7;
+    AnyValue values[] = {{&TC_long_rec, &seven}, bad};
+    Sequence<AnyValue> seq{2, 2, values};
+    Call(list, "_set_ItemData", A(list).Add(tk_pointer, &seq));
+    auto *info = static_cast<ZSXErrorInfo *>(somExceptionValue(ev_));
+    ASSERT_NE(info, nullptr);
+    EXPECT_STREQ(somExceptionId(ev_), "Bad value for property");
+    somExceptionFree(ev_);
+    EXPECT_EQ(Get<int32_t>(list, "ItemDataSelected"), 7);
+    // Items added without data carry 0.
+    Set(list, "ListIndex", tk_short, int16_t{1});
+    EXPECT_EQ(Get<int32_t>(list, "ItemDataSelected"), 0);
+}
+
+TEST_F(ListBoxTest, PropertiesRefuseWhatTheyCannotTake) {
+    SOMObject *list = ListOf({});
+    Call(list, "setMode", A(list).Add(tk_long, 2)); // design
+    EXPECT_EQ(Set(list, "Columns", tk_short, int16_t{200}), 0);
+    EXPECT_EQ(Get<int16_t>(list, "Columns"), 131);
+    EXPECT_NE(Set(list, "Columns", tk_short, int16_t{-1}), 0);
+    EXPECT_NE(Set(list, "MultiSelect", tk_short, int16_t{3}), 0);
+    EXPECT_EQ(Get<int16_t>(list, "MultiSelect"), 0);
+    EXPECT_EQ(Set(list, "Sorted", tk_boolean, uint8_t{1}), 0);
+    EXPECT_EQ(Set(list, "Caption", tk_string, "Design"), 0);
+    EXPECT_NE(Set(list, "TopIndex", tk_short, int16_t{0}), 0); // empty list
+    SOMObject *running = ListOf({"a", "b", "c", "d", "e"});
+    EXPECT_NE(Set(running, "Columns", tk_short, int16_t{1}), 0); // 0 -> 1 at run time
+    EXPECT_EQ(Get<int16_t>(running, "Columns"), 0);
+    EXPECT_NE(Set(running, "Sorted", tk_boolean, uint8_t{1}), 0);
+    EXPECT_FALSE(Get<uint8_t>(running, "Sorted"));
+    EXPECT_NE(Set(running, "Caption", tk_string, "x"), 0);
+    EXPECT_EQ(Set(running, "TopIndex", tk_short, int16_t{4}), 0);
+    EXPECT_NE(Set(running, "TopIndex", tk_short, int16_t{5}), 0);
+
+    // The palette's numbers and the list as text.
+    PaletteValue columns(20040, 0);
+    EXPECT_TRUE(Call<uint8_t>(list, "OnGetProperty", A(list).Add(tk_pointer, &columns)));
+    EXPECT_EQ(columns.value, 131);
+    PaletteValue sorted(20044, 0);
+    Call<uint8_t>(list, "OnGetProperty", A(list).Add(tk_pointer, &sorted));
+    EXPECT_EQ(sorted.value, 1);
+    char text[] = "One\r\nTwo";
+    PaletteValue set_list(20073, 0, text);
+    EXPECT_TRUE(Call<uint8_t>(list, "OnSetProperty", A(list).Add(tk_pointer, &set_list)));
+    EXPECT_EQ(Texts(list), (std::vector<std::string>{"One", "Two"}));
+    PaletteValue length(20073);
+    Call<uint8_t>(list, "OnGetProperty", A(list).Add(tk_pointer, &length));
+    EXPECT_EQ(length.length, 9u);
+}
+
+TEST_F(ListBoxTest, TheRecordKeepsTheWholeItemsWithin255Bytes) {
+    SOMObject *list = New("ZorvaListBox", "Long");
+    const std::string a(100, 'a'), b(100, 'b'), c(100, 'c');
+    for (const std::string *t : {&a, &b, &c})
+        Add(list, t->c_str());
+    Call(list, "setMode", A(list).Add(tk_long, 2));
+    Set(list, "MultiSelect", tk_short, int16_t{2});
+    SOMObject *s = Stream();
+    ASSERT_EQ(Call(list, "Save", A(list).Add(tk_objref, s->somHandle()).Add(tk_boolean, uint8_t{1})), 1);
+    SOMObject *again = New("ZorvaListBox");
+    EXPECT_EQ(Call(again, "Load", A(again).Add(tk_objref, StreamOf(Bytes(s))->somHandle())), 1);
+    EXPECT_EQ(Texts(again), (std::vector<std::string>{a, b}));
+    EXPECT_EQ(Get<int16_t>(again, "MultiSelect"), 2);
+    // A first item longer than 255 bytes: nothing is kept.
+    SOMObject *huge = New("ZorvaListBox");
+    Add(huge, std::string(300, 'x').c_str());
+    SOMObject *hs = Stream();
+    ASSERT_EQ(Call(huge, "Save", A(huge).Add(tk_objref, hs->somHandle()).Add(tk_boolean, uint8_t{1})), 1);
+    EXPECT_EQ(Bytes(hs).back(), 0);
+    // 16-bit indexes: a full list takes no more.
+    SOMObject *full = New("ZorvaListBox");
+    for (int i = 0; i < 32767; ++i)
+        Add(full, "x");
+    EXPECT_EQ(Get<int16_t>(full, "ListCount"), 32767);
+    EXPECT_EQ(Add(full, "y"), -1);
+    EXPECT_NE(Raised(), 0);
+    EXPECT_EQ(Get<int16_t>(full, "ListCount"), 32767);
 }
 
 } // namespace

@@ -45,6 +45,13 @@ const ZsxServiceOps kScriptOps{&NoFrame, &NoFrame, &Ack};
 void Fail(SOMObject *, Environment *ev, SomArgReader &, void *) { LoadExtension().raise(ev, 504, nullptr, false); }
 void Count(SOMObject *, Environment *, SomArgReader &, void *r) { *static_cast<int32_t *>(r) = 3; }
 void Get(SOMObject *, Environment *, SomArgReader &a, void *r) { *static_cast<int32_t *>(r) = (a.Long() + 1) * 10; }
+// Fires the click source an object inherits (what a mouse click on a
+// control's window raises).
+void Poke(SOMObject *, Environment *ev, SomArgReader &a, void *) {
+    SOMObject *o = a.Object();
+    Args args(o, ev);
+    somDispatch(o, somIdFromString("click"), nullptr, args.data(), args.size());
+}
 
 class ScriptTest : public ::testing::Test {
   protected:
@@ -68,6 +75,10 @@ class ScriptTest : public ::testing::Test {
         SOMClass *r = somBuildClass(raiser);
         r->AddMethod("Fail", &Fail, TC_void_rec, {});
         ASSERT_EQ(ZSSOMRegisterClass(&s_.record, r, 0), 0);
+        SomClassSpec poker{"TestPoker", 1, 0, {ClassOf("ZorvaBaseObject")}, nullptr, nullptr, nullptr};
+        SOMClass *p = somBuildClass(poker);
+        p->AddMethod("Poke", &Poke, TC_void_rec, {TC_Object_rec});
+        ASSERT_EQ(ZSSOMRegisterClass(&s_.record, p, 0), 0);
         SomClassSpec items{"TestItems", 1, 0, {ZS_CollectionNewClass(1, 0)}, nullptr, nullptr, nullptr};
         SOMClass *c = somBuildClass(items);
         c->AddMethod("count", &Count, TC_long_rec, {});
@@ -162,6 +173,16 @@ TEST_F(ScriptTest, AClickRunsTheHandlerOfTheCreatingModule) {
                   "Function Main()\n Set l = New ZorvaLabel(\"Label1\")\n l.DoClick\n l.DoDblClick\n"
                   " Main = seen\nEnd Function\n"),
               "Label1");
+}
+
+// A button's script hears Click through its button listeners only: the
+// click source it inherits is not registered with.
+TEST_F(ScriptTest, AButtonsClickRunsItsHandlerOnce) {
+    EXPECT_EQ(Run("Dim clicks\nSub OK_Click()\n clicks = clicks + 1\nEnd Sub\n"
+                  "Sub L_Click()\n clicks = clicks + 10\nEnd Sub\n"
+                  "Function Main()\n Set b = New ZorvaCommandButton(\"OK\")\n Set l = New ZorvaLabel(\"L\")\n"
+                  " Set p = New TestPoker\n b.ButtonClicked\n p.Poke b\n p.Poke l\n Main = clicks\nEnd Function\n"),
+              "11");
 }
 
 } // namespace

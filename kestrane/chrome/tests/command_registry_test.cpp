@@ -190,4 +190,15 @@ TEST_F(CommandRegistryTest, EveryEntryOfEveryMenuModelIsHandled) {
     EXPECT_TRUE(dead.empty()) << "menu entries nothing handles:" << list;
 }
 
+// The commands the open chart's component carries out itself are
+// unavailable to the program; their neighbours keep the default answer.
+TEST_F(CommandRegistryTest, TheChartComponentsOwnCommandsAreUnavailable) {
+    for (UINT id : {10301u, 10312u, 10316u, 10317u, 10319u, 10321u, 10328u, 10330u}) {
+        EXPECT_EQ(IsCommandAvailable(id), 0) << id;
+        EXPECT_FALSE(RunCommand(id, 0)) << id;
+    }
+    for (UINT id : {10300u, 10302u, 10331u})
+        EXPECT_EQ(IsCommandAvailable(id), 1) << id;
+}
+
 } // namespace

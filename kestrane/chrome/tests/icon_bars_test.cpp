@@ -2,6 +2,7 @@
 // bars wanted, the docked space, the button states and tool groups, clicks
 // and double clicks, the definitions, the context bar and the notifications
 // the program answers.
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -27,6 +28,7 @@
 #include "outside/zvicno72/zvicno72.h"
 #include "platform/kernel/module.h"
 #include "platform/gdi/gdi.h"
+#include "platform/testkit/dc_journal.h"
 #include "platform/testkit/testkit.h"
 #include "platform/user/icon.h"
 #include "platform/user/user.h"
@@ -641,6 +643,31 @@ TEST_F(IconBarsTest, ModalDialogsDisableTheBarsAndGiveThePreviousState) {
     EXPECT_NE(Line(r->mainBarsWindow, "bar " + std::to_string(r->mainBarId)).find("enabled 1"), std::string::npos);
     // No drawing bar yet.
     EXPECT_EQ(EnableIconBars(1, 0), 0);
+}
+
+// While a dialog has the bars disabled their buttons show their icons
+// greyed, never the icons' numbers in their place.
+TEST_F(IconBarsTest, DisabledButtonsShowTheirIconsGreyedNotNumbers) {
+    ASSERT_TRUE(testkit::CopyFromBuild("kspicven.res"));
+    AIconBarManager *r = Start();
+    ASSERT_TRUE(r);
+    ASSERT_EQ(LoadIconLibrary(2, 1), 1);
+    const auto numbers = [](const std::vector<std::string> &texts) {
+        return std::count_if(texts.begin(), texts.end(), [](const std::string &t) {
+            return !t.empty() && t.find_first_not_of("0123456789") == std::string::npos;
+        });
+    };
+    for (const int enabled : {1, 0}) {
+        SCOPED_TRACE(enabled);
+        EnableIconBars(0, enabled);
+        testkit::DcJournal journal;
+        RedrawWindow(frame_, nullptr, HRGN(), RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        EXPECT_EQ(numbers(journal.Texts()), 0) << ::testing::PrintToString(journal.Texts());
+        // The icons are drawn: as copies of their cells, or greyed pixel by
+        // pixel.
+        EXPECT_GT(journal.Count(KstJournalKind::BitBlt) + journal.Count(KstJournalKind::SetPixel), 0u);
+    }
+    EnableIconBars(0, 1);
 }
 
 TEST_F(IconBarsTest, WithoutTheManagerModuleThereIsNoRecordAndNoSecondTry) {

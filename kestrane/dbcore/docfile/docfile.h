@@ -158,26 +158,28 @@ void UnregisterDocumentReader(uint16_t tag);
 // Calls at fixed points of saving and loading; each may be null.
 struct DocumentFileHooks {
     // Last step of a save into a compound storage; its result is the save's.
-    int32_t (*saveDocumentInfo)(IStorage *root, ADocumentFile *doc);
+    int32_t (*saveDocumentInfo)(IStorage *root, ADocumentFile *doc); // filled in services/document_info.cpp
     // The "SCRIPT" storage (always written) and other streams of the root.
-    int32_t (*saveScriptStorage)(IStorage *root, ADocumentFile *doc);
-    int32_t (*loadScriptStorage)(ADocumentFile *doc, IStorage *root);
+    int32_t (*saveScriptStorage)(IStorage *root, ADocumentFile *doc); // filled in macro/scripthost/script_document.cpp
+    int32_t (*loadScriptStorage)(ADocumentFile *doc, IStorage *root); // filled in macro/scripthost/script_document.cpp
     // The quick-view picture ("QUICKVIEW", see WriteStoragePreview).
-    int32_t (*writeQuickView)(IStorage *root, ADocumentFile *doc);
+    int32_t (*writeQuickView)(IStorage *root, ADocumentFile *doc); // filled by nobody yet
     // After the records: the typeface map is applied after the views.
-    int32_t (*afterLoad)(ADocumentFile *doc);
+    int32_t (*afterLoad)(ADocumentFile *doc); // filled by nobody yet
     // A table of the document is protected by a password, which a document
     // never stores: the user types it (at most 16 characters into text,
     // room bytes). false: cancelled (the table is missing).
-    bool (*tablePassword)(const char *tablePath, bool wrongBefore, char *text, int32_t room);
+    bool (*tablePassword)(const char *tablePath, bool wrongBefore, char *text,
+                          int32_t room); // filled in program/program.cpp
     // DeleteDocumentFile asks before deleting: true to go on.
-    bool (*confirmDelete)(const char *path);
+    bool (*confirmDelete)(const char *path); // filled by nobody yet
     // SaveDocumentFile wrote doc to its (new) path.
-    void (*documentSaved)(ADocumentFile *doc);
+    void (*documentSaved)(ADocumentFile *doc); // filled in macro/scripthost/script_document.cpp
     // A stored table path lies outside the folder of the document being
     // opened and no table of that name is beside it: true to open it. Null
     // (a caller with no user to ask): it is opened.
-    bool (*allowOutsideTable)(const char *documentPath, const char *tablePath);
+    bool (*allowOutsideTable)(const char *documentPath,
+                              const char *tablePath); // filled in macro/scripthost/script_document.cpp
 };
 // The status a table driver answers for a table opened without its password.
 constexpr int32_t kTablePasswordStatus = -5000;

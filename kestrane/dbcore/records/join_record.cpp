@@ -328,3 +328,19 @@ void InvalidateDependentParts(AJoinRecord *record, TableID table) {
         }
     }
 }
+
+// The found set's record copies (declared in found_set.h): made here, where
+// the composite record's layout is known.
+AJoinRecord *MakeFoundSetRecordCopy(AFoundSet *set, const AJoinRecord *record) {
+    if (!record || record->size < sizeof(AJoinRecord))
+        return nullptr;
+    auto *copy = static_cast<AJoinRecord *>(dallocGFixed(record->size));
+    if (!copy)
+        return nullptr;
+    std::memcpy(copy, record, record->size);
+    if (set)
+        copy->foundSet = set;
+    return copy;
+}
+
+void FreeFoundSetRecordCopy(AJoinRecord *copy) { FreeIfSet(copy); }

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "kestrane/dbcore/found_set.h"
 #include "zvsqry01/join.h"
 
 struct AFoundSet;
@@ -41,8 +42,6 @@ enum : uint8_t {
     kPartLocked = 0x02,     // the driver holds the record locked for the change
     kPartPositioned = 0x04, // not loaded, but recordId names the record to read
 };
-
-constexpr uint32_t kJoinRecordIdRoom = 16; // record IDs longer than this are not supported
 
 struct JoinRecordPartHead {
     uint8_t state;

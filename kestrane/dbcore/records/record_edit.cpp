@@ -338,6 +338,10 @@ int32_t WritePart(PendingChange *c, AJoinRecord *r, TableID table, int32_t *wrot
         std::memcpy(p->recordId, RecordBufferRecordId(buf, p->fieldCount), p->idSize);
         p->state = kPartLoaded;
         *wroteNew = 1;
+        // A known record count counts the new record ("Found 1 of 0" after
+        // the first record of an empty table otherwise).
+        if (t->recordCount >= 0)
+            ++t->recordCount;
         if (table == r->mainTable && r->foundSet && FoundSetAppend(r->foundSet, p->recordId, p->idSize))
             r->position = FoundSetRecordCount(r->foundSet) - 1;
     }
@@ -653,6 +657,33 @@ int32_t IsTableRecordChanged(TableID table, AJoinRecord *record) {
     return p && (p->flags & kPartChanged) ? 1 : 0;
 }
 
+HGLOBAL MakeFieldUndoBlock(AJoinRecord *record, FieldID field) {
+    if (!record || record->findMode)
+        return HGLOBAL();
+    const FieldID real = RealField(record->join, field);
+    const AFieldEntry *e = JoinGetField(record->join, real);
+    if (!e || FieldTable(real) == kTableCalc || e->desc.type == kFieldMemo || e->desc.type == kFieldMemo2)
+        return HGLOBAL();
+    JoinRecordPartHead *p = JoinRecordPart(record, FieldTable(real));
+    const uint8_t *buf = JoinRecordPartBuffer(p);
+    if (!buf)
+        return HGLOBAL();
+    const auto *value = static_cast<const uint8_t *>(DataBuffGetValuePtr(&e->desc, buf));
+    const uint32_t size = DataBuffValueSz(&e->desc, value);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, kFieldUndoHead + size);
+    auto *bytes = block ? static_cast<uint8_t *>(GlobalLock(block)) : nullptr;
+    if (!bytes) {
+        if (block)
+            GlobalFree(block);
+        return HGLOBAL();
+    }
+    kst::StoreLE32(bytes + 2, real);
+    if (size)
+        std::memcpy(bytes + kFieldUndoHead, value, size);
+    GlobalUnlock(block);
+    return block;
+}
+
 int32_t ApplyFieldUndo(const uint8_t *undoBlock, uint32_t size) {
     if (!undoBlock || size < 6)
         return 0;
@@ -809,6 +840,8 @@ int32_t DeleteJoinRecordPart(AJoinRecord *record, TableID table, int32_t, int32_
                 Report(join, table, rc);
             return 0;
         }
+        if (t->recordCount > 0)
+            --t->recordCount;
         if (table == record->mainTable && record->foundSet) {
             const int32_t at = FoundSetIndexOf(record->foundSet, id);
             FoundSetRemoveAt(record->foundSet, at);

@@ -90,6 +90,11 @@ int32_t IsTableRecordChanged(TableID table, AJoinRecord *record);
 // handle of the old text (the undo block keeps it: a copy is taken), else
 // the old value as a record buffer keeps it (nothing: blank). 1, or 0.
 int32_t ApplyFieldUndo(const uint8_t *undoBlock, uint32_t size);
+// The undo block of a field's value as the record holds it now (before a
+// change): the layout ApplyFieldUndo reads, in a movable global block the
+// caller owns. None for memo and calculated fields and in find mode.
+constexpr uint32_t kFieldUndoHead = 6;
+HGLOBAL MakeFieldUndoBlock(AJoinRecord *record, FieldID field);
 
 // Writes the pending change of the document's record table by table (new
 // records inserted, others modified under their lock, memos first), and

@@ -37,34 +37,35 @@ struct UnconvertedValues {
 
 struct StructureHooks {
     // Shows a failure of the data-access library (status, the table's name).
-    void (*reportDbError)(AJoin *join, int32_t status, const char *name);
+    void (*reportDbError)(AJoin *join, int32_t status, const char *name); // filled in datadlg/exchange_hooks.cpp
     // The table-fields dialog over 65-byte field records (see
     // PrepareTableFields); it may change keep marks and append records.
     // false when the user cancelled.
-    bool (*tableFieldsDialog)(AJoin *join, TableID table, std::vector<uint8_t> *records);
+    bool (*tableFieldsDialog)(AJoin *join, TableID table,
+                              std::vector<uint8_t> *records); // filled in program/program.cpp
     // Lays the join's composite record out again after its table array
     // changed (a temporary table set switched in or out).
-    void (*layoutRecord)(AJoin *join);
+    void (*layoutRecord)(AJoin *join); // filled by nobody yet
     // Frees the changed-record lookup kept in a temporary table set.
-    void (*freeChangedRecords)(AJoin *join, void *lookup);
+    void (*freeChangedRecords)(AJoin *join, void *lookup); // filled in find/changed_records.cpp
     // The export and import dialogs (spec null: asked from scratch; else
     // the set-up of that specification): nonzero when the user confirmed.
-    int32_t (*exportDialog)(AJoin *join, AExportSpec *spec);
-    int32_t (*importDialog)(AJoin *join, AImportSpec *spec, int32_t mode);
+    int32_t (*exportDialog)(AJoin *join, AExportSpec *spec);               // filled in datadlg/exchange_hooks.cpp
+    int32_t (*importDialog)(AJoin *join, AImportSpec *spec, int32_t mode); // filled in datadlg/exchange_hooks.cpp
     // A table took its changed field entries (JoinApplyStructureChanges):
     // what its fields keep beside the stored table (serial-number
     // sequences) is brought in line with them.
-    void (*tableStructureChanged)(AJoin *join, TableID table);
+    void (*tableStructureChanged)(AJoin *join, TableID table); // filled in find/field_options.cpp
     // The join took a clone's changed fields (JoinApplyStructureChanges):
     // what refers to fields beside the join (stored finds and their keys)
     // drops what is gone and follows changed types.
-    void (*fieldsChanged)(AJoin *join);
+    void (*fieldsChanged)(AJoin *join); // filled in find/stored_finds.cpp
     // An import met a value its target field cannot take (see
     // UnconvertedValues): asked at the first one, true stops the import
     // and leaves the table as it was; told at the end, when the import went
     // on, how many were left blank.
-    bool (*stopAtUnconverted)(AJoin *join, const UnconvertedValues &first);
-    void (*unconvertedLeftBlank)(AJoin *join, const UnconvertedValues &all);
+    bool (*stopAtUnconverted)(AJoin *join, const UnconvertedValues &first);  // filled in datadlg/exchange_hooks.cpp
+    void (*unconvertedLeftBlank)(AJoin *join, const UnconvertedValues &all); // filled in datadlg/exchange_hooks.cpp
 };
 StructureHooks &StructureHooksTable();
 

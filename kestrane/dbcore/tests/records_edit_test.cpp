@@ -107,6 +107,31 @@ TEST_F(RecordsEditTest, EditedFieldsAreWrittenAndSeenAfterReopening) {
     EXPECT_EQ(Text(kCustName), "Dee");
 }
 
+// The table's known record count follows a record written new and a
+// record deleted, without counting again: an empty table's first record
+// makes one found of one, not one of none.
+TEST_F(RecordsEditTest, TheKnownRecordCountFollowsNewAndDeletedRecords) {
+    int32_t before = -1;
+    ASSERT_EQ(GetTableRecordCount(set_, &before, 1), 1);
+    AJoinRecord *fresh = AllocJoinRecord(join_, kJoinRecordFull);
+    JoinRecordSetFoundSet(fresh, set_);
+    FieldConversion conv{};
+    ASSERT_EQ(SetRecordFieldValue(fresh, kCustId, "9", &conv, 0), 0);
+    int32_t wroteNew = 0;
+    ASSERT_EQ(CommitRecord(fresh, &wroteNew), 1);
+    ASSERT_EQ(wroteNew, 1);
+    int32_t known = -1;
+    ASSERT_EQ(GetTableRecordCount(set_, &known, 0), 1);
+    EXPECT_EQ(known, before + 1);
+    ASSERT_EQ(DeleteJoinRecordPart(fresh, kCustomers, 0, 0), 1);
+    FreeIfSet(fresh);
+    ASSERT_EQ(GetTableRecordCount(set_, &known, 0), 1);
+    EXPECT_EQ(known, before);
+    int32_t counted = -1;
+    ASSERT_EQ(GetTableRecordCount(set_, &counted, 1), 1);
+    EXPECT_EQ(counted, before);
+}
+
 TEST_F(RecordsEditTest, ValuesThatDoNotFitAreRefusedWithoutAChange) {
     ASSERT_TRUE(GoToCustomer(1));
     const FieldID calc = [&] {

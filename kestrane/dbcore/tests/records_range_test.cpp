@@ -2,6 +2,7 @@
 // place reads only the record there, whatever lies between.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -138,6 +139,57 @@ TEST_F(RecordsRangeTest, ChangesOfTheSetKeepItsRecordsInOrder) {
     ASSERT_EQ(ReadFirstRecordForObject(record_, kCustomers), 1);
     EXPECT_EQ(MoveRecords(record_, kCustomers, 5), 1);
     EXPECT_EQ(Text(kCustName), "Cy");
+}
+
+// A long list answers places through its place index, which follows every
+// change of the list: a list of the same size put in its place (the same
+// storage), records taken out and added, an ID listed twice (its first
+// place) and one not listed.
+TEST_F(RecordsRangeTest, AListAnswersPlacesThroughItsChanges) {
+    constexpr int32_t kCount = 5000;
+    auto ids = [](const std::vector<uint32_t> &numbers) {
+        std::vector<uint8_t> out(numbers.size() * 4);
+        for (size_t i = 0; i < numbers.size(); ++i)
+            kst::StoreLE32(out.data() + 4 * i, numbers[i]);
+        return out;
+    };
+    auto expectPlaces = [&](const std::vector<uint32_t> &numbers) {
+        uint8_t id[4];
+        for (size_t i = 0; i < numbers.size(); ++i) {
+            kst::StoreLE32(id, numbers[i]);
+            const auto first = std::find(numbers.begin(), numbers.end(), numbers[i]) - numbers.begin();
+            ASSERT_EQ(FoundSetIndexOf(set_, id), first) << "record " << numbers[i];
+        }
+        kst::StoreLE32(id, 999999);
+        EXPECT_EQ(FoundSetIndexOf(set_, id), -1);
+    };
+    std::vector<uint32_t> numbers(kCount);
+    for (int32_t i = 0; i < kCount; ++i)
+        numbers[size_t(i)] = uint32_t(kCount - i); // descending
+    std::vector<uint8_t> list = ids(numbers);
+    ASSERT_EQ(FoundSetAssign(set_, list.data(), kCount, 4), 0);
+    ASSERT_NO_FATAL_FAILURE(expectPlaces(numbers));
+    const uint8_t *storage = set_->recordIds.data();
+    std::rotate(numbers.begin(), numbers.begin() + 1234, numbers.end());
+    numbers[17] = numbers[4000]; // listed twice
+    list = ids(numbers);
+    ASSERT_EQ(FoundSetAssign(set_, list.data(), kCount, 4), 0);
+    EXPECT_EQ(set_->recordIds.data(), storage); // the same storage, other records
+    ASSERT_NO_FATAL_FAILURE(expectPlaces(numbers));
+    ASSERT_TRUE(FoundSetRemoveAt(set_, 10));
+    numbers.erase(numbers.begin() + 10);
+    ASSERT_NO_FATAL_FAILURE(expectPlaces(numbers));
+    uint8_t id[4];
+    kst::StoreLE32(id, 999999);
+    ASSERT_TRUE(FoundSetAppend(set_, id, 4));
+    numbers.push_back(999999);
+    EXPECT_EQ(FoundSetIndexOf(set_, id), int32_t(numbers.size()) - 1);
+    // Written in place by its holder, then told.
+    kst::StoreLE32(set_->recordIds.data(), 888888);
+    FoundSetListChanged(set_);
+    numbers[0] = 888888;
+    kst::StoreLE32(id, 888888);
+    EXPECT_EQ(FoundSetIndexOf(set_, id), 0);
 }
 
 } // namespace

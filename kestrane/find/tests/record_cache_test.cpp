@@ -289,4 +289,45 @@ TEST_F(RecordCacheTest, AnInsertMovesTheEndOfTheMainChain) {
     EXPECT_EQ(RecordCachePosition(record_), 3);
 }
 
+// Records far apart in the found set (more places between them than the
+// cache holds records): the cached ones between get their pins and the
+// others lose theirs, with the set as a list and as a range.
+TEST_F(RecordCacheTest, FarApartRecordsPinTheCachedOnesBetween) {
+    ASSERT_NO_FATAL_FAILURE(GrowTo150Customers());
+    for (bool listed : {false, true}) {
+        SCOPED_TRACE(listed ? "list" : "range");
+        ASSERT_EQ(FoundSetLoadAll(set_), 0);
+        if (listed)
+            ASSERT_EQ(FoundSetMakeList(set_), 0);
+        ResetRecordCaches(set_);
+        const int32_t places[] = {0, 40, 75, 149};
+        AJoinRecord *at[4] = {};
+        for (int i = 0; i < 4; ++i) {
+            at[i] = AllocJoinRecord(join_, kJoinRecordFull);
+            ASSERT_NE(at[i], nullptr);
+            JoinRecordSetFoundSet(at[i], set_);
+            ASSERT_EQ(ReadFirstRecordForObject(at[i], kCustomers), 1);
+            ASSERT_EQ(MoveRecords(at[i], kCustomers, places[i]), places[i]);
+            ASSERT_EQ(RecordCachePosition(at[i]), places[i]);
+        }
+        auto pins = [&] {
+            std::vector<int32_t> out;
+            for (AJoinRecord *r : at)
+                out.push_back(RecordPinCount(r, kCustomers));
+            return out;
+        };
+        UnpinTable(set_, kCustomers);
+        EXPECT_EQ(RecordCacheOnChange(at[3], at[1], kCustomers, 0), 1);
+        EXPECT_EQ(pins(), (std::vector<int32_t>{0, 1, 1, 1}));
+        EXPECT_EQ(RecordCacheOnChange(at[0], at[2], kCustomers, kCacheChangeRelease), 1);
+        EXPECT_EQ(pins(), (std::vector<int32_t>{1, 1, 1, 0}));
+        ReleaseCachedAfter(at[1]);
+        EXPECT_EQ(pins(), (std::vector<int32_t>{1, 1, 0, 0}));
+        ReleaseCachedBefore(at[1]);
+        EXPECT_EQ(pins(), (std::vector<int32_t>{0, 1, 0, 0}));
+        for (AJoinRecord *r : at)
+            FreeIfSet(r);
+    }
+}
+
 } // namespace

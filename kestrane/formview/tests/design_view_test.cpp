@@ -1716,3 +1716,181 @@ TEST_F(DesignViewTest, ALinesShadowTakesItsPatternAndAPlainLinesWidth) {
 }
 
 } // namespace
+
+namespace {
+
+// A stand-in chart (kind 12) that takes every window message handed to it.
+std::vector<UINT> g_chartMessages;
+ObjectResult StandInChartProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
+    if (message == ObjMsgGetKind)
+        return ObjChart;
+    if (message == 94) {
+        g_chartMessages.push_back(reinterpret_cast<const MSG *>(data)->message);
+        return 1;
+    }
+    return DefaultObjectProc(o, message, flags, data);
+}
+
+uint16_t g_paletteChart = 0;
+
+// A chart open for editing that the palette shows is active in place: the
+// mouse's presses, moves and releases over it go to the chart and not to
+// the design view; a press in the band along its edge (1280 document units
+// either side, 80 pixels here) is the view's and drags the chart's frame
+// (operation 4). With the design painter on, or while the palette shows no
+// chart, the chart is not active and the view takes the mouse.
+TEST_F(DesignViewTest, AChartActiveInPlaceTakesTheMouseBesideItsFrame) {
+    SetObjectKindProcOverride(ObjChart, StandInChartProc);
+    ShowRecordData();
+    const uint16_t chart = Add(100, 100, 500, 400, ObjChart);
+    ASSERT_NE(chart, 0);
+    g_chartMessages.clear();
+    g_paletteChart = chart;
+    FormViewServices().openChartOfPalette = [] { return g_paletteChart; };
+    EXPECT_TRUE(IsChartActiveInDesign());
+
+    Press(300, 250);
+    Move(310, 250);
+    Up(310, 250);
+    EXPECT_EQ(g_chartMessages, (std::vector<UINT>{WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONUP}));
+    EXPECT_FALSE(Selected(chart)) << "the view did not take the press";
+
+    // The band inside the edge: the view's press drags the frame.
+    g_chartMessages.clear();
+    Press(120, 250);
+    EXPECT_TRUE(g_chartMessages.empty());
+    EXPECT_TRUE(Selected(chart));
+    Up(120, 250);
+    // The band outside the edge: the press counts as one on the chart.
+    DeselectAllObjects();
+    Press(60, 250);
+    EXPECT_TRUE(g_chartMessages.empty());
+    EXPECT_TRUE(Selected(chart));
+    Up(60, 250);
+
+    // Not active: the design painter on, or no chart on the palette.
+    doc_.stateFlags = kStateDesignDrawing;
+    EXPECT_FALSE(IsChartActiveInDesign());
+    doc_.stateFlags = 0;
+    g_paletteChart = 0;
+    EXPECT_FALSE(IsChartActiveInDesign());
+    g_chartMessages.clear();
+    Press(300, 250);
+    Up(300, 250);
+    EXPECT_TRUE(g_chartMessages.empty());
+    SetObjectKindProcOverride(ObjChart, nullptr);
+}
+
+// A release that makes the chart active in place (here: once no drag runs,
+// the palette shows the selected chart) hands the chart the press it
+// missed, then the release; a later click is the chart's alone.
+TEST_F(DesignViewTest, TheReleaseThatActivatesAChartGivesItThePressAndTheRelease) {
+    SetObjectKindProcOverride(ObjChart, StandInChartProc);
+    ShowRecordData();
+    const uint16_t chart = Add(100, 100, 500, 400, ObjChart);
+    ASSERT_NE(chart, 0);
+    g_chartMessages.clear();
+    g_paletteChart = chart;
+    FormViewServices().openChartOfPalette = [] {
+        return DesignTracking().operation == kOpNone && ObjectAt(g_paletteChart)->selected ? g_paletteChart
+                                                                                           : uint16_t(0);
+    };
+    Press(300, 250);
+    EXPECT_FALSE(IsChartActiveInDesign());
+    EXPECT_TRUE(Selected(chart));
+    Up(300, 250);
+    EXPECT_TRUE(IsChartActiveInDesign());
+    EXPECT_EQ(g_chartMessages, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+    g_chartMessages.clear();
+    Press(300, 250);
+    Up(300, 250);
+    EXPECT_EQ(g_chartMessages, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+    SetObjectKindProcOverride(ObjChart, nullptr);
+}
+
+using namespace design_fixture;
+
+// Design with record data shown: objects show per record, so a band of the
+// pointer marks what it encloses and the marked objects draw their handles
+// at once; with the flow layout on, the body's own space is shown as one
+// band over the selected columns.
+class DesignMarkedObjectsTest : public DesignViewTest {
+  protected:
+    void SetUp() override {
+        DesignViewTest::SetUp();
+        doc_.stateFlags = 0;
+        doc_.displayFlags = 0;
+    }
+    bool Dark(int x, int y) { return GetPixel(dc_, x, y) != kWhite; }
+};
+
+TEST_F(DesignMarkedObjectsTest, TheBandMarksWhatItEnclosesAndDrawsItsHandles) {
+    const uint16_t inside = Add(20, 20, 60, 50);
+    const uint16_t across = Add(100, 20, 200, 50); // only partly in the band
+    SelectObjectsInRect(RECT{10 * 16, 10 * 16, 150 * 16, 100 * 16});
+    EXPECT_EQ(view_.selectionCount, 1);
+    EXPECT_TRUE(ObjectAt(inside)->selected);
+    EXPECT_FALSE(ObjectAt(across)->selected);
+    EXPECT_TRUE(Dark(20, 20)) << "the marked object's corner handle is drawn";
+    EXPECT_TRUE(Dark(60, 50));
+    EXPECT_FALSE(Dark(100, 20)) << "the object left unmarked gets no handle";
+    // A second band over the same object marks nothing more and leaves the
+    // drawn handles as they are.
+    SelectObjectsInRect(RECT{10 * 16, 10 * 16, 150 * 16, 100 * 16});
+    EXPECT_EQ(view_.selectionCount, 1);
+    EXPECT_TRUE(Dark(20, 20));
+    // Redrawing the selection's handles inverts them away.
+    RedrawSelectionHandles(1);
+    EXPECT_FALSE(Dark(20, 20));
+    EXPECT_FALSE(Dark(60, 50));
+}
+
+TEST_F(DesignMarkedObjectsTest, TheBodyBandSpansTheSelectedColumnsOverTheBodysHeight) {
+    doc_.stateFlags |= kStateFlowLayout;
+    const uint16_t first = Add(20, 40, 60, 60);
+    const uint16_t second = Add(80, 40, 140, 60);
+    const uint16_t other = Add(200, 40, 240, 60);
+    RECT band{};
+    EXPECT_FALSE(HighlightBodyBand(0, nullptr, &band)) << "nothing selected: no band";
+    SelectDesignObject(first, 0);
+    SelectDesignObject(second, kSelectAdd);
+    const RECT body = GetAreaRect(AreaRef{kAreaContainerBody, root_});
+    const POINT in{100 * 16, body.bottom - 1};
+    ASSERT_TRUE(HighlightBodyBand(0, &in, &band));
+    EXPECT_EQ(band.left, 20 * 16);
+    EXPECT_EQ(band.right, 140 * 16);
+    EXPECT_EQ(band.top, body.top);
+    EXPECT_EQ(band.bottom, body.bottom);
+    const POINT below{100 * 16, body.bottom + 16};
+    EXPECT_FALSE(HighlightBodyBand(0, &below, &band));
+    // One object's band is its own columns.
+    ASSERT_TRUE(HighlightBodyBand(other, &in, &band));
+    EXPECT_EQ(band.left, 200 * 16);
+    EXPECT_EQ(band.right, 240 * 16);
+    // An object outside the body's own space has no band.
+    DesignObject strip{};
+    SetObjectKindProc(ObjRect, &strip);
+    strip.rect = RECT{0, 0, 320, 320};
+    const uint16_t header = AddDesignObject(strip, 0, AreaRef{1, nullptr});
+    EXPECT_FALSE(HighlightBodyBand(header, &in, &band));
+
+    // Without a point the band is inverted on the screen: between the two
+    // columns and above them too.
+    PatBlt(dc_, 0, 0, kWidth, kHeight, WHITENESS);
+    RedrawMarkedObjects(0);
+    EXPECT_TRUE(Dark(70, 10));
+    EXPECT_TRUE(Dark(70, 50));
+    EXPECT_FALSE(Dark(170, 50)) << "outside the band";
+    EXPECT_FALSE(Dark(220, 50));
+
+    // The band's right edge takes the column reaching furthest right, to
+    // size the columns together; a point between the columns hits the
+    // front-most selected one.
+    int handle = 0;
+    EXPECT_EQ(HitTestSelectionHandles(140, 100, &handle), second);
+    EXPECT_EQ(handle, 5);
+    EXPECT_EQ(HitTestObjectAt(70, 100), second);
+    EXPECT_EQ(HitTestObjectAt(170, 100), 0) << "outside the band";
+}
+
+} // namespace

@@ -223,6 +223,76 @@ TEST_F(PanelRowsTest, APanelOfTwoRowsOverThreeOrdersScrollsByRow) {
     DestroyWindow(frame);
 }
 
+// A panel of two rows over ten orders counts no further than seven (more
+// than three panels of rows): the count is an estimate whose range leaves
+// two panels more to scroll into. Scrolling on raises it, an end met
+// makes it exact, and the bottom counts every order.
+TEST_F(PanelRowsTest, ManyOrdersAreCountedAsAnEstimateThatScrollingMakesExact) {
+    Release();
+    CloseDocument();
+    TableHandle *orders = OpenTable("ord.dbf");
+    ASSERT_TRUE(orders);
+    const char *items[] = {"a1", "a2", "a3", "a4", "a5", "a6", "a7"};
+    for (int i = 0; i < 7; ++i)
+        InsertOrder(orders, 20 + i, 1, items[i]);
+    XCloseTable(orders);
+    ASSERT_NO_FATAL_FAILURE(OpenDocument());
+    ASSERT_NO_FATAL_FAILURE(Attach());
+    ASSERT_NO_FATAL_FAILURE(MakePanel(2));
+    ASSERT_EQ(CountPanelRecords(record_, panel_), 10u);
+    HWND frame = CreateWindowExA(0, "STATIC", "", WS_VISIBLE, 0, 0, 800, 600, HWND(), HMENU(), HINSTANCE(), nullptr);
+    ASSERT_TRUE(frame);
+    doc_.window = frame;
+    SetUpPanelScrollBars();
+    DocumentData::PanelRows &rows = doc_.panelRows[0];
+    HWND bar = rows.scrollBar;
+    ASSERT_TRUE(bar);
+    auto high = [&] {
+        int low = -1, top = -1;
+        GetScrollRange(bar, SB_CTL, &low, &top);
+        return top;
+    };
+    EXPECT_EQ(rows.count, 7);
+    EXPECT_TRUE(rows.flags & kPanelCountEstimate);
+    EXPECT_EQ(high(), 7 + 4);
+    // Rows 3-4 shown: five read, still short of the estimate.
+    EXPECT_EQ(ScrollRepeatingPanel(panel_, SB_THUMBPOSITION, 3), 1);
+    EXPECT_EQ(rows.count, 7);
+    EXPECT_EQ(high(), 7 + 4);
+    // Rows 6-7 shown: eight read reach it, two panels more.
+    EXPECT_EQ(ScrollRepeatingPanel(panel_, SB_THUMBPOSITION, 6), 1);
+    EXPECT_EQ(rows.count, 8 + 4);
+    EXPECT_TRUE(rows.flags & kPanelCountEstimate);
+    EXPECT_EQ(high(), 12 + 4);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"a4", "a5"}));
+    // Rows 10-11 would pass the last order: the count is exact, the top row
+    // the last that still shows a whole panel (the last order, the empty
+    // row).
+    EXPECT_EQ(ScrollRepeatingPanel(panel_, SB_THUMBPOSITION, 10), 1);
+    EXPECT_EQ(rows.count, 10);
+    EXPECT_FALSE(rows.flags & kPanelCountEstimate);
+    EXPECT_EQ(rows.topRow, 9);
+    EXPECT_EQ(high(), 9);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"a7", ""}));
+
+    // Another customer and back: estimated again; the bottom counts all.
+    ASSERT_TRUE(GoToCustomer(2));
+    SetUpPanelScrollBars();
+    ASSERT_TRUE(GoToCustomer(1));
+    SetUpPanelScrollBars();
+    bar = rows.scrollBar;
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(rows.flags & kPanelCountEstimate);
+    EXPECT_EQ(ScrollRepeatingPanel(panel_, SB_BOTTOM, 0), 1);
+    EXPECT_EQ(rows.count, 10);
+    EXPECT_FALSE(rows.flags & kPanelCountEstimate);
+    EXPECT_EQ(rows.topRow, 9);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"a7", ""}));
+    RemovePanelScrollBars();
+    doc_.window = HWND();
+    DestroyWindow(frame);
+}
+
 TEST_F(PanelRowsTest, ARowIsWrittenBeforeAnotherTakesTheFocusAndTheEmptyRowAddsAnOrder) {
     ASSERT_NO_FATAL_FAILURE(MakePanel(4));
     // The rows as a hit takes them: copies of each row's record.

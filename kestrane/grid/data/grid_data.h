@@ -174,10 +174,11 @@ struct GridDataHooks {
     // The calculated summary field (as a binding) whose break-field list
     // is breaks, with depth and summary mode stamped into it; 0 when none
     // matches.
-    uint32_t (*findSummaryFieldByBreakList)(const FieldID *breaks, int32_t count, int32_t depth, int32_t mode);
+    uint32_t (*findSummaryFieldByBreakList)(const FieldID *breaks, int32_t count, int32_t depth,
+                                            int32_t mode); // filled in find/crosstab_services.cpp
     // The value source of a crosstab grouped by breaks (what the crosstab
     // hooks of the grid model read), valid while the found set lasts.
-    const void *(*crosstabValueSource)(const FieldID *breaks, int32_t count);
+    const void *(*crosstabValueSource)(const FieldID *breaks, int32_t count); // filled in find/crosstab_services.cpp
 };
 GridDataHooks &GridDataServices();
 

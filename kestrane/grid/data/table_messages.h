@@ -45,6 +45,25 @@ class VItem;
 //       gives the current cell's text (an open cell editor's first; with
 //       flags bit 18 the text the pane keeps for the cell) in a new block
 //       the caller frees (1); kMsgQuery: 1 when there is a current cell.
+//   15  with flags bit 6, the same text as the result (a block the caller
+//       frees; 0 for none); with bit 8 the data is a column heading
+//       (any case) and the text is that column's in the current row.
+//   40  live: kMsgQuery the cell template flags of the column at the
+//       current cell; otherwise its field box template gets the message
+//       (its flag word changed as a form's field box's is), the column
+//       takes back its list flags, and the template's flag word is the
+//       answer.
+//   72  live: kMsgQuery with a FieldID: that column's option flag
+//       (0x0800 of its template flags; -1 for no such column); otherwise
+//       the columns of the selected band are asked (kMsgQuery) or changed
+//       through their templates: the common answer, -1 when they differ
+//       or nothing is selected.
+//   118 live: kMsgQuery a field box template made by the column at the
+//       current cell (the caller ends it, DestroyCellTemplate); kMsgSet
+//       the column takes the list settings of the field box in data (1).
+//   45, 60, 109, 110  live: the current cell's item hands the message to
+//       its column's field box template (as a form's field box takes it),
+//       then the view is drawn again (0).
 // handled is false for any other message.
 constexpr uint32_t kTableFontHeaders = 0x0400;
 constexpr uint16_t kObjMsgTableHeading = 63;

@@ -8,7 +8,11 @@
 #include <new>
 #include <string>
 
+#include "kestrane/dbcore/docfile/docstream.h"
 #include "kestrane/dbcore/docfile/typed_archive.h"
+#include "kestrane/objects/memstream.h"
+#include "platform/base/byteio.h"
+#include "platform/kernel/memory.h"
 #include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/record_view_hooks.h"
@@ -24,6 +28,9 @@
 #include "kestrane/grid/data/table_paint.h"
 #include "kestrane/grid/view/record_commands.h"
 #include "kestrane/grid/view/record_services.h"
+#include "kestrane/grid/view/view_paste.h"
+#include "kestrane/grid/model/grid_axis.h"
+#include "kestrane/viewwin/cell_editor.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/grid/view/view_print.h"
@@ -31,6 +38,7 @@
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewsvc/print.h"
+#include "platform/user/controls/controls.h"
 #include "platform/user/user.h"
 
 namespace {
@@ -48,6 +56,8 @@ constexpr uint32_t kClearSelection = 0x1000;
 // The band of table views: fixed, trailing, docked at the bottom.
 constexpr uint16_t kFootBand = kPanelFixedBand | kPanelTrailing | kPanelBottom;
 constexpr uint16_t kFootBandLineWidth = 320;
+// The field type mask of a selection of picture fields alone.
+constexpr uint32_t kPictureFieldsOnly = 64;
 
 mmViewWin *LiveView(DesignObject *o) {
     return (o->flags & 0x0002) ? reinterpret_cast<mmViewWin *>(o->kindData) : nullptr;
@@ -186,6 +196,99 @@ ObjectResult StoredSize(DesignObject *o, uint32_t flags, uintptr_t data) {
     return common + ObjectResult(measure.Count());
 }
 
+// The record a copied grid travels in: its bytes are those the document
+// stores, read back through a record of this tag.
+constexpr uint16_t kCopiedGridTag = 1;
+constexpr size_t kRecordHeaderSize = 6;
+
+// Message 34: a static object's grid goes with its copy (the clipboard, the
+// undo of a deletion) as a block of its stored bytes, before the common
+// part; a live object's grid stays with its view (a duplicated worksheet
+// gets its own, CopyWorksheetGrid): an empty block.
+ObjectResult WriteCopy(DesignObject *o, uint32_t flags, uintptr_t data) {
+    auto *m = reinterpret_cast<MemStream *>(data);
+    if (!m)
+        return 0;
+    HGLOBAL block = HGLOBAL();
+    if (const AGridData *grid = StaticGrid(o)) {
+        ATypedArchive ar;
+        ar.WriteValue(grid);
+        const std::vector<uint8_t> &bytes = ar.Buffer();
+        if (ar.Status() != 0 || bytes.empty())
+            return 0;
+        block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+        void *p = block ? GlobalLock(block) : nullptr;
+        if (!p) {
+            if (block)
+                GlobalFree(block);
+            return 0;
+        }
+        std::memcpy(p, bytes.data(), bytes.size());
+        GlobalUnlock(block);
+    }
+    MemStreamWriteBlock(m, block, kMemBlockGlobal);
+    if (block)
+        GlobalFree(block);
+    return DefaultObjectProc(o, ObjMsgWrite, flags, data);
+}
+
+// The grid of a copy's block; null when it holds none or cannot be read.
+AGridData *ReadCopiedGrid(HGLOBAL block) {
+    const size_t size = block ? GlobalSize(block) : 0;
+    const auto *p = size ? static_cast<const uint8_t *>(GlobalLock(block)) : nullptr;
+    if (!p)
+        return nullptr;
+    std::vector<uint8_t> record(kRecordHeaderSize + size);
+    kst::StoreLE32(record.data(), uint32_t(record.size()));
+    kst::StoreLE16(record.data() + 4, kCopiedGridTag);
+    std::memcpy(record.data() + kRecordHeaderSize, p, size);
+    GlobalUnlock(block);
+    DocStream *ds = DocStreamOpenMemory(record.data(), record.size());
+    if (!ds)
+        return nullptr;
+    uint32_t body = 0;
+    uint16_t tag = 0;
+    ATypedObject *read = nullptr;
+    if (StreamReadRecordHeader(ds, &body, &tag) == 0) {
+        ATypedArchive ar(ds);
+        if (ar.ReadValue(&read) != 0) {
+            delete read;
+            read = nullptr;
+        }
+    }
+    DocStreamFree(ds);
+    auto *grid = dynamic_cast<AGridData *>(read);
+    if (!grid)
+        delete read;
+    return grid;
+}
+
+// Message 35: the copy's grid (a static object's) is read back; a static
+// copy whose grid cannot be read is refused rather than made empty.
+ObjectResult ReadCopy(DesignObject *o, uint32_t flags, uintptr_t data) {
+    auto *m = reinterpret_cast<MemStream *>(data);
+    if (!m)
+        return 0;
+    HGLOBAL block = MemStreamReadBlock(m, kMemBlockGlobal);
+    o->kindData = 0;
+    const ObjectResult common = DefaultObjectProc(o, ObjMsgRead, flags, data);
+    AGridData *grid = common && block ? ReadCopiedGrid(block) : nullptr;
+    if (block)
+        GlobalFree(block);
+    if (!common) {
+        delete grid;
+        return 0;
+    }
+    if (!(o->flags & kStaticTable) || (o->flags & 0x0002)) {
+        delete grid;
+        return common;
+    }
+    if (block && !grid)
+        return 0;
+    o->kindData = reinterpret_cast<uintptr_t>(grid);
+    return common;
+}
+
 ObjectResult ColumnField(mmViewWin *view, uint32_t flags, uintptr_t data) {
     VItem *column = TableCurrentColumn(view);
     if (!column)
@@ -200,16 +303,35 @@ ObjectResult ColumnField(mmViewWin *view, uint32_t flags, uintptr_t data) {
     return 1;
 }
 
+// Whether the view's data may be worked on now (no data, no check: yes).
+bool DataReady() {
+    const ViewServiceHooks &h = ViewServices();
+    return !h.checkDataReady || h.checkDataReady(AppState().currentViewDataHandle, 0);
+}
+
 // The command states a live table object gives for its grid, from the
-// selection's shape: the sorts by the current column, deleting and
-// duplicating the current row or a row band, redrawing the bands of a
-// selected band. The commands its grid does not carry out answer 0.
+// selection's shape S and the types of the selected fields; the commands
+// the grid's own window decides the same way are asked of it. The
+// commands its grid does not carry out answer 0.
 ObjectResult CommandState(mmViewWin *view, uint32_t command) {
     if (!view || !view->HasParts())
         return 0;
     const uint32_t shape = GetGridSelectionShape(view);
-    const bool table = !view->IsSelectionInComposite();
+    const bool crosstab = view->IsSelectionInComposite();
+    const bool table = !crosstab;
     switch (command) {
+    case IDM_UNDO:
+        if (HWND editor = view->cellEditor ? view->cellEditor->Window() : HWND())
+            if (SendMessageA(editor, EM_CANUNDO, 0, 0))
+                return 1;
+        return GridCommandEnabled(view, command) ? 1 : 0;
+    case IDM_CUT:
+    case IDM_CLEAR:
+    case IDM_PASTE:
+        return GridCommandEnabled(view, command) ? 1 : 0;
+    case IDM_IMPORT_PICTURE:
+        // Only picture fields selected.
+        return SelectionFieldTypeMask(view) == kPictureFieldsOnly ? 1 : 0;
     case IDM_SORT_ASCENDING:
     case IDM_SORT_DESCENDING:
         return table && GridCommandEnabled(view, command) ? 1 : 0;
@@ -220,9 +342,43 @@ ObjectResult CommandState(mmViewWin *view, uint32_t command) {
                          (command == IDM_DELETE_RECORD_DONE && (shape & 0x04)))
                    ? 1
                    : 0;
+    case IDM_FILL_FIELD:
+        return table && (shape & 0x19) == 1 && GridCommandEnabled(view, command) ? 1 : 0;
+    case IDM_INSERT_DATE:
+    case IDM_INSERT_TIME:
+    case IDM_INSERT_VALUE:
+        return table && GridCommandEnabled(view, command) ? 1 : 0;
     case IDM_REDRAW_BANDS:
         return (shape & 0x03) && (!(shape & 0x08) || shape == 31) ? 1 : 0;
+    case IDM_CROSSTAB_SELECT_BANDS:
+        // A crosstab's header bands: a worksheet has none.
+        return crosstab && (shape & 0x03) && (!(shape & 0x08) || shape == 31) ? 1 : 0;
+    case IDM_CROSSTAB_COLUMN_TOTALS:
+    case IDM_CROSSTAB_ROW_TOTALS: {
+        if (!DataReady())
+            return 0;
+        if (table)
+            return command == IDM_CROSSTAB_COLUMN_TOTALS ? 1 : 0;
+        const auto *axis =
+            dynamic_cast<const AGridAxis *>(command == IDM_CROSSTAB_COLUMN_TOTALS ? view->xAxis : view->yAxis);
+        return axis && axis->FieldLevelCount() > 0 ? 1 : 0;
+    }
+    case IDM_CROSSTAB_BAND_ITEM: {
+        if (table)
+            return (shape & 0x03) == 1 ? 1 : 0;
+        if (!(shape & 0x03) || shape == 31)
+            return 0;
+        VAxis *spanned = view->xAxis && view->xAxis->span.start ? view->xAxis : view->yAxis;
+        if (!spanned || spanned->IsLevelEmpty(0) || !spanned->span.start)
+            return 0;
+        VItem *item = spanned->ItemAt(spanned->span.start.get());
+        return item && item->IsActiveObject() ? 1 : 0;
+    }
+    case IDM_STYLE_DIALOG:
+        return DataReady() && ((shape & 0x01) || (crosstab && (shape & 0x02))) ? 1 : 0;
     default:
+        if (command >= IDM_SUMMARY_FIRST && command <= IDM_SUMMARY_LAST)
+            return DataReady() && (shape & 0x03) ? 1 : 0;
         return 0;
     }
 }
@@ -290,13 +446,21 @@ ObjectResult GridTitle(mmViewWin *view, uint32_t flags, uintptr_t data) {
 }
 
 // A table object fills the body of its view: it is placed in the root
-// container's body whatever the rectangle.
+// container's body whatever the rectangle; a crosstab's in the root's
+// first band, where its print layout puts it (the body without one).
 ObjectResult PlaceInBody(uintptr_t data) {
     auto *request = reinterpret_cast<PlaceRequest *>(data);
     ViewData *v = View();
     if (!request || !v)
         return 0;
-    request->area = AreaRef{kAreaContainerBody, static_cast<PanelContainer *>(v->rootContainer)};
+    auto *root = static_cast<PanelContainer *>(v->rootContainer);
+    uint16_t code = kAreaContainerBody;
+    for (uint16_t i = 0; (v->viewFlags & kViewCrosstabBit) && root && i < root->panelCount; ++i)
+        if (!(root->panels[i].flags & (kPanelLeft | kPanelRight))) {
+            code = root->panels[i].code;
+            break;
+        }
+    request->area = AreaRef{code, root};
     return 1;
 }
 
@@ -350,6 +514,10 @@ void Generate(uint16_t flags, int fieldCount, const void *fields) {
 } // namespace
 
 ObjectResult TableObjectProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
+    // The table objects' window is made at the first message an object
+    // gets in a running program (one with its main frame).
+    if (message != ObjMsgDestroy && message != ObjMsgGetKind && IsWindow(AppState().mainFrame))
+        MakeTableObjectWindowOnce();
     switch (message) {
     case ObjMsgGetKind:
         return ObjTable;
@@ -367,6 +535,10 @@ ObjectResult TableObjectProc(DesignObject *o, uint16_t message, uint32_t flags, 
         return Save(o, flags, data);
     case ObjMsgStoredSize:
         return StoredSize(o, flags, data);
+    case ObjMsgWrite:
+        return WriteCopy(o, flags, data);
+    case ObjMsgRead:
+        return ReadCopy(o, flags, data);
     case ObjMsgPlaceInArea:
         return PlaceInBody(data);
     case ObjMsgInvalidate:
@@ -508,6 +680,12 @@ void InstallWorksheetViews() {
     }
     h.gridViewDispatch = GridDispatch;
     h.copyGrid = CopyWorksheetGrid;
+    // The caption hands the grid its title. The caption's refresh hands an
+    // empty one every time: a title the user gave the grid stays then.
+    h.setGridTitle = [](void *grid, const char *title) {
+        if (grid && title && *title)
+            GridTitle(static_cast<mmViewWin *>(grid), kMsgSet, reinterpret_cast<uintptr_t>(title));
+    };
     GridViewServices().tableObjectGrid = TableObjectGrid;
     // A printer or paper chosen while a grid's print layout prints is the
     // grid's page set-up.

@@ -15,6 +15,7 @@
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/zoom.h"
 #include "platform/gdi/gdi.h"
@@ -22,9 +23,17 @@
 
 namespace {
 
+// Window word 0 of the table objects' window: 32 bits, so it holds a mark
+// (kHoldsView) while the window carries the painting view, never the
+// view's address.
+constexpr int kTableWindowBytes = 4;
+constexpr LONG kHoldsView = 1;
+constexpr int kTableWindowSize = 10;
+
 struct PaintingState {
     char className[32] = "";
     bool registered = false;
+    bool made = false; // a window made since the last release
     HWND window;
     mmViewWin *view = nullptr;
 };
@@ -33,18 +42,68 @@ PaintingState &Painting() {
     return state;
 }
 
-// The hidden window only carries the view's size: it is never shown.
-bool RegisterPaintingClass() {
+// The twips mapping of the window's own context.
+void MapTwips(HDC dc) {
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetWindowExtEx(dc, 1440, 1440, nullptr);
+    SetViewportExtEx(dc, GetDeviceCaps(dc, LOGPIXELSX), GetDeviceCaps(dc, LOGPIXELSY), nullptr);
+}
+
+mmViewWin *ViewOf(HWND window) {
     PaintingState &s = Painting();
-    if (s.registered)
-        return true;
-    std::snprintf(s.className, sizeof s.className, "tvu%x", unsigned(AppState().programInstance.Value()));
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = AppState().programInstance;
-    wc.lpszClassName = s.className;
-    s.registered = RegisterClassA(&wc) != 0;
-    return s.registered;
+    return window && window == s.window && GetWindowLongA(window, 0) == kHoldsView ? s.view : nullptr;
+}
+
+// A table object's view shows no scroll bars, split boxes or bar corner.
+mmViewWin *MakeTableObjectView(HWND window, AGridData *grid) {
+    auto *view = grid ? new (std::nothrow) mmViewWin(window, grid, 0) : new (std::nothrow) mmViewWin(window);
+    if (view)
+        view->showScrollBars = 0;
+    return view;
+}
+
+// A message of the window's view. While a rendering paints (the view DC is
+// neither the reference context nor whole-view printing's) it is handled
+// as it comes (so too without a current drawing window); otherwise the
+// window is the drawing window for its time and the window that was current
+// before is current again afterwards.
+LRESULT ViewMessage(mmViewWin *view, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    AppStateBlock &st = AppState();
+    MessageRecord record{uint32_t(lParam), uint32_t(wParam), message, window};
+    const HWND previous = st.currentViewWindow;
+    // Without a drawing window before there is none to go back to: the
+    // message is handled as it comes rather than leave this one current.
+    if (!previous || (st.viewDC && st.viewDC != st.printDC && st.viewDC != st.referenceDC))
+        return view->HandleMessage(record);
+    // While a page prints, the view measures and draws in the printer's
+    // scale: the window is current for the message with the printer's DC
+    // as view and measuring DC, and afterwards the printer's DCs and the
+    // window printing are current again as they were (going back through
+    // the window's activation would put a screen DC under the page).
+    if (st.printDC && st.viewDC == st.printDC) {
+        const HDC viewDC = st.viewDC, reference = st.referenceDC, measuring = st.measuringDC;
+        SetCurrentDrawingWindow(window);
+        const HDC own = st.viewDC;
+        st.viewDC = st.measuringDC = st.printDC;
+        const LRESULT result = view->HandleMessage(record);
+        st.currentViewWindow = previous;
+        st.viewDC = viewDC;
+        st.referenceDC = reference;
+        st.measuringDC = measuring;
+        if (own && own != st.printDC)
+            ::ReleaseDC(window, own);
+        return result;
+    }
+    DocumentData *doc = Doc();
+    SetCurrentDrawingWindow(window);
+    const LRESULT result = view->HandleMessage(record);
+    if (previous != window) {
+        if (doc && Doc() == doc)
+            SetCurrentDrawingWindow(previous);
+        else
+            ActivateDocumentWindow(previous);
+    }
+    return result;
 }
 
 // What loading a grid into the painting view would change of the document:
@@ -85,33 +144,125 @@ class FullZoom {
     int32_t kept_;
 };
 
+// The shared window under the current view window while it lives (its
+// place there is the object's while it paints or measures), under the
+// main frame again afterwards.
+class UnderCurrentView {
+  public:
+    UnderCurrentView() {
+        const PaintingState &s = Painting();
+        const HWND view = AppState().currentViewWindow;
+        if (s.window && IsWindow(s.window) && view && IsWindow(view) && view != s.window &&
+            GetParent(s.window) != view) {
+            window_ = s.window;
+            SetParent(window_, view);
+        }
+    }
+    ~UnderCurrentView() {
+        const HWND frame = AppState().mainFrame;
+        if (window_ && IsWindow(window_) && frame && IsWindow(frame))
+            SetParent(window_, frame);
+    }
+    UnderCurrentView(const UnderCurrentView &) = delete;
+    UnderCurrentView &operator=(const UnderCurrentView &) = delete;
+
+  private:
+    HWND window_;
+};
+
 } // namespace
+
+LRESULT CALLBACK TableObjectWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    PaintingState &s = Painting();
+    LRESULT result = 0;
+    if (mmViewWin *view = ViewOf(window)) {
+        if (message == WM_DESTROY) {
+            SetWindowLongA(window, 0, 0);
+            s.view = nullptr;
+            delete view;
+        } else {
+            result = ViewMessage(view, window, message, wParam, lParam);
+        }
+    } else if (message == WM_CREATE) {
+        HDC dc = GetDC(window);
+        if (!Doc() && dc) {
+            const int dpi = GetDeviceCaps(dc, LOGPIXELSX);
+            if (dpi > 0)
+                AppState().twipsPerPixel = 1440 / dpi;
+        }
+        if (dc)
+            MapTwips(dc);
+        const auto *create = reinterpret_cast<const CREATESTRUCTA *>(lParam);
+        auto *grid = create ? static_cast<AGridData *>(create->lpCreateParams) : nullptr;
+        if (mmViewWin *made = MakeTableObjectView(window, grid)) {
+            delete s.view;
+            s.view = made;
+            s.window = window;
+            SetWindowLongA(window, 0, kHoldsView);
+        } else {
+            result = -1;
+        }
+        if (dc)
+            ::ReleaseDC(window, dc);
+    }
+    if (result == 0)
+        result = DefWindowProcA(window, message, wParam, lParam);
+    return result;
+}
+
+mmViewWin *CreateTableObjectWindow(HWND parent, AGridData *grid) {
+    PaintingState &s = Painting();
+    if (!s.registered) {
+        std::snprintf(s.className, sizeof s.className, "tvu%x", unsigned(AppState().programInstance.Value()));
+        WNDCLASSA wc{};
+        wc.style = CS_OWNDC | CS_DBLCLKS;
+        wc.lpfnWndProc = TableObjectWindowProc;
+        wc.cbWndExtra = kTableWindowBytes;
+        wc.hInstance = AppState().programInstance;
+        wc.hbrBackground = HBRUSH::FromValue(COLOR_BTNFACE + 1);
+        wc.lpszClassName = s.className;
+        s.registered = RegisterClassA(&wc) != 0;
+        if (!s.registered)
+            return nullptr;
+    }
+    // A child of the main frame; a program without one (a tool, a test)
+    // keeps it as a window of its own.
+    const DWORD style = parent ? WS_CHILD : WS_POPUP;
+    HWND window = CreateWindowExA(0, s.className, "", style, 0, 0, kTableWindowSize, kTableWindowSize, parent, HMENU(),
+                                  AppState().programInstance, grid);
+    if (!window)
+        return nullptr;
+    s.made = true;
+    if (HDC dc = GetDC(window)) {
+        MapTwips(dc);
+        ::ReleaseDC(window, dc);
+    }
+    return ViewOf(window);
+}
 
 mmViewWin *TablePaintingView() {
     PaintingState &s = Painting();
     if (s.view && IsWindow(s.window))
         return s.view;
     ReleaseTablePaintingView();
-    if (!RegisterPaintingClass())
-        return nullptr;
-    s.window =
-        CreateWindowExA(0, s.className, "", WS_POPUP, 0, 0, 1, 1, HWND(), HMENU(), AppState().programInstance, nullptr);
-    if (!s.window)
-        return nullptr;
-    s.view = new (std::nothrow) mmViewWin(s.window);
-    if (!s.view) {
-        DestroyWindow(s.window);
-        s.window = HWND();
-    }
-    return s.view;
+    return CreateTableObjectWindow(AppState().mainFrame, nullptr);
+}
+
+void MakeTableObjectWindowOnce() {
+    // Once: a window that went with its frame (the program closing) is not
+    // made again here, only by a paint that needs it.
+    if (!Painting().made)
+        TablePaintingView();
 }
 
 void ReleaseTablePaintingView() {
     PaintingState &s = Painting();
-    delete s.view;
-    s.view = nullptr;
+    s.made = false;
     if (s.window && IsWindow(s.window))
         DestroyWindow(s.window);
+    // A window that went without its procedure leaves the view here.
+    delete s.view;
+    s.view = nullptr;
     s.window = HWND();
 }
 
@@ -180,6 +331,8 @@ int32_t MeasureGridPrintExtent(mmViewWin *view, const RECT &page, int32_t *width
 int32_t MeasureTablePrintHeight(const AGridData *grid, int32_t width, int32_t pageHeight) {
     const int32_t p = PixelTwips();
     FullZoom full;
+    TablePaintingView();
+    UnderCurrentView placed;
     mmViewWin *view = grid && width >= p && pageHeight >= p ? PrepareView(grid, width / p, pageHeight / p) : nullptr;
     int32_t across = width, down = 0;
     MeasureGridPrintExtent(view, RECT{0, 0, width, pageHeight}, &across, &down);
@@ -204,6 +357,8 @@ ObjectResult QueryStaticTablePages(DesignObject *o, AGridData *grid, uint32_t fl
     if (!grid->printWidth || !grid->printHeight) {
         FullZoom full;
         ScreenScaleGeometry geometry;
+        TablePaintingView();
+        UnderCurrentView placed;
         int32_t across = 0, down = 0;
         if (!MeasureGridPrintExtent(PrepareView(grid, width / p, height / p), RECT{0, 0, width, height}, &across,
                                     &down))
@@ -252,6 +407,8 @@ ObjectResult PaintStaticTable(DesignObject *o, const AGridData *grid, uint32_t f
     const int32_t zoom = CurrentZoomDivisor();
     FullZoom full;
     ScreenScaleGeometry geometry;
+    TablePaintingView();
+    UnderCurrentView placed;
     mmViewWin *view = width > 0 && height > 0 ? PrepareView(grid, width, height) : nullptr;
     if (!view)
         return 0;

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "kestrane/objects/object.h"
+#include "platform/user/user.h"
 
 class AGridData;
 class mmViewWin;
@@ -33,10 +34,24 @@ constexpr int32_t kUnitsPerTwip = 16;
 // word's low 16 bits, above 1) shows the column band moved on by the pages
 // before it, the row names again at its left. 0 always.
 ObjectResult PaintStaticTable(DesignObject *object, const AGridData *grid, uint32_t flags, uintptr_t data);
-// The shared painting view (made when missing; null when no window can be
-// had), and its end (the window and the view go; the next paint makes
-// them again).
+// The table objects' window: one hidden window of class "tvu%x" (the
+// program instance in hexadecimal; own twips-mapped context, double clicks,
+// the button-face background), 10 x 10 pixels, a child of parent (none: a
+// window of its own). Its view (made at WM_CREATE over grid, loaded at once
+// and still the caller's; none: empty) shows no scroll bars and gets every
+// message of the window; WM_DESTROY deletes it. The view, or null when the
+// window or its view cannot be made. A second call replaces the first
+// window's view: there is one.
+mmViewWin *CreateTableObjectWindow(HWND parent, AGridData *grid);
+LRESULT CALLBACK TableObjectWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The shared painting view (the table objects' window made, a child of the
+// main frame, when missing; null when no window can be had), and its end
+// (the window and the view go; the next paint makes them again).
 mmViewWin *TablePaintingView();
+// The table objects' window made at the first message a table object gets:
+// once (until ReleaseTablePaintingView; a window that went with its frame
+// is made again only by a paint).
+void MakeTableObjectWindowOnce();
 void ReleaseTablePaintingView();
 // Whether window is of the table objects' window class (the activation of
 // document windows takes it for a grid window).

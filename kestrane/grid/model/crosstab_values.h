@@ -30,18 +30,19 @@ constexpr int32_t kValueTextSize = 343;
 struct CrosstabHooks {
     // The number of distinct values of break field index of source within
     // the values the path names; flag 1 when measuring an axis.
-    int32_t (*valueCount)(const void *source, int32_t index, const int32_t *path, int32_t flag);
+    int32_t (*valueCount)(const void *source, int32_t index, const int32_t *path,
+                          int32_t flag); // filled in find/crosstab_services.cpp
     // The display text of the value of break field index that the path's
     // entry at index names, formatted with option (0: the field's own
     // format), into buffer (size bytes); empty when there is none.
     void (*valueText)(char *buffer, int32_t size, const void *source, int32_t index, const int32_t *path,
-                      int32_t option, int32_t flag);
+                      int32_t option, int32_t flag); // filled in find/crosstab_services.cpp
     // The display text of summary field's value for the group the path
     // names (formatted with option; 0 the field's own format) into buffer;
     // with option kSummaryAsNumber the value as a double at the start of
     // buffer instead (the missing-number value when there is none).
     void (*summaryText)(char *buffer, int32_t size, FieldID field, int32_t option, AJoinRecord *record,
-                        uint32_t binding, const int32_t *path);
+                        uint32_t binding, const int32_t *path); // filled in find/crosstab_services.cpp
 };
 CrosstabHooks &GridCrosstabHooks();
 

@@ -188,12 +188,13 @@ class AGridAxisItem : public VColumn {
 struct AxisItemHooks {
     // The summary field of command over field (variant 1: a new plain one
     // when none is equal); 0 on failure.
-    FieldID (*findOrMakeSummaryField)(AJoin *join, uint32_t command, FieldID field, int32_t variant);
+    FieldID (*findOrMakeSummaryField)(AJoin *join, uint32_t command, FieldID field,
+                                      int32_t variant); // filled in find/crosstab_services.cpp
     // A calculated field applying summary function kind to field, under a
     // new unique name; 0 when the formula does not compile or the field
     // cannot be added.
-    FieldID (*addSummaryCalcField)(AJoin *join, int32_t kind, FieldID field);
+    FieldID (*addSummaryCalcField)(AJoin *join, int32_t kind, FieldID field); // filled in find/crosstab_services.cpp
     // Whether the field can be a sort key.
-    bool (*isFieldSortable)(AJoin *join, FieldID field);
+    bool (*isFieldSortable)(AJoin *join, FieldID field); // filled in find/crosstab_services.cpp
 };
 AxisItemHooks &GridAxisItemHooks();

@@ -75,9 +75,9 @@ class GridViewHost {
 struct GridModelHooks {
     // The table the current view's records move through (its focus
     // object); null: the record's main table.
-    TableID (*focusTable)(AJoinRecord *record);
+    TableID (*focusTable)(AJoinRecord *record); // filled by nobody yet
     // The number of request rows of the find being edited; null: one.
-    int32_t (*requestCount)();
+    int32_t (*requestCount)(); // filled in grid/data/table_object.cpp
 };
 GridModelHooks &GridHooks();
 

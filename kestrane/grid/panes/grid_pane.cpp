@@ -4,11 +4,14 @@
 #include <cstring>
 #include <string>
 
+#include "kestrane/dbcore/records/record_edit.h"
+#include "kestrane/formview/design_undo.h"
 #include "kestrane/grid/panes/header_pane.h"
 #include "kestrane/grid/model/display_items.h"
 #include "kestrane/grid/view/record_services.h"
 #include "kestrane/grid/view/view_window.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "platform/kernel/memory.h"
 #include "platform/user/user.h"
 
 namespace {
@@ -273,7 +276,19 @@ int32_t AGridPane::BeginCellEdit(int32_t key) {
 int32_t AGridPane::EndCellEdit(int32_t cancel) {
     if (!CanEditCells() || !view->cellEditor)
         return 1;
+    // The cell's value before the edit becomes the document's undo once
+    // the edit changed it (Edit > Undo puts it back while the record is
+    // still being changed).
+    const CellParts parts = CurrentCellParts(view);
+    AJoinRecord *record = !cancel && parts.row ? parts.row->GetRecordBuffer() : nullptr;
+    const FieldID field = parts.column ? parts.column->GetFieldId() : FieldID(0);
+    const bool changedBefore = record && field && IsFieldChanged(record, field);
+    HGLOBAL undo = record && field ? MakeFieldUndoBlock(record, field) : HGLOBAL();
     const int32_t answer = view->cellEditor->Commit(cancel);
+    if (undo && answer && (changedBefore || IsFieldChanged(record, field)))
+        SetUndoState(undo, kUndoFieldValue);
+    else if (undo)
+        GlobalFree(undo);
     if (answer) {
         VCellEditor *editor = view->cellEditor;
         view->cellEditor = nullptr;

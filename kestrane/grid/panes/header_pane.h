@@ -166,6 +166,10 @@ class VHeaderPane : public VPane {
     int32_t EnsureVisible(VPos *position);
     int32_t ScrollToPosition(VPos *position, uint32_t flags);
     void PrefetchRecords(int32_t force);
+    // Reads the window's records into the record caches from the record
+    // above rows before the first position on, keeping them there (with
+    // release the other records of the found set are let go).
+    void ReadRecordWindow(int32_t above, int32_t window, bool release);
 
     // The first, walk and hot positions become clones of position, the
     // axis the position's.

@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "kestrane/dbcore/records/join_record.h"
+#include "kestrane/dbcore/records/record_read.h"
+#include "kestrane/formview/record_view_hooks.h"
+#include "kestrane/grid/model/positions.h"
 #include "kestrane/grid/panes/grid_pane.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
@@ -265,11 +269,45 @@ void VHeaderPane::PrefetchRecords(int32_t force) {
         partner = this == view->columnHeaders[0] ? view->columnHeaders[1] : view->columnHeaders[0];
     if (!force && !primary && partner)
         partner->PrefetchRecords(1);
-    // The document core keeps no record caches of its own yet: the window
-    // is kept as bounds only (first index and count), so a scroll inside it
-    // reads nothing again.
+    ReadRecordWindow(current - start, window, primary);
     cacheStart = start;
     cacheCount = uint16_t(window);
     if (!force && primary && partner)
         partner->PrefetchRecords(1);
+}
+
+void VHeaderPane::ReadRecordWindow(int32_t above, int32_t window, bool release) {
+    const RecordViewHooks &h = RecordViewServices();
+    if (!h.cacheKeepRecords || GridInFindMode() || !firstPosition || firstPosition->AxisKind() != kKindRecordAxis)
+        return;
+    AJoinRecord *shown = static_cast<VRecordPos *>(firstPosition.get())->GetViewRecordBuffer();
+    if (!shown || JoinRecordIsEmpty(shown))
+        return;
+    // Two working records: the first steps back to the window's start (a
+    // new record stands after the found set's last), the second walks the
+    // window from there, each record read into the caches and kept.
+    AJoinRecord *first = AllocJoinRecord(shown->join, kJoinRecordFull);
+    AJoinRecord *last = AllocJoinRecord(shown->join, kJoinRecordFull);
+    if (first && last) {
+        CopyJoinRecordBody(first, shown);
+        const TableID table = FocusTable(first);
+        bool atFirst = false;
+        if (JoinRecordIsNew(first)) {
+            atFirst = !ReadLastRecordForFocus(first);
+            --above;
+        }
+        for (; !atFirst && above > 0; --above)
+            atFirst = !ReadPrevRecordForFocus(first);
+        if (!JoinRecordIsEmpty(first) && !JoinRecordIsNew(first)) {
+            CopyJoinRecordBody(last, first);
+            for (int32_t n = 0; n < window; ++n) {
+                h.cacheKeepRecords(last, last, table, false);
+                if (n + 1 == window || !ReadNextRecordForObject(last, table))
+                    break;
+            }
+            h.cacheKeepRecords(first, last, table, release);
+        }
+    }
+    FreeIfSet(first);
+    FreeIfSet(last);
 }

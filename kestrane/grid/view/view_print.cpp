@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/recordview.h"
@@ -12,6 +13,7 @@
 #include "kestrane/formview/pagemetrics.h"
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/grid/model/axes.h"
+#include "kestrane/grid/data/field_widths.h"
 #include "kestrane/grid/data/grid_attach.h"
 #include "kestrane/grid/data/table_object.h"
 #include "kestrane/grid/data/table_paint.h"
@@ -181,18 +183,38 @@ bool AddGenerated(DesignObject &templ, const AreaRef &area) {
 }
 
 // A field box of field at rect (absolute) in the body, without a label.
-bool AddColumnField(FieldID field, const RECT &rect, const AreaRef &body) {
+// How wide a column's box must be on paper: the widest of its values in
+// the first records, measured in the box's own font on the font reference
+// (the printer's), in document units, with the box's frame and one
+// character's room. A column sized on the screen can be narrower than its
+// values printed, and a printed box cuts what passes its edge.
+int32_t PrintedValueWidth(DesignObject *box, FieldID field) {
+    constexpr uint32_t kOuterBounds = 1, kInnerBounds = 2;
+    SelectDrawStyle(box->style, kSelectFont);
+    const int32_t character = CharacterCellWidth();
+    const std::vector<int32_t> widest = MeasureFieldWidths(&field, 1, false, kMeasuredRecords, character);
+    const RECT outer = FieldBoxRect(box, kOuterBounds), inner = FieldBoxRect(box, kInnerBounds);
+    const int32_t frame = (outer.right - outer.left) - (inner.right - inner.left);
+    return (widest.empty() ? 0 : widest[0] + character) * kZoomHundredPercent + std::max(frame, 0);
+}
+
+// A column's field box at rect (absolute) in the body, widened to its
+// printed values; its width, 0 when it could not be made.
+int32_t AddColumnField(FieldID field, const RECT &rect, const AreaRef &body) {
     DesignObject templ{};
     SetAreaOriginFromRef(body);
     if (!SetObjectKindProc(ObjField, &templ) || !templ.proc)
-        return false;
+        return 0;
     FieldBoxCreateSpec spec;
     spec.field = field;
     spec.rect = rect;
     spec.labelBits = 0;
     if (!SendObjectMessage(&templ, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&spec)))
-        return false;
-    return AddGenerated(templ, body);
+        return 0;
+    RECT placed = rect;
+    placed.right = placed.left + std::max<int32_t>(rect.right - rect.left, PrintedValueWidth(&templ, field));
+    SetObjectRect(&templ, placed);
+    return AddGenerated(templ, body) ? placed.right - placed.left : 0;
 }
 
 // A heading text at rect (absolute) in the page header.
@@ -452,7 +474,7 @@ int32_t LayOutTableColumnsForPrint(mmViewWin *view, HGLOBAL layout) {
     // Every column is laid out, also past the body's right edge: the
     // printed page takes what fits, nothing is dropped.
     for (VItem *item : list->items) {
-        const int32_t width = item ? kUnitsPerTwip * item->GetDrawSize() : 0;
+        int32_t width = item ? kUnitsPerTwip * item->GetDrawSize() : 0;
         if (width <= 0)
             continue;
         if (x + width > bodyRect.right) {
@@ -462,8 +484,16 @@ int32_t LayOutTableColumnsForPrint(mmViewWin *view, HGLOBAL layout) {
             bodyRect = GetAreaRect(body);
         }
         const RECT cell{x, bodyRect.top, x + width, bodyRect.top + rowHeight};
+        // The box may come out wider than the column on the screen: the
+        // heading and the next column follow its width.
+        const int32_t printed = AddColumnField(item->GetFieldId(), cell, body);
+        if (printed > width && x + printed > bodyRect.right && x + width <= bodyRect.right) {
+            ApplyViewHeightChange(v);
+            bodyRect = GetAreaRect(body);
+        }
+        width = std::max(width, printed);
         const RECT heading{x, header.bottom - headingHeight, x + width, header.bottom};
-        if (AddColumnField(item->GetFieldId(), cell, body) && AddColumnHeading(item->GetHeading(), heading))
+        if (printed && AddColumnHeading(item->GetHeading(), heading))
             ++placed;
         x += width;
     }

@@ -83,40 +83,40 @@ constexpr int32_t kFindFromValuesFailed = -9850;
 // slot makes the find fail (its message shown).
 struct GridFindHooks {
     // Find mode with a new find of one request (false: refused).
-    bool (*beginFindMode)();
+    bool (*beginFindMode)(); // filled in program/program.cpp
     // A further request, made current: its number, 0 on failure.
-    uint16_t (*newRequest)();
+    uint16_t (*newRequest)(); // filled in program/program.cpp
     // The condition "exactly value" for field in the current request (the
     // find side quotes the value): 1, 0 refused.
-    int32_t (*setEqualsCondition)(FieldID field, const char *value);
+    int32_t (*setEqualsCondition)(FieldID field, const char *value); // filled in program/program.cpp
     // The found set's own criteria find (0 none), its request count, and
     // request r (1-based) of it appended as the new current request (0 on
     // failure).
-    uint16_t (*criteriaFind)();
-    uint16_t (*criteriaRequestCount)(uint16_t find);
-    uint16_t (*addCriteriaRequest)(uint16_t find, uint16_t request);
+    uint16_t (*criteriaFind)();                                      // filled in program/program.cpp
+    uint16_t (*criteriaRequestCount)(uint16_t find);                 // filled in program/program.cpp
+    uint16_t (*addCriteriaRequest)(uint16_t find, uint16_t request); // filled in program/program.cpp
     // The request record moved on to the next request (the one appended):
     // 1 when there was none, 0 when it moved. Optional.
-    int32_t (*positionRequestRecord)();
+    int32_t (*positionRequestRecord)(); // filled in program/program.cpp
     // Find mode ended: the find's number (0: nothing to find); the
     // requests dropped and find mode left (after a failure).
-    uint16_t (*endFindMode)();
-    void (*dropFindMode)();
+    uint16_t (*endFindMode)(); // filled in program/program.cpp
+    void (*dropFindMode)();    // filled in program/program.cpp
     // Whether the found set may be changed; the find result of a find (kind
     // 3 editable, 2 read-only): the number of records found, 0 none.
-    bool (*foundSetEditable)();
-    int32_t (*createFindResult)(uint8_t kind, uint16_t find);
+    bool (*foundSetEditable)();                               // filled in program/program.cpp
+    int32_t (*createFindResult)(uint8_t kind, uint16_t find); // filled in program/program.cpp
     // A new view of the current document's found set (fieldList null: the
     // default fields; else a counted list of field IDs): its handle, null
     // when none was made. The document switched to a view: 1 when done.
     // Without a new view shown, the grid shows the records found itself.
-    HGLOBAL (*generateDesignObjects)(const void *fieldList);
-    int32_t (*switchToView)(HGLOBAL view);
+    HGLOBAL (*generateDesignObjects)(const void *fieldList); // filled in program/program.cpp
+    int32_t (*switchToView)(HGLOBAL view);                   // filled in program/program.cpp
     // The state of the current document's record snapshot (0: none, or
     // empty slot) and a copy of the snapshot's record into record (record
     // unchanged without one).
-    uint8_t (*snapshotState)();
-    void (*restoreFromSnapshot)(AJoinRecord *record);
+    uint8_t (*snapshotState)();                       // filled in program/program.cpp
+    void (*restoreFromSnapshot)(AJoinRecord *record); // filled in program/program.cpp
 };
 GridFindHooks &GridFindServices();
 

@@ -338,39 +338,41 @@ int32_t RouteGridViewMessage(HWND window, uint32_t message, WPARAM wParam, LPARA
 // What grid views ask of later subsystems; an empty slot does nothing.
 struct GridViewHooks {
     // The view's context menu (a right click on a pane).
-    void (*showContextMenu)();
+    void (*showContextMenu)(); // filled by nobody yet
     // A pane of the status bar shows its new text (12: the record number).
-    void (*updateStatusPane)(int pane);
+    void (*updateStatusPane)(int pane); // filled in program/program.cpp
     // The grid of the current view's table object, when the view data does
     // not name it yet (a grid read with its page).
-    mmViewWin *(*tableObjectGrid)();
+    mmViewWin *(*tableObjectGrid)(); // filled in grid/data/table_object.cpp
     // The formula dialog: 1 with a compiled formula in *formula (the
     // caller's), 0 when cancelled. Empty: cancelled.
-    int32_t (*runFormulaDialog)(HWND owner, AJoin *join, CompiledExpressionRecord **formula);
+    int32_t (*runFormulaDialog)(HWND owner, AJoin *join,
+                                CompiledExpressionRecord **formula); // filled in program/program.cpp
     // The document's pending fast-format record (the selection formats
     // copied for the format painter): whether one is pending, pasting it
     // onto the view's selection, discarding it. Empty: none is pending.
-    int32_t (*fastFormatPending)();
-    void (*pasteFastFormat)(mmViewWin *view);
-    void (*dropFastFormat)();
+    int32_t (*fastFormatPending)();           // filled in grid/view/view_formats.cpp
+    void (*pasteFastFormat)(mmViewWin *view); // filled in grid/view/view_formats.cpp
+    void (*dropFastFormat)();                 // filled in grid/view/view_formats.cpp
     // The part assistants of a print layout's page header (the title,
     // with the grid's title) and page footer (the date, the page number),
     // each generating its part into area. Empty while the program has no
     // such assistants: the layout makes a text object of its own instead.
-    void (*ATitlePartAssistant)(const AreaRef &area, const char *title);
-    void (*ADatePartAssistant)(const AreaRef &area);
-    void (*APageNoPartAssistant)(const AreaRef &area);
+    void (*ATitlePartAssistant)(const AreaRef &area, const char *title); // filled in assist/printparts.cpp
+    void (*ADatePartAssistant)(const AreaRef &area);                     // filled in assist/printparts.cpp
+    void (*APageNoPartAssistant)(const AreaRef &area);                   // filled in assist/printparts.cpp
     // The text of the value field had in the record last stored into its
     // table, while record's part of that table is a new record: 0 when
     // made. Empty: none (Insert Value refused).
-    int32_t (*formatNewRecordValue)(FieldID field, AJoinRecord *record, char *buffer, int32_t size);
+    int32_t (*formatNewRecordValue)(FieldID field, AJoinRecord *record, char *buffer,
+                                    int32_t size); // filled in program/program.cpp
     // The fill command over the found set with field proposed: 1 when the
     // fill ran through. Empty: nothing is filled.
-    int32_t (*fillField)(FieldID field);
+    int32_t (*fillField)(FieldID field); // filled in program/program.cpp
     // Whether a find with conditions is in force for the main table of the
     // current document (its found set is a find's, not every record).
     // Empty: none is.
-    int32_t (*isFindInForce)();
+    int32_t (*isFindInForce)(); // filled in program/program.cpp
 };
 // Whether a fast-format record waits to be applied (never in a stand-alone
 // view).

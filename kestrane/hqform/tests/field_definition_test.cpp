@@ -24,6 +24,7 @@
 #include "kestrane/viewsvc/print.h"
 #include "platform/kernel/profile.h"
 #include "platform/testkit/dc_journal.h"
+#include "platform/testkit/programs.h"
 
 namespace fielddef_test {
 
@@ -681,11 +682,20 @@ TEST_F(FieldDefinitionTest, PrintPutsTheFieldListOnPaperUnderTheTableName) {
     };
     for (const char *text : {"goods.dbf", "NAME", "PRICE", "NOTE", "8.2", "Memo"})
         EXPECT_TRUE(printed(text)) << text << ::testing::PrintToString(texts);
-    size_t files = 0;
+    std::vector<std::string> pdfs;
     for (const auto &entry : std::filesystem::directory_iterator(out))
-        files += entry.path().extension() == ".pdf" ? 1 : 0;
-    EXPECT_EQ(files, 1u);
+        if (entry.path().extension() == ".pdf")
+            pdfs.push_back(entry.path().string());
+    ASSERT_EQ(pdfs.size(), 1u);
     EXPECT_TRUE(Boxes().empty()) << ::testing::PrintToString(Boxes());
+    // What was drawn is on the paper, not only in the journal: the page
+    // holds the table's name and its fields.
+    ASSERT_TRUE(testkit::RequireProgram("pdftotext", "poppler-utils"));
+    int status = 0;
+    const std::string paper = testkit::RunCommand("pdftotext -layout '" + pdfs[0] + "' -", &status);
+    ASSERT_EQ(status, 0);
+    for (const char *text : {"goods.dbf", "NAME", "PRICE", "Memo"})
+        EXPECT_NE(paper.find(text), std::string::npos) << text << "\n" << paper;
 }
 
 // Fields are defined on the join's own tables: the document's table set

@@ -214,12 +214,42 @@ std::string ScriptStorageDigest(IStorage *storage) {
     return streams > 0 ? TrustHex(digest, sizeof digest) : "";
 }
 
+namespace {
+
+DocumentCodeBytes &CodeBytes() {
+    static DocumentCodeBytes bytes = nullptr;
+    return bytes;
+}
+
+// The scripts' digest, with the document's other code when it has some.
+std::string DocumentCodeDigest(AJoin *join, IStorage *storage) {
+    const std::string scripts = ScriptStorageDigest(storage);
+    const std::string other = CodeBytes() ? CodeBytes()(join) : std::string();
+    if (other.empty() || sodium_init() < 0)
+        return scripts;
+    crypto_generichash_state hash;
+    crypto_generichash_init(&hash, nullptr, 0, kTrustDigestBytes);
+    const std::string parts[] = {scripts, other};
+    for (const std::string &part : parts) {
+        const uint64_t size = part.size();
+        crypto_generichash_update(&hash, reinterpret_cast<const unsigned char *>(&size), sizeof size);
+        crypto_generichash_update(&hash, reinterpret_cast<const unsigned char *>(part.data()), part.size());
+    }
+    unsigned char digest[kTrustDigestBytes];
+    crypto_generichash_final(&hash, digest, sizeof digest);
+    return TrustHex(digest, sizeof digest);
+}
+
+} // namespace
+
+void SetDocumentCodeBytes(DocumentCodeBytes bytes) { CodeBytes() = bytes; }
+
 void NoteLoadedScripts(AJoin *join, const char *path, IStorage *storage) {
     if (!join)
         return;
     TrustEntry entry;
     entry.path = path ? path : "";
-    const std::string digest = ScriptStorageDigest(storage);
+    const std::string digest = DocumentCodeDigest(join, storage);
     entry.savedDigest = digest;
     if (!digest.empty() && (entry.path.empty() || ReadTrustAnswer(TrustKeyOf(entry.path)) != digest))
         entry.state = DocumentTrust::kUndecided;
@@ -268,7 +298,7 @@ void NoteSavedScripts(AJoin *join, IStorage *storage) {
     if (!join)
         return;
     // A new document gets its entry here, as the user's own.
-    TrustStore().documents[join].savedDigest = ScriptStorageDigest(storage);
+    TrustStore().documents[join].savedDigest = DocumentCodeDigest(join, storage);
 }
 
 void RememberSavedDocument(AJoin *join, const char *path) {

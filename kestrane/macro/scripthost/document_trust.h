@@ -36,6 +36,14 @@ void SetDocumentCodeEnabled(bool on);
 // and bytes, in name order at every level. Empty when it holds no stream.
 std::string ScriptStorageDigest(IStorage *storage);
 
+// Other code of a document that runs by itself (the macros that run when
+// it opens or closes): the bytes that stand for it, empty when it has none.
+// Asked when the scripts are noted at load and at save; what it answers
+// counts with the scripts in the digest, so a document with such code asks
+// (once, for all of its code) even without scripts.
+using DocumentCodeBytes = std::string (*)(AJoin *join);
+void SetDocumentCodeBytes(DocumentCodeBytes bytes);
+
 // The document's scripts were read from the file at path.
 void NoteLoadedScripts(AJoin *join, const char *path, IStorage *storage);
 // The state; kOwn for a join never noted.

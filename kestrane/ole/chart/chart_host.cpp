@@ -15,6 +15,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/dirs.h"
 #include "platform/kernel/profile.h"
+#include "platform/user/help.h"
 #include "platform/user/paint.h"
 #include "platform/user/user.h"
 #include "zvcher22/chart_component.h"
@@ -468,6 +469,52 @@ bool LoadChartState(ChartHostRecord *record, const std::vector<uint8_t> &bytes) 
 
 // ---- Requests ------------------------------------------------------------------------------
 
+namespace {
+
+// The engine's text request (general-purpose query 40): text 15 is its help
+// file; 13 with a reply record gives the help topic of the chart's state
+// (kind 1).
+constexpr int32_t kTextRequest = 40;
+constexpr uint16_t kTextHelpFile = 15;
+constexpr uint16_t kTextHelpInfo = 13;
+constexpr int32_t kHelpOfChartState = 1;
+// The engine's reply to request 13.
+struct ChartHelpReply {
+    HMODULE library;
+    uint32_t topic;
+    uint16_t command_help;
+    uint16_t command_kind;
+};
+
+} // namespace
+
+void ShowChartHelp(AfidInstance *instance) {
+    AfidComponentClass *chart_class = AFIDGetClassWithName(ChartSession(), kChartClassName);
+    if (!chart_class || !instance)
+        return;
+    char file[260 + 8] = "";
+    constexpr uint16_t kFileBytes = 120;
+    ChtParamPropertyRecord request{};
+    request.id = kTextHelpFile;
+    request.size = kFileBytes;
+    request.value = reinterpret_cast<intptr_t>(file);
+    char letters[3] = "";
+    ChartHostRequest(ChartSession(), instance, AM_GET_MLC_LANGUAGE, reinterpret_cast<intptr_t>(letters), 0);
+    AFIDClassGenPurpose(chart_class, kTextRequest, 0, reinterpret_cast<intptr_t>(&request), 0,
+                        reinterpret_cast<intptr_t>(letters), 0, 0, nullptr);
+    if (request.state != CHT_STATE_DONE || !file[0])
+        return;
+    ChartHelpReply reply{};
+    ChtParamPropertyRecord info{};
+    info.id = kTextHelpInfo;
+    info.value = reinterpret_cast<intptr_t>(&reply);
+    info.parameter = kHelpOfChartState;
+    AFIDInstanceGenPurpose(instance, kTextRequest, 0, reinterpret_cast<intptr_t>(&info), 1, 0, 0, 0, nullptr);
+    std::strncat(file, ">STEPS", sizeof file - std::strlen(file) - 1);
+    const HWND main = GetChartHostHooks().mainWindow ? GetChartHostHooks().mainWindow() : HWND();
+    WinHelpA(main, file, HELP_CONTEXT, reply.topic);
+}
+
 intptr_t ChartHostRequest(AfidSession *, AfidInstance *instance, uint32_t code, intptr_t first, intptr_t second) {
     HostState &s = State();
     ChartHostRecord *record = ChartRecordOfInstance(instance);
@@ -552,6 +599,7 @@ intptr_t ChartHostRequest(AfidSession *, AfidInstance *instance, uint32_t code, 
         s.dialog_open = false;
         return 1;
     case AM_HELP:
+        ShowChartHelp(instance);
         return 1;
     case AM_SKIP_CREATION_UI:
         // A chart of the host's data takes the default style, no dialog.
@@ -562,6 +610,14 @@ intptr_t ChartHostRequest(AfidSession *, AfidInstance *instance, uint32_t code, 
         record->ranges.separate_x_values = first == 1;
         return 1;
     case AM_GETPRIVATESERVICES:
+        // The engine asks for the palette link ("INFO") and a memory
+        // service ("MEM "): the script host's private services answer.
+        if (GetChartHostHooks().getPrivateServices && first && second) {
+            GetChartHostHooks().getPrivateServices(reinterpret_cast<const uint32_t *>(first),
+                                                   reinterpret_cast<void **>(second));
+            return 1;
+        }
+        break;
     default:
         break;
     }

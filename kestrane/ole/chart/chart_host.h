@@ -47,6 +47,15 @@ struct ChartHostHooks {
     std::shared_ptr<ChartGridSource> (*buildChartDataFromSelection)() = nullptr;
     // The properties palette shown for an object opened for editing.
     void (*showProperties)(void *object) = nullptr;
+    // The host's private services by four-letter id (the ids end with 0;
+    // a service per id written to out, a place left alone when there is
+    // none). Empty: the framework's default answer. (The program leaves it
+    // empty: the palette's connection object is not laid out as the
+    // engine's "INFO" interface, a table of {function, adjustment} entries,
+    // so the engine keeps its own palette link.)
+    void (*getPrivateServices)(const uint32_t *ids, void **out) = nullptr;
+    // The program's main window (the help viewer's owner).
+    HWND (*mainWindow)() = nullptr;
 };
 ChartHostHooks &GetChartHostHooks();
 
@@ -78,7 +87,8 @@ constexpr uint16_t kChartPropSelectedElement = 0xAE02;
 constexpr uint16_t kChartPropTitleKind = 0xA205;
 constexpr uint16_t kChartPropTitleShown = 0xA801;
 constexpr uint16_t kChartPropText = 0x4900;
-constexpr uint16_t kChartPropLegend = 0x4804;
+constexpr uint16_t kChartPropLegend = 0x4804; // visible: the selected object shown
+constexpr uint16_t kChartPropVisible = 0x4804;
 constexpr uint16_t kChartPropType = 0xA00E;
 constexpr int32_t kChartTypeScatterXY = 27;
 
@@ -125,6 +135,10 @@ bool SaveChartState(ChartHostRecord *record, std::vector<uint8_t> *out);
 bool LoadChartState(ChartHostRecord *record, const std::vector<uint8_t> &bytes);
 
 // ---- Requests ----
+// The chart's help (the engine's request 65403): the help file the
+// engine's class names, with ">STEPS", opened at the topic of the chart's
+// state; nothing when the engine names no file.
+void ShowChartHelp(AfidInstance *instance);
 intptr_t ChartHostRequest(AfidSession *session, AfidInstance *instance, uint32_t code, intptr_t first, intptr_t second);
 
 // A new empty file of the platform temporary directory whose name starts

@@ -207,7 +207,8 @@ TEST_F(StyleSaveTest, EditedNewAndRenamedStylesAndTheReferencesSurviveReopening)
 }
 
 // Format Painter in design: the selected AMOUNT box's look is picked up,
-// a click on the ITEM box gives it that look (the tool stays armed), and
+// a click on the ITEM box gives it that look, its fill too (the tool stays
+// armed), and
 // choosing the command again lets the look go. The menu entry is enabled
 // in design only and checked while a look is held.
 TEST_F(StyleSaveTest, TheFormatPainterCommandPicksUpPaintsAndLetsGo) {
@@ -226,6 +227,10 @@ TEST_F(StyleSaveTest, TheFormatPainterCommandPicksUpPaintsAndLetsGo) {
     constexpr uint32_t kLook = RGB(12, 200, 34);
     ObjectAt(amount)->style.lineColour = kLook;
     ObjectAt(amount)->style.textColour = kLook;
+    ObjectAt(amount)->style.fillColour = kLook;
+    // The ITEM box has a fill of its own, not its style's: the look's fill
+    // replaces it all the same.
+    ObjectAt(item)->style.fillColour = RGB(250, 240, 1);
     ASSERT_NE(ObjectAt(item)->style.lineColour, kLook);
     ASSERT_NE(ObjectAt(item)->style.textColour, kLook);
 
@@ -254,6 +259,7 @@ TEST_F(StyleSaveTest, TheFormatPainterCommandPicksUpPaintsAndLetsGo) {
     testkit::PumpUntilIdle();
     EXPECT_EQ(ObjectAt(item)->style.lineColour, kLook);
     EXPECT_EQ(ObjectAt(item)->style.textColour, kLook);
+    EXPECT_EQ(ObjectAt(item)->style.fillColour, kLook);
     EXPECT_TRUE(ObjectAt(item)->selected) << "the painted box is the selection";
     EXPECT_EQ(HeldFastFormat(Doc()), held) << "the tool stays armed after a click";
 

@@ -49,6 +49,34 @@ constexpr char kWritesRan[] = "Sub DocumentOpened(document)\n"
                               "    CurrentApplication.ActiveDocWindow.FillField \"Name\", \"RAN\"\n"
                               "End Sub\n";
 
+// A document whose opening shows a script dialog with buttons (the script
+// dialog extension's end-to-end test receives it).
+constexpr char kShowsOrder[] = "Dim d\nDim Gift\nDim Courier\n"
+                               "Sub DocumentOpened(document)\n"
+                               "    Set d = New ZorvaDialog(\"Order\")\n"
+                               "    d.Caption = \"Order\"\n"
+                               "    Set Gift = New ZorvaCheckBox(\"Gift\", d)\n"
+                               "    Gift.Caption = \"&Gift\"\n"
+                               "    Gift.Move 300, 2700, 2400, 360\n"
+                               "    Set Post = New ZorvaOptionButton(\"Post\", d)\n"
+                               "    Post.Caption = \"&Post\"\n"
+                               "    Post.Move 300, 2100, 2400, 360\n"
+                               "    Post.Value = 1\n"
+                               "    Set Courier = New ZorvaOptionButton(\"Courier\", d)\n"
+                               "    Courier.Caption = \"&Courier\"\n"
+                               "    Courier.Move 300, 1500, 2400, 360\n"
+                               "    Set OK = New ZorvaCommandButton(\"OK\", d)\n"
+                               "    OK.Caption = \"OK\"\n"
+                               "    OK.Move 300, 300, 1500, 450\n"
+                               "    OK.Default = -1\n"
+                               "    d.Show 1\n"
+                               "End Sub\n"
+                               "Sub OK_Click()\n"
+                               "    CurrentApplication.ActiveDocWindow.FillField \"Name\", "
+                               "\"Gift \" & Gift.Value & \" Courier \" & Courier.Value\n"
+                               "    d.Close\n"
+                               "End Sub\n";
+
 std::string ReadAll(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -150,6 +178,14 @@ class DocumentTrustTest : public ScriptHostTest {
     std::string sent_, received_;
     std::vector<std::string> questions_;
 };
+
+// The document keeps its dialog script as written.
+TEST_F(DocumentTrustTest, ADocumentKeepsItsDialogScript) {
+    const std::string sent = SaveScripted("order.ksr", kShowsOrder);
+    if (const char *fixture = std::getenv("KST_CONTROLS_WRITE_ORDER_FIXTURE"))
+        fs::copy_file(sent, fs::path(fixture) / "order.ksr", fs::copy_options::overwrite_existing);
+    EXPECT_NE(ReadAll(sent).find("New ZorvaDialog(\"Order\")"), std::string::npos);
+}
 
 TEST_F(DocumentTrustTest, AReceivedDocumentsCodeRunsOnlyWhenTheUserSaysSo) {
     const std::string table = received_ + "/Customers.dbf";

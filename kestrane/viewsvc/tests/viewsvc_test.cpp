@@ -21,6 +21,7 @@
 #include "kestrane/viewsvc/viewmodes.h"
 #include "kestrane/viewsvc/waitcursor.h"
 #include "platform/fw/mdi.h"
+#include "platform/kernel/locked_block.h"
 #include "platform/kernel/memory.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
@@ -414,4 +415,24 @@ TEST_F(ViewServicesTest, DesignModeHidesThePaletteAndBringsItBack) {
         EXPECT_EQ(posted, c.reopenPosted);
     }
     DestroyWindow(paletteStandIn);
+}
+
+// Leaving the record may close the document (the hook releases it here):
+// the mode change then has no document to change and says so, and the
+// document keeps its old mode.
+TEST_F(ViewServicesTest, AModeChangeWhoseDocumentGoesStopsCleanly) {
+    HGLOBAL data;
+    HWND frame = OpenFrame(&data);
+    ActivateDocumentWindow(frame);
+    testkit::PumpUntilIdle();
+    ASSERT_NE(Doc(), nullptr);
+    Doc()->modeWord = kModeRecordsShown;
+    ViewServices().leaveCurrentRecord = [] {
+        ReleaseCurrentDocument();
+        return 1;
+    };
+    EXPECT_EQ(SetDocumentViewMode(kModeDesign, 1), 0);
+    kst::Locked<DocumentData> d(data);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->modeWord, kModeRecordsShown);
 }

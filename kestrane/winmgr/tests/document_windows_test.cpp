@@ -656,3 +656,20 @@ TEST_F(DocumentWindowTest, DesignCommandsAreOfferedByWhatTheyNeed) {
     EXPECT_NE(IsInTabOrder(objects[0]), inOrder);
     LatchDesignTool(IDM_TOOL_POINTER);
 }
+
+// A hook that closes the document while the switch leaves the old view
+// (its record could not be kept, the window went): the switch stops with
+// no document to change instead of writing through a null one.
+TEST_F(DocumentWindowTest, ASwitchWhoseDocumentGoesStopsCleanly) {
+    HGLOBAL second = AddView("Second");
+    const auto saved = ViewServices().prepareViewSwitch;
+    ViewServices().prepareViewSwitch = [](int, int, int) {
+        ReleaseCurrentDocument();
+        return 1;
+    };
+    EXPECT_EQ(SwitchToView(0, second, 0), 0);
+    ViewServices().prepareViewSwitch = saved;
+    ActivateDocumentWindow(view_);
+    ASSERT_NE(Doc(), nullptr);
+    EXPECT_NE(Doc()->currentView, second);
+}

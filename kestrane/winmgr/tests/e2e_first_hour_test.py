@@ -10,6 +10,9 @@ KESTRANE.INI lists its own table among the recent files and not the other's,
 and nothing in the program folder is written (no KESTRANE.INI, no
 plugvane.dat).
 
+Ctrl+O in the frame with no document open shows the Open dialog; the
+sample table named there opens.
+
 Printing with two documents open: the sample table and a table of notes
 (data/memo) open together; File > Print of the current record prints the
 active one, Ctrl+F6 makes the other active and File > Print prints that
@@ -20,6 +23,13 @@ A worksheet of NAME and TOWN on the sample table: the first row's NAME
 copied (Edit > Copy) and pasted (Edit > Paste) onto the third row's NAME:
 the table holds it (python3-dbfread), and the cell shows it at once: its
 pixels change, and its text's pixels are those of the first row's cell.
+
+A worksheet of NAME, TOWN and SINCE printed (File > Print, Return): the
+PDF shows each first-page customer's date whole (pdftotext), not cut at
+the column's screen width.
+
+A new database (File > New Database..., OK in Define Fields): the first
+record typed (Ctrl+N, "Mr", Ctrl+N) is in the table (python3-dbfread).
 
 The palette in words on a rectangle: in design View > Tools > Rectangle
 and a drag draw one, selected; View > Palette shows its rows, "Fill colour"
@@ -43,12 +53,15 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "platform", "testkit", "e2e"))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "..", "grid", "view", "tests"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "hqform", "tests"))
 from xsession import fail, idle_count, screenshot, xdotool  # noqa: E402
 from e2e_test import (COMPOUND_FILE, IDLE_TIMEOUT, Program, copy_samples, drag, exit_cleanly,  # noqa: E402
                       expect_page_frame, file_dialog, frame_window, open_sample_form, pdf_printer, print_form,
                       read_table, run_cases, settled_shot, shown_windows, wait_window, wait_window_gone,
                       exit_without_saving, make_worksheet, wait_for)
 from worksheet_cells import Sheet  # noqa: E402
+from printed_worksheet import print_to_pdf  # noqa: E402
+import e2e_fields_test as define_fields  # noqa: E402
 
 FIXTURES = os.path.join(HERE, "data")
 
@@ -102,6 +115,21 @@ def printout_of(printed, document, wanted, p):
                     return text
         time.sleep(0.3)
     fail(f"no printout of {document} holds what it should (printed: {os.listdir(printed)}):\n{text}\n{p.errors()}")
+
+
+def run_open_key_case(program, display, work, samples):
+    """Ctrl+O with no document open opens the Open dialog; the sample
+    table named there opens."""
+    table = copy_samples(samples, work)
+    p = Program(program, display, work, [])
+    p.wait_idle()
+    window = frame_window(display)
+    empty = settled_shot(display, window, work, "empty")
+    file_dialog(p, display, window, ("ctrl+o",), "Open", table)
+    opened = settled_shot(display, window, work, "opened", lambda shown: shown != empty)
+    if opened == empty:
+        fail(f"the table named in the Open dialog of Ctrl+O did not open (see {work}/opened.png):\n{p.errors()}")
+    exit_cleanly(p, display, window)
 
 
 def run_two_documents_print_case(program, display, work, samples):
@@ -184,6 +212,55 @@ def run_worksheet_paste_case(program, display, work, samples):
     if pasted == cell_ink(before, width, sheet, 0, 2) or pasted != cell_ink(after, width, sheet, 0, 0):
         fail(f"the pasted cell does not show {names[0]!r} (see {work}/pasted.png):\n{p.errors()}")
     exit_without_saving(p, display, window)
+
+
+def run_worksheet_print_dates_case(program, display, work, samples):
+    """A printed worksheet shows every date whole."""
+    table = copy_samples(samples, work)
+    printed = pdf_printer(work)
+    p = Program(program, display, work, [table])
+    p.wait_idle()
+    window = frame_window(display)
+    # NAME, TOWN and SINCE: Alt+A adds the field chosen and chooses the next.
+    make_worksheet(p, display, window, work, "Dates", ("Down", "alt+a", "alt+a", "alt+a"))
+    records = read_table(table)
+    pdf, text = print_to_pdf(p, display, window, printed, records[0]["NAME"].split()[0])
+    words = set(text.split())
+    # The first page's records: each SINCE printed as month/day/year whole.
+    rows = [r for r in records if r["NAME"].split()[0] in text.split("\f")[0]][:20]
+    cut = [f"{r['SINCE'].month}/{r['SINCE'].day}/{r['SINCE'].year}" for r in rows
+           if f"{r['SINCE'].month}/{r['SINCE'].day}/{r['SINCE'].year}" not in words]
+    if not rows or cut:
+        fail(f"the printed worksheet cuts the dates {cut} (see {pdf}):\n{text}\n{p.errors()}")
+    exit_without_saving(p, display, window)
+
+
+def run_new_database_case(program, display, work, samples):
+    """A new database takes its first record."""
+    os.makedirs(work)
+    p = Program(program, display, work, [])
+    p.wait_idle()
+    window = frame_window(display)
+    table = os.path.join(work, "people.dbf")
+    file_dialog(p, display, window, ("alt+f", "b"), "Save As", table)
+    dialog = wait_window(display, "^Define Fields", "the Define Fields dialog")
+    time.sleep(0.5)
+    at = define_fields.layout(display, dialog, os.path.join(work, "fields.png"))
+    seen = idle_count(p.idle_file)
+    xdotool(display, "mousemove", "--window", dialog, *map(str, at(define_fields.OK[0] + 25, define_fields.OK[1] + 7)))
+    xdotool(display, "click", "1")
+    wait_window_gone(display, dialog, "the Define Fields dialog")
+    p.wait_idle(seen)
+    # The first record typed and written: the table holds it.
+    p.keys(display, window, "ctrl+n")
+    xdotool(display, "type", "--delay", "40", "Mr")
+    p.keys(display, window, "ctrl+n")
+    if not wait_for(lambda: [r["Title"] for r in read_table(table)] == ["Mr"]):
+        fail(f"the first record typed is not in {table}: {list(read_table(table))}\n{p.errors()}")
+    # Escape leaves the second, empty new record (Alt+F would go to its
+    # field's edit).
+    p.keys(display, window, "Escape")
+    exit_cleanly(p, display, window)
 
 
 PALETTE_CAPTION, PALETTE_BORDER = 20, 4  # the palette window's caption and frame
@@ -274,8 +351,11 @@ def run_script_error_case(program, display, work, samples):
 def main():
     run_cases("e2e_first_hour_test.py", "kestrane-first-hour-", [
         ("settings", run_settings_case),
+        ("open_key", run_open_key_case),
         ("two_documents_print", run_two_documents_print_case),
         ("worksheet_paste", run_worksheet_paste_case),
+        ("worksheet_print_dates", run_worksheet_print_dates_case),
+        ("new_database", run_new_database_case),
         ("palette_fill", run_palette_fill_case),
         ("script_error", run_script_error_case),
     ])

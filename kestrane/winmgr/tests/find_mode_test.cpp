@@ -19,6 +19,7 @@
 #include "kestrane/find/sort_fields.h"
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/res/kestrane_commands.h"
+#include "kestrane/winmgr/commands.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/resources.h"
 #include "kestrane/viewsvc/docdata.h"

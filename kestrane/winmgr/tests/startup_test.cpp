@@ -11,6 +11,7 @@
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/join_document.h"
 #include "kestrane/res/kestrane_ids.h"
+#include "kestrane/res/kestrane_messages.h"
 #include "kestrane/winmgr/cmdline.h"
 #include "kestrane/winmgr/docopen.h"
 #include "platform/user/dialog.h"
@@ -104,6 +105,24 @@ TEST_F(ProgramTest, StartsAndEndsInOrder) {
 // The program's own start binds the palette module ahead of the main
 // window and lets it go at the end; a missing module is reported there,
 // once per run, and the program starts all the same.
+// The splash screen disables the frame as it closes, which takes the focus
+// away; once the start is done the frame has it back, so that the
+// program's keys work with no document open (Ctrl+O).
+TEST_F(ProgramTest, TheFrameHasTheFocusBackOnceTheStartIsDone) {
+    Start({});
+    HWND frame = AppState().mainFrame;
+    ASSERT_TRUE(frame);
+    ASSERT_EQ(GetActiveWindow(), frame);
+    EnableWindow(frame, FALSE);
+    ASSERT_FALSE(GetFocus());
+    SendMessageA(frame, kMsgStartupDone, 0, 0);
+    testkit::PumpUntilIdle();
+    EXPECT_TRUE(IsWindowEnabled(frame));
+    const HWND focus = GetFocus();
+    ASSERT_TRUE(focus);
+    EXPECT_TRUE(focus == frame || IsChild(frame, focus));
+}
+
 TEST_F(ProgramTest, ThePaletteModuleIsBoundAtTheStartAndAMissingOneReportedOnce) {
     ASSERT_TRUE(testkit::CopyFromBuild("zvuir21.so"));
     const std::string report = "Kestrane could not load the properties palette.";

@@ -1,8 +1,10 @@
 // The status panes over a running program: the record shown and the found
 // count follow the record moves; the title leaves them to the panes.
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "kestrane/chrome/status_bar.h"
 #include "kestrane/formview/design_select.h"
@@ -12,6 +14,7 @@
 #include "kestrane/winmgr/app.h"
 #include "kestrane/winmgr/tests/record_fixture.h"
 #include "platform/kernel/module.h"
+#include "platform/testkit/dc_journal.h"
 
 using namespace winmgr_test;
 
@@ -110,6 +113,37 @@ TEST_F(StatusPaneTest, TitleLeavesTheModeAndRecordToThePanes) {
     Command(IDM_NEW_RECORD);
     EXPECT_NE(Title().find("New record"), std::string::npos) << Title();
     EXPECT_EQ(Title().find("Browse"), std::string::npos) << Title();
+}
+
+// A document without records says so: none found, no record number, and
+// its form's boxes stay empty (never the field's name as a value); a new
+// document, whose table names no file yet, finds none, not an unknown
+// count.
+TEST_F(StatusPaneTest, ADocumentWithoutRecordsFindsNoneAndShowsNoValue) {
+    ASSERT_NE(StatusBarHandle(), 0u);
+    HWND empty = OpenDocumentFile((dir_ + "/Orders.dbf").c_str());
+    ASSERT_TRUE(empty);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(Pane(kCountsIndex), "Found 0 of 0");
+    EXPECT_EQ(Pane(kRecordIndex), " ");
+    HWND view = GetDlgItem(empty, kViewWindowId);
+    ASSERT_TRUE(view);
+    const AJoin *join = static_cast<const AJoin *>(AppState().currentJoin);
+    ASSERT_TRUE(join);
+    char name[64] = "";
+    ASSERT_GT(JoinFieldDisplayName(const_cast<AJoin *>(join), MakeFieldID(1, 1), name, sizeof name, 0), 0);
+    std::vector<std::string> texts;
+    {
+        testkit::DcJournal journal;
+        InvalidateRect(view, nullptr, TRUE);
+        UpdateWindow(view);
+        texts = journal.Texts();
+    }
+    // The label says the name once; the value says nothing.
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string(name)), 1) << ::testing::PrintToString(texts);
+    Command(IDM_FILE_NEW);
+    EXPECT_EQ(Pane(kCountsIndex), "Found 0");
+    EXPECT_EQ(Pane(kRecordIndex), " ");
 }
 
 } // namespace

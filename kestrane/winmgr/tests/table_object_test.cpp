@@ -2,8 +2,10 @@
 // table placed on a form, stored with the document and painted there, and
 // the messages a worksheet's table object answers for its grid.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,14 +13,19 @@
 #include "kestrane/dbcore/join_document.h"
 #include "kestrane/dbcore/join_views.h"
 #include "kestrane/dbcore/privileges.h"
+#include "kestrane/formview/design_select.h"
 #include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
+#include "kestrane/formview/recordview.h"
 #include "kestrane/formview/viewdata.h"
+#include "kestrane/grid/data/grid_attach.h"
 #include "kestrane/grid/data/grid_data.h"
 #include "kestrane/grid/data/table_messages.h"
 #include "kestrane/grid/data/table_object.h"
 #include "kestrane/grid/data/table_paint.h"
 #include "kestrane/grid/model/axes.h"
+#include "kestrane/grid/model/cell_template.h"
+#include "kestrane/grid/model/items.h"
 #include "kestrane/grid/panes/pane.h"
 #include "kestrane/grid/view/grid_undo.h"
 #include "kestrane/grid/view/view_formats.h"
@@ -222,6 +229,120 @@ TEST_F(TableObjectTest, AStaticTableOnAFormIsStoredReopenedAndPainted) {
     EXPECT_FALSE(IsTableObjectWindow(HWND()));
 }
 
+// A static table copied and pasted in design keeps its grid: the pasted
+// table has the same columns and a grid of its own (the two are deleted
+// apart). A copy of a table without a grid pastes without one.
+TEST_F(TableObjectTest, ACopiedStaticTablePastesWithItsGrid) {
+    const FieldID name = Field("Name");
+    const uint16_t index = PlaceStaticTable({Field("Id"), name});
+    ASSERT_NE(index, 0);
+    const std::vector<std::string> headings = Headings(StaticTableGrid(ObjectAt(index)));
+    ASSERT_EQ(headings.size(), 2u);
+    SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_DESIGN_MODE, 0);
+    testkit::PumpUntilIdle();
+    ASSERT_TRUE(Doc()->modeWord & kModeDesign);
+    auto tables = [this] {
+        Doc();
+        std::vector<uint16_t> out;
+        const ObjectTableDescriptor *t = CurrentObjectTable();
+        for (uint16_t i = 1; t && i <= t->highestIndex; ++i)
+            if (DesignObject *o = ObjectAt(i); o && o->proc && SendObjectMessage(o, ObjMsgGetKind, 0, 0) == ObjTable)
+                out.push_back(i);
+        return out;
+    };
+    DeselectAllObjects();
+    ASSERT_EQ(SelectDesignObject(index, 0), 1);
+    SendMessageA(view_, WM_COMMAND, IDM_COPY, 0);
+    testkit::PumpUntilIdle();
+    SendMessageA(view_, WM_COMMAND, IDM_PASTE, 0);
+    testkit::PumpUntilIdle();
+    const std::vector<uint16_t> now = tables();
+    ASSERT_EQ(now.size(), 2u) << "the copy pasted beside the table";
+    const uint16_t pasted = now[0] == index ? now[1] : now[0];
+    AGridData *copy = StaticTableGrid(ObjectAt(pasted));
+    ASSERT_TRUE(copy) << "the pasted table has a grid";
+    EXPECT_NE(copy, StaticTableGrid(ObjectAt(index)));
+    EXPECT_EQ(Headings(copy), headings);
+    EXPECT_EQ(Fields(copy->columns), (std::vector<FieldID>{Field("Id"), name}));
+    // The original deleted, the copy still paints its names.
+    DeleteDesignObject(index, 0, 1);
+    ASSERT_TRUE(StaticTableGrid(ObjectAt(pasted)));
+    SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_BROWSE_MODE, 0);
+    testkit::PumpUntilIdle();
+    const std::vector<std::string> painted = Painted();
+    EXPECT_TRUE(Has(painted, "Ada")) << ::testing::PrintToString(painted);
+}
+
+// Two static tables on a form paint through the one hidden window of the
+// table objects, loaded with each one's grid in turn: each shows its own
+// column. The window is a hidden child of the main frame of its own class;
+// destroying it takes its view along, and the next paint makes both again.
+TEST_F(TableObjectTest, TablesPaintThroughOneHiddenWindowOfTheirClass) {
+    ASSERT_NE(PlaceStaticTable({Field("Name")}), 0);
+    const std::vector<std::string> one = Painted();
+    ASSERT_TRUE(TablePaintingView());
+    const HWND window = TablePaintingView()->HostWindow();
+    EXPECT_TRUE(IsTableObjectWindow(window));
+    EXPECT_EQ(GetParent(window), AppState().mainFrame);
+    EXPECT_FALSE(IsWindowVisible(window));
+    EXPECT_EQ(GetWindowLongA(window, GWL_STYLE) & (WS_CHILD | WS_POPUP), WS_CHILD);
+    char name[64] = "";
+    ASSERT_GT(GetClassNameA(window, name, sizeof name), 0);
+    char wanted[64];
+    std::snprintf(wanted, sizeof wanted, "tvu%x", unsigned(AppState().programInstance.Value()));
+    EXPECT_STREQ(name, wanted);
+    WNDCLASSA wc{};
+    ASSERT_TRUE(GetClassInfoA(AppState().programInstance, name, &wc));
+    EXPECT_EQ(wc.style, UINT(CS_OWNDC | CS_DBLCLKS));
+    EXPECT_EQ(wc.cbWndExtra, 4);
+    EXPECT_EQ(wc.hbrBackground, HBRUSH::FromValue(COLOR_BTNFACE + 1));
+    EXPECT_EQ(TablePaintingView()->showScrollBars, 0);
+    // A message to the window outside a paint leaves the document's view
+    // window the drawing window afterwards.
+    Doc();
+    const HWND drawing = AppState().currentViewWindow;
+    ASSERT_TRUE(drawing);
+    SendMessageA(window, WM_SIZE, 0, MAKELPARAM(10, 10));
+    EXPECT_EQ(AppState().currentViewWindow, drawing);
+    // While a page prints (a printer's DC is the view's DC), a message to
+    // the window leaves the printer's DCs and the document's window current
+    // afterwards: no screen DC comes under the page.
+    {
+        AppStateBlock &st = AppState();
+        const HDC screen = st.viewDC, reference = st.referenceDC, measuring = st.measuringDC;
+        HDC printer = CreateCompatibleDC(HDC());
+        ASSERT_TRUE(printer);
+        st.viewDC = st.printDC = printer;
+        SendMessageA(window, WM_SIZE, 0, MAKELPARAM(10, 10));
+        EXPECT_EQ(st.viewDC, printer);
+        EXPECT_EQ(st.referenceDC, reference);
+        EXPECT_EQ(st.measuringDC, measuring);
+        EXPECT_EQ(st.currentViewWindow, drawing);
+        st.viewDC = screen;
+        st.printDC = HDC();
+        DeleteDC(printer);
+    }
+
+    // A second table of another column (over the first): both columns
+    // paint, through the same window.
+    Doc();
+    const uint16_t second = PlaceStaticTable({Field("Id")});
+    ASSERT_NE(second, 0);
+    DesignObject *o = ObjectAt(second);
+    const std::vector<std::string> headings = Headings(StaticTableGrid(o));
+    ASSERT_EQ(headings.size(), 1u);
+    const std::vector<std::string> two = Painted();
+    EXPECT_TRUE(Has(two, "Ada")) << ::testing::PrintToString(two);
+    EXPECT_TRUE(Has(two, headings[0].c_str())) << ::testing::PrintToString(two);
+    EXPECT_EQ(TablePaintingView()->HostWindow(), window);
+
+    DestroyWindow(window);
+    const std::vector<std::string> again = Painted();
+    EXPECT_TRUE(Has(again, "Ada")) << ::testing::PrintToString(again);
+    ASSERT_TRUE(TablePaintingView());
+    EXPECT_TRUE(IsTableObjectWindow(TablePaintingView()->HostWindow()));
+}
+
 // The colours, font, option word and flag bits of a worksheet's selected
 // cells are read and changed through its table object; a colour message
 // without a colour chosen answers none.
@@ -415,6 +536,99 @@ TEST_F(TableObjectTest, TheCurrentCellsTextIsGivenInABlock) {
     EXPECT_EQ(SendObjectMessage(ObjectAt(index), 78, kMsgQuery | 1, reinterpret_cast<uintptr_t>(&colour)), 0);
 }
 
+// The text of the current row in the column a heading names (any case),
+// the current cell staying where it was; the option flag of a column by
+// its FieldID and of the selected columns (common, or -1 when they
+// differ); the flags and the field box template of the column at the
+// current cell.
+TEST_F(TableObjectTest, TheColumnsGiveTheirTextFlagsAndTemplates) {
+    mmViewWin *grid = ShowSelectedWorksheet(false);
+    ASSERT_TRUE(grid && grid->HasCurrentCell());
+    const FieldID name = Field("Name");
+    const FieldID first = grid->xAxis->ItemAt(grid->selection->anchor.first)->GetFieldId();
+    ASSERT_NE(first, name);
+    struct TextCase {
+        uint32_t flags;
+        const char *heading;
+        const char *text; // null: no block
+    };
+    const TextCase texts[] = {
+        {0x0140, "NAME", "Ada"},
+        {0x0140, "name", "Ada"},
+        {0x0140, "No such column", nullptr},
+        {0x0100, "Name", nullptr}, // the text not asked for
+    };
+    for (const TextCase &c : texts) {
+        const HGLOBAL block = HGLOBAL::FromValue(uint32_t(Send(15, c.flags, reinterpret_cast<uintptr_t>(c.heading))));
+        if (!c.text) {
+            EXPECT_FALSE(block) << c.heading;
+            continue;
+        }
+        ASSERT_TRUE(block) << c.heading;
+        const char *text = static_cast<const char *>(GlobalLock(block));
+        EXPECT_STREQ(text, c.text);
+        GlobalUnlock(block);
+        GlobalFree(block);
+        EXPECT_EQ(CurrentGridView()->xAxis->ItemAt(CurrentGridView()->selection->anchor.first)->GetFieldId(), first)
+            << "the current cell went back";
+    }
+    EXPECT_EQ(Send(15, 0x0040 | kMsgQuery, 0), 1);
+
+    // Command states over one cell, then over every cell selected: the
+    // summaries and the styles take a band, the column totals of a table
+    // (its formula column) any selection, its row totals and a band's item
+    // none.
+    struct StateCase {
+        uint32_t command;
+        ObjectResult onCell, onAll;
+    };
+    const StateCase states[] = {
+        {IDM_SUMMARY_FIRST, 0, 1},          {IDM_SUMMARY_LAST, 0, 1},        {IDM_STYLE_DIALOG, 0, 1},
+        {IDM_CROSSTAB_COLUMN_TOTALS, 1, 1}, {IDM_CROSSTAB_ROW_TOTALS, 0, 0}, {IDM_CROSSTAB_BAND_ITEM, 0, 0},
+        {IDM_IMPORT_PICTURE, 0, 0},
+    };
+    ASSERT_EQ(Send(92, 0, 0), 4) << "one cell current";
+    for (const StateCase &c : states)
+        EXPECT_EQ(Send(ObjMsgCommandState, c.command, 0), c.onCell) << c.command << " on a cell";
+    SelectAll(CurrentGridView());
+    for (const StateCase &c : states)
+        EXPECT_EQ(Send(ObjMsgCommandState, c.command, 0), c.onAll) << c.command << " on all";
+
+    // The option flag: the Name column's list flag set, the others not.
+    grid = CurrentGridView();
+    VPos *at = grid->xAxis->FirstPosition();
+    std::unique_ptr<VPos> walk(at ? at->Clone() : nullptr);
+    ASSERT_TRUE(walk && FindItemByFieldId(grid->xAxis, name, walk.get()));
+    VItem *nameColumn = grid->xAxis->ItemAt(walk.get());
+    nameColumn->flags |= kItemListFromField10;
+    EXPECT_EQ(Send(72, kMsgQuery, name), 0x0800);
+    EXPECT_EQ(Send(72, kMsgQuery, first), 0);
+    EXPECT_EQ(Send(72, kMsgQuery, 0xA0A0A0A0u), -1) << "no column of that field";
+    SelectAll(grid);
+    EXPECT_EQ(Send(72, kMsgQuery, 0), -1) << "the selected columns differ";
+    nameColumn->flags &= uint16_t(~kItemListFromField10);
+    EXPECT_EQ(Send(72, kMsgQuery, 0), 0);
+
+    // The flags of the column at the current cell, and its template.
+    VItem *current = grid->xAxis->ItemAt(grid->selection->anchor.first);
+    ASSERT_TRUE(current);
+    EXPECT_EQ(Send(40, kMsgQuery, 0), GetCellTemplateFlags(current, grid->xAxis));
+    EXPECT_EQ(Send(40, kMsgSet, 0x0400) & 0x0400, 0x0400) << "the template's flag word changed";
+    auto *templ = reinterpret_cast<DesignObject *>(Send(118, kMsgQuery, 0));
+    ASSERT_TRUE(templ);
+    EXPECT_EQ(SendObjectMessage(templ, ObjMsgGetKind, 0, 0), ObjTableField);
+    EXPECT_EQ(SendObjectMessage(templ, ObjMsgFieldRef, kMsgQuery, 0), ObjectResult(current->GetFieldId()));
+    DestroyCellTemplate();
+    // A static table has no current column.
+    Doc();
+    ASSERT_EQ(SwitchToView(1, HGLOBAL(), 1), 1);
+    testkit::PumpUntilIdle();
+    const uint16_t index = PlaceStaticTable({name});
+    ASSERT_NE(index, 0);
+    EXPECT_EQ(SendObjectMessage(ObjectAt(index), 118, kMsgQuery, 0), 0);
+    EXPECT_FALSE(SendObjectMessage(ObjectAt(index), 15, 0x0040, 0));
+}
+
 // A table object drawn with the rubber band is made at the band's
 // rectangle holding no grid: the process's create record never becomes
 // its grid. Without the end flag, or for a band without extent, nothing is
@@ -456,6 +670,102 @@ TEST_F(TableObjectTest, ARubberBandMakesAnEmptyTableAtItsRectangle) {
         SendObjectMessage(&templ, ObjMsgDestroy, 0, 0);
     }
     hooks.trackRubberBand = kept;
+}
+
+// The table objects' window is made at the first message a table object
+// gets; while a table paints, the window stands under the document's view
+// window, and under the main frame again afterwards.
+namespace placing {
+HWND g_parentWhenSized;
+WNDPROC g_tableProc = nullptr;
+LRESULT CALLBACK Spy(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SIZE)
+        g_parentWhenSized = GetParent(window);
+    return CallWindowProcA(g_tableProc, window, message, wParam, lParam);
+}
+} // namespace placing
+
+TEST_F(TableObjectTest, TheWindowIsMadeAtTheFirstMessageAndPaintsUnderTheView) {
+    const uint16_t index = PlaceStaticTable({Field("Name")});
+    ASSERT_NE(index, 0);
+    ReleaseTablePaintingView();
+    char name[64];
+    std::snprintf(name, sizeof name, "tvu%x", unsigned(AppState().programInstance.Value()));
+    const HWND frame = AppState().mainFrame;
+    ASSERT_FALSE(FindWindowExA(frame, HWND(), name, nullptr));
+    Doc();
+    EXPECT_EQ(SendObjectMessage(ObjectAt(index), 90, 0, 0), 0x1000);
+    const HWND window = FindWindowExA(frame, HWND(), name, nullptr);
+    ASSERT_TRUE(window) << "made at the message, a child of the main frame";
+    EXPECT_TRUE(IsTableObjectWindow(window));
+
+    placing::g_tableProc =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&placing::Spy)));
+    ASSERT_TRUE(placing::g_tableProc);
+    placing::g_parentWhenSized = HWND();
+    const std::vector<std::string> texts = Painted();
+    SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(placing::g_tableProc));
+    EXPECT_TRUE(Has(texts, "Ada")) << ::testing::PrintToString(texts);
+    EXPECT_EQ(placing::g_parentWhenSized, view_) << "sized to the table under the view window";
+    EXPECT_EQ(GetParent(window), frame);
+}
+
+// A table object asks to stand in its view's body; on a crosstab view, in
+// the root's first band (a side panel is passed over), the body without one.
+TEST_F(TableObjectTest, ATableIsPlacedInTheBodyOrACrosstabsFirstBand) {
+    ASSERT_TRUE(ShowSelectedWorksheet());
+    const uint16_t index = TableObject();
+    ASSERT_NE(index, 0);
+    ViewData *v = View();
+    ASSERT_TRUE(v);
+    auto *root = static_cast<PanelContainer *>(v->rootContainer);
+    ASSERT_TRUE(root);
+    auto place = [&] {
+        RECT r{};
+        PlaceRequest q{&r, AreaRef{}};
+        EXPECT_EQ(SendObjectMessage(ObjectAt(index), ObjMsgPlaceInArea, 0, reinterpret_cast<uintptr_t>(&q)), 1);
+        EXPECT_EQ(q.area.container, root);
+        return q.area.code;
+    };
+    EXPECT_EQ(place(), kAreaContainerBody);
+    const uint16_t kept = v->viewFlags;
+    v->viewFlags |= kViewCrosstabBit;
+    const uint16_t bands = root->panelCount;
+    EXPECT_EQ(place(), bands ? root->panels[0].code : kAreaContainerBody);
+    PanelEntry side{};
+    side.flags = kPanelLeft;
+    side.size = 1440;
+    side.styleRef = kNoStyleRef;
+    PanelEntry band{};
+    band.size = 1440;
+    band.styleRef = kNoStyleRef;
+    AreaRef at{kAreaContainerBody, root};
+    ASSERT_TRUE(InsertContainerPanel(&at, &side));
+    ASSERT_TRUE(InsertContainerPanel(&at, &band));
+    uint16_t firstBand = 0;
+    for (uint16_t i = 0; i < root->panelCount && !firstBand; ++i)
+        if (!(root->panels[i].flags & (kPanelLeft | kPanelRight)))
+            firstBand = root->panels[i].code;
+    ASSERT_NE(firstBand, 0);
+    EXPECT_EQ(place(), firstBand);
+    v->viewFlags = kept;
+    EXPECT_EQ(place(), kAreaContainerBody);
+}
+
+// The caption hands a worksheet's grid its title: a title given becomes
+// the grid's; the caption's own refresh (an empty title) keeps the title a
+// user set.
+TEST_F(TableObjectTest, ACaptionRefreshKeepsTheGridsTitle) {
+    ASSERT_TRUE(ShowSelectedWorksheet());
+    char title[kGridTitleBuffer] = "Customers by town";
+    ASSERT_EQ(Send(kObjMsgGridTitle, kMsgSet, reinterpret_cast<uintptr_t>(title)), 1);
+    RefreshViewTitle(frame_, Doc()->currentView);
+    char got[kGridTitleBuffer] = "";
+    ASSERT_EQ(Send(kObjMsgGridTitle, kMsgQuery, reinterpret_cast<uintptr_t>(got)), 1);
+    EXPECT_STREQ(got, "Customers by town");
+    GetViewCaption(Doc()->currentView, "Towns", 0);
+    ASSERT_EQ(Send(kObjMsgGridTitle, kMsgQuery, reinterpret_cast<uintptr_t>(got)), 1);
+    EXPECT_STREQ(got, "Towns");
 }
 
 } // namespace table_object_test

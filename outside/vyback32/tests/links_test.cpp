@@ -100,7 +100,7 @@ TEST_F(Links, LinksSurviveReopenAndAreWalkedBothWays) {
     ASSERT_TRUE(RsLinkRecords(c, a, RS_LINK_ENTRY, 1));
     EXPECT_TRUE(RsLinkRecords(b, a, RS_LINK_ENTRY, 1)); // already there: kept once
     EXPECT_FALSE(RsLinkRecords(a, a, RS_LINK_ENTRY, 1));
-    EXPECT_FALSE(RsLinkRecords(a, c, RS_LINK_CONFLICT, 1)); // reserved
+    EXPECT_FALSE(RsLinkRecords(a, c, 7, 1)); // no such type
     PlClearError();
     Reopen();
     a = Entry(1);
@@ -569,3 +569,49 @@ TEST_F(Links, DroppedTableLeavesNothingBehindAndRecordNumbersCount) {
 }
 
 } // namespace
+
+// Conflict links: walked on their own, passed over by the other walks; the
+// state of a copy (its main record given back), of a main record and of an
+// entry in no conflict; the book's main records with copies.
+TEST_F(Links, ConflictLinksJoinAMainRecordToItsCopies) {
+    MEMREC *main = Entry(1), *copy1 = Entry(2), *copy2 = Entry(3), *other = Entry(4);
+    EXPECT_EQ(RsGetConflictRecords(book_, 1024), nullptr);
+    ASSERT_TRUE(RsLinkRecords(main, copy1, RS_LINK_CONFLICT, 0)) << rstest::PendingText();
+    ASSERT_TRUE(RsLinkRecords(main, copy2, RS_LINK_CONFLICT, 0));
+    ASSERT_TRUE(RsLinkRecords(main, other, RS_LINK_ENTRY, 1));
+    EXPECT_TRUE(RsHasLinks(main, RS_LINK_CONFLICT));
+    EXPECT_FALSE(RsHasLinks(other, RS_LINK_CONFLICT));
+    EXPECT_EQ(FarNames(main), (std::multiset<std::string>{"entry 4"}));
+    std::vector<std::string> copies;
+    for (MEMLINK *l = RsFirstLink(main, static_cast<int32_t>(RS_LINK_CONFLICT)); l && l != RS_FAILED_LINK;
+         l = RsNextLink(main)) {
+        EXPECT_EQ(RsGetLinkType(l), RS_LINK_CONFLICT);
+        MEMREC *far = RsOpenLinkTarget(l, 1);
+        ASSERT_TRUE(far && far != RS_FAILED_RECORD);
+        copies.push_back(static_cast<const char *>(RsGetField(far, 1)));
+        RsReleaseRecord(far, 0);
+        RsReleaseLink(l);
+    }
+    EXPECT_EQ(copies, (std::vector<std::string>{"entry 2", "entry 3"}));
+    MEMREC *given = nullptr;
+    EXPECT_EQ(RsGetConflictState(copy2, &given), RS_CONFLICT_COPY);
+    ASSERT_TRUE(given);
+    EXPECT_EQ(RsCompareIds(given, main), 0);
+    RsReleaseRecord(given, 0);
+    EXPECT_EQ(RsGetConflictState(main, &given), RS_CONFLICT_MAIN);
+    EXPECT_EQ(given, main);
+    RsReleaseRecord(given, 0);
+    EXPECT_EQ(RsGetConflictState(other, &given), RS_CONFLICT_NONE);
+    EXPECT_EQ(given, nullptr);
+    MEMREC **mains = RsGetConflictRecords(book_, 1024);
+    ASSERT_TRUE(mains && mains != RS_FAILED_RECORD_ARRAY);
+    ASSERT_TRUE(mains[0]);
+    EXPECT_EQ(RsCompareIds(mains[0], main), 0);
+    EXPECT_EQ(mains[1], nullptr);
+    RsFreeRecordArray(mains);
+    // Kept: the links go both ways round; the records stay.
+    EXPECT_TRUE(RsUnlinkRecords(copy1, main, RS_LINK_CONFLICT));
+    EXPECT_EQ(RsGetConflictState(copy1, nullptr), RS_CONFLICT_NONE);
+    EXPECT_EQ(RsGetConflictState(main, nullptr), RS_CONFLICT_MAIN);
+    EXPECT_EQ(FarNames(main), (std::multiset<std::string>{"entry 4"}));
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/kernel/module.h"
@@ -285,4 +286,57 @@ TEST(DateControl, HoldsOneDateAndReportsTextThatIsNone) {
     }
     PlClearError();
     DestroyWindow(parent);
+}
+
+TEST(TextValueControl, PairsTextsWithValuesAndReadsATypedText) {
+    ASSERT_TRUE(PlRegisterTextValueControl());
+    ASSERT_TRUE(PlRegisterTextValueControl());
+    HWND parent = Frame();
+    HWND control = CreateWindowExA(0, PL_TEXTVALUE_CLASS, "", WS_CHILD | WS_VISIBLE, 5, 5, 120, 22, parent,
+                                   HMENU::FromValue(707), HINSTANCE{}, nullptr);
+    ASSERT_TRUE(control);
+    EXPECT_EQ(SendMessageA(control, PL_TV_SETKIND, 1287, 0), 1);
+    EXPECT_EQ(SendMessageA(control, PL_TV_SETKIND, 7, 0), -1);
+    auto inner = HWND::FromValue(static_cast<uint32_t>(SendMessageA(control, PL_TV_GETINNER, 0, 0)));
+    ASSERT_TRUE(IsWindow(inner));
+    EXPECT_EQ(GetParent(inner), control);
+    auto edit = HWND::FromValue(static_cast<uint32_t>(SendMessageA(control, PL_TV_GETEDIT, 0, 0)));
+    EXPECT_TRUE(IsWindow(edit));
+    EXPECT_EQ(GetParent(edit), inner);
+    for (auto [text, value] : {std::pair<const char *, LPARAM>{"Office", 11}, {"Home", 22}}) {
+        LRESULT i = SendMessageA(inner, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+        SendMessageA(inner, CB_SETITEMDATA, static_cast<WPARAM>(i), value);
+    }
+    // Nothing chosen: no value. A picked item, a typed text naming an item
+    // (case ignored), a text of the user's own.
+    EXPECT_EQ(PlGetControlValue(inner), 0u);
+    SendMessageA(inner, CB_SETCURSEL, 1, 0);
+    EXPECT_EQ(PlGetControlValue(inner), 22u);
+    SetWindowTextA(inner, "office");
+    EXPECT_EQ(PlGetControlValue(inner), 11u);
+    SendMessageA(inner, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    SetWindowTextA(inner, "555-0100");
+    EXPECT_EQ(PlGetControlValue(inner), 0u);
+    EXPECT_EQ(SendMessageA(control, PL_TV_GETLENGTH, 0, 0), 8);
+    char text[6] = "";
+    EXPECT_EQ(SendMessageA(control, PL_TV_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text)), 5);
+    EXPECT_STREQ(text, "555-0");
+    EXPECT_EQ(SendMessageA(control, PL_TV_GETTEXT, 0, 0), 0);
+    EXPECT_EQ(PlGetControlValue(HWND{}), 0u);
+    DestroyWindow(parent);
+}
+
+TEST(RandomNumbers, StayBelowTheirBoundAndSpreadOverIt) {
+    PlRandomize();
+    bool seen[7] = {};
+    for (int i = 0; i < 700; ++i) {
+        int32_t n = PlRandom(7);
+        ASSERT_GE(n, 0);
+        ASSERT_LT(n, 7);
+        seen[n] = true;
+    }
+    for (bool s : seen)
+        EXPECT_TRUE(s);
+    EXPECT_EQ(PlRandom(0), 0);
+    EXPECT_EQ(PlRandom(-5), 0);
 }

@@ -1,13 +1,17 @@
-// Strings, collections, exceptions, libraries and system values.
+// Strings, collections, exceptions, libraries, system values and windows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "outside/zvoco30/iwindow.h"
 #include "outside/zvoco30/zvoco30.h"
 #include "platform/gdi/gdi.h"
+#include "platform/testkit/user_kit.h"
+#include "platform/user/controls/controls.h"
 #include "platform/user/sysmetrics.h"
+#include "platform/user/user.h"
 
 namespace {
 
@@ -95,6 +99,79 @@ TEST(Zvoco30Fonts, FacesSizesAndWhatThePlatformChose) {
     // A face that is not installed is stood in for: no match number.
     EXPECT_EQ(IFont("No Such Face Here", 10).matchNumber(), 0);
     EXPECT_THROW(font.applyTo(HWND()), IInvalidRequest);
+}
+
+// Rectangles are the library's (y up from the bottom of the parent's client
+// area, of the screen for a frame); "~" is the mnemonic, "&" literal.
+TEST(Zvoco30Windows, CoordinatesTextsAndClicks) {
+    const int screen = GetSystemMetrics(SM_CYSCREEN);
+    IFrameWindow frame(7, HWND(), IRectangle{20, 30, 320, 230}, WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 0,
+                       "~File && More");
+    ASSERT_TRUE(frame.isValid());
+    RECT rc{};
+    GetWindowRect(frame.handle(), &rc);
+    EXPECT_EQ(rc.left, 20);
+    EXPECT_EQ(rc.bottom, screen - 30);
+    EXPECT_EQ(rc.top, screen - 230);
+    EXPECT_EQ(frame.rect(), (IRectangle{20, 30, 320, 230}));
+    char text[64] = {};
+    GetWindowTextA(frame.handle(), text, sizeof text);
+    EXPECT_STREQ(text, "&File &&&& More");
+    EXPECT_EQ(frame.text(), "~File && More");
+    IPlainWindow client(1, &frame, IRectangle{});
+    frame.setClient(&client);
+    EXPECT_EQ(client.clientHeight(), frame.clientHeight());
+    ICheckBox box(5, &client, IRectangle{10, 10, 110, 34});
+    GetWindowRect(box.handle(), &rc);
+    POINT top_left{rc.left, rc.top};
+    ScreenToClient(client.handle(), &top_left);
+    EXPECT_EQ(top_left.y, client.clientHeight() - 34);
+    // The box does not check itself; its handlers see the click first and
+    // its observers hear of it while notifications are on.
+    struct Toggle : IHandler {
+        bool dispatchHandlerEvent(IEvent &event) override {
+            if (event.message != IWM_BUTTON_CLICK)
+                return false;
+            auto *b = static_cast<ICheckBox *>(event.window);
+            b->setCheckState(b->checkState() ? 0 : 1);
+            return true;
+        }
+    } toggle;
+    struct Count : INotificationObserver {
+        int clicks = 0;
+        void handleNotification(IWindow &, INotification what) override {
+            clicks += what == INotification::buttonClicked;
+        }
+    } observer;
+    toggle.handleEventsFor(&box);
+    box.addObserver(&observer);
+    box.click();
+    EXPECT_EQ(box.checkState(), 1);
+    EXPECT_EQ(observer.clicks, 0); // notifications off
+    box.enableNotification();
+    box.click();
+    EXPECT_EQ(box.checkState(), 0);
+    EXPECT_EQ(observer.clicks, 1);
+    box.setCheckState(2);
+    EXPECT_EQ(SendMessageA(box.handle(), BM_GETCHECK, 0, 0), BST_INDETERMINATE);
+}
+
+// The modal loop runs the platform's messages (the responder acts in it)
+// and ends with dismiss's value; the window active before is disabled
+// meanwhile.
+TEST(Zvoco30Windows, AModalLoopEndsWithDismiss) {
+    IFrameWindow owner(1, HWND(), IRectangle{0, 0, 200, 200}, WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 0, "Owner");
+    SetActiveWindow(owner.handle());
+    IFrameWindow frame(2, HWND(), IRectangle{10, 10, 110, 110}, WS_OVERLAPPED | WS_CAPTION, 0, "Modal");
+    bool owner_disabled = false;
+    testkit::Respond("dismiss", [&] {
+        owner_disabled = !IsWindowEnabled(owner.handle());
+        frame.dismiss(0x1234);
+    });
+    EXPECT_EQ(frame.showModally(), 0x1234);
+    EXPECT_TRUE(owner_disabled);
+    EXPECT_TRUE(IsWindowEnabled(owner.handle()));
+    EXPECT_FALSE(frame.isModal());
 }
 
 } // namespace

@@ -270,3 +270,14 @@ TEST(GdiErrors, BadHandlesAndPointersFailCleanly) {
 }
 
 } // namespace
+
+TEST(GdiObjects, TheLiveObjectCountFollowsCreationAndDeletion) {
+    DWORD start = GetGuiResources(HANDLE(), GR_GDIOBJECTS);
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(1, 2, 3));
+    HDC dc = CreateCompatibleDC(HDC());
+    EXPECT_EQ(GetGuiResources(HANDLE(), GR_GDIOBJECTS), start + 2);
+    DeleteObject(pen);
+    DeleteDC(dc);
+    EXPECT_EQ(GetGuiResources(HANDLE(), GR_GDIOBJECTS), start);
+    EXPECT_EQ(GetGuiResources(HANDLE(), GR_USEROBJECTS), 0u);
+}

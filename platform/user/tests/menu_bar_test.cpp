@@ -385,4 +385,50 @@ TEST(PopupMenus, SubmenusCascade) {
     DestroyWindow(w);
 }
 
+// A menu break starts a column to the right of the one before; right and
+// left move between the columns, and the mouse finds the items there.
+TEST(PopupMenus, AMenuBreakStartsAColumnToTheRight) {
+    HWND w = MakeBarOwner("BarOwner");
+    HMENU menu = CreatePopupMenu();
+    AppendMenuA(menu, MF_STRING, 70, "&One");
+    AppendMenuA(menu, MF_STRING, 71, "T&wo");
+    AppendMenuA(menu, MF_STRING, 72, "Three");
+    AppendMenuA(menu, MF_STRING | MF_MENUBREAK, 73, "&Beside");
+    AppendMenuA(menu, MF_STRING, 74, "&Under");
+
+    // Down selects One, right goes across to Beside, down to Under, left
+    // back to the row of Under in the first column (Two).
+    RECT popup{};
+    testkit::Respond("across the columns", [&popup] {
+        GetWindowRect(NewestPopup(), &popup);
+        for (UINT vk : {VK_DOWN, VK_RIGHT, VK_DOWN, VK_LEFT, VK_RETURN})
+            testkit::KeyPress(vk);
+    });
+    EXPECT_EQ(71, TrackPopupMenu(menu, TPM_RETURNCMD, 100, 100, 0, w, nullptr));
+    EXPECT_TRUE(Has("menuselect 73"));
+    EXPECT_TRUE(Has("menuselect 74"));
+    // Three items high, not five; wider than one column of these labels.
+    int rows = popup.bottom - popup.top - 2 * GetSystemMetrics(SM_CYBORDER);
+    EXPECT_LT(rows, 4 * 18);
+    EXPECT_GE(rows, 3 * 18);
+
+    // The mouse: the top of the right half is Beside.
+    testkit::Respond("click Beside", [] {
+        RECT r;
+        GetWindowRect(NewestPopup(), &r);
+        int x = r.right - 5, y = r.top + 5;
+        testkit::MouseDown(x, y);
+        testkit::MouseUp(x, y);
+    });
+    EXPECT_EQ(73, TrackPopupMenu(menu, TPM_RETURNCMD, 100, 100, 0, w, nullptr));
+    // Right on the last column without a submenu stays where it is.
+    testkit::Respond("right at the edge", [] {
+        for (UINT vk : {VK_DOWN, VK_RIGHT, VK_RIGHT, VK_RETURN})
+            testkit::KeyPress(vk);
+    });
+    EXPECT_EQ(73, TrackPopupMenu(menu, TPM_RETURNCMD, 100, 100, 0, w, nullptr));
+    DestroyMenu(menu);
+    DestroyWindow(w);
+}
+
 } // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Writes the class icons of the script dialog controls (pointers of the
 language library): 9212 any control, 9203 a command button, 9205 a check
-box, 9206 an option button.
+box, 9206 an option button; and the extension's own pointer 100 (a ring
+with a cross, hot spot (15, 15)) that MousePointer 2 shows.
 
     /usr/bin/python3 art/mkicon.py art      (run from ide/controls/res)
 """
@@ -46,9 +47,21 @@ OPTION = picture(["...####..."] +
                  [".##oooo##."] +
                  ["...####..."])
 
+RING = picture(["..........#########"[:19].rjust(20, ".")] +
+               [".......##" + "o" * 13 + "##"] +
+               ["......#" + "o" * 17 + "#"] * 6 +
+               ["......#" + "o" * 8 + "#" + "o" * 8 + "#"] * 6 +
+               ["#" * 31] +
+               ["......#" + "o" * 8 + "#" + "o" * 8 + "#"] * 6 +
+               ["......#" + "o" * 17 + "#"] * 6 +
+               [".......##" + "o" * 13 + "##"] +
+               ["...........#########"])
+
 ICONS = {"control.cur": CONTROL, "command.cur": COMMAND, "check.cur": CHECK, "option.cur": OPTION}
 
 if __name__ == "__main__":
     for name, lines in ICONS.items():
         with open(os.path.join(sys.argv[1], name), "wb") as f:
             f.write(cursor_file(lines, 0, 0))
+    with open(os.path.join(sys.argv[1], "pointer.cur"), "wb") as f:
+        f.write(cursor_file(RING, 15, 15))

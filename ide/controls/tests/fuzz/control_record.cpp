@@ -1,8 +1,10 @@
 // Fuzz target: a control's record (fixed, version, extent, stock-property
-// with the font record, component blocks) read from arbitrary bytes.
+// with the font record, component blocks) read from arbitrary bytes, and
+// the whole records of a label and a list box (with its item list).
 #include <cstddef>
 #include <cstdint>
 
+#include "ide/controls/classes.h"
 #include "ide/controls/control.h"
 #include "ide/controls/stream.h"
 #include "zvscto31/zvscto31.h"
@@ -25,6 +27,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (block(c, s, ev) != ZORVA_STREAM_OK)
             break;
     somFree(o);
+    for (SOMClass *cls : {label, ZorvaListBoxNewClass(0, 8)}) {
+        SOMObject *kind = somNewObject(cls);
+        zorva::StreamSeek(s, ev, 0, ZORVA_SEEK_SET, nullptr);
+        SomArgWriter w;
+        w.AppendTargetAndEnvironment(kind, ev);
+        uint32_t handle = s->somHandle();
+        w.Append(tk_objref, &handle);
+        int32_t status = 0;
+        somDispatch(kind, somIdFromString("Load"), &status, w.data(), w.size());
+        somExceptionFree(ev);
+        somFree(kind);
+    }
     somFree(s);
     SOM_DestroyLocalEnvironment(ev);
     return 0;

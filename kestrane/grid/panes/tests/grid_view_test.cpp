@@ -3,6 +3,7 @@
 // window, headless in a window of our own (the view's mapping in twips).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -10,6 +11,8 @@
 
 #include "kestrane/dbcore/docfile/docstream.h"
 #include "kestrane/dbcore/records/join_record.h"
+#include "kestrane/dbcore/records/record_read.h"
+#include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/grid/data/grid_attach.h"
 #include "kestrane/grid/data/grid_data.h"
 #include "kestrane/grid/panes/grid_pane.h"
@@ -231,6 +234,46 @@ TEST_F(GridViewTest, TheThumbNearTheEndOfAnUnknownCountAsksForTheLastRecord) {
     // what was read.
     EXPECT_TRUE(view_->selection->anchor.second->IsLast());
     EXPECT_EQ(Row(), 39);
+}
+
+// The record window is read into the record caches: from the window's
+// first row each record of it is kept, then the window as a whole, the rest
+// of the found set let go (the first row header is the primary one); the
+// window stops at the last record and the rows shown do not move.
+TEST_F(GridViewTest, TheRecordWindowIsReadIntoTheCaches) {
+    struct Kept {
+        int32_t first, last;
+        bool release;
+        bool operator==(const Kept &) const = default;
+    };
+    static std::vector<Kept> *kept;
+    std::vector<Kept> calls;
+    kept = &calls;
+    const RecordViewHooks saved = RecordViewServices();
+    RecordViewServices().cacheKeepRecords = [](AJoinRecord *record, AJoinRecord *last, uint16_t, bool release) {
+        kept->push_back({GetCurrentRecordNumber(record), GetCurrentRecordNumber(last), release});
+    };
+    VHeaderPane *rows = Rows();
+    for (int pages : {0, 1, 3}) {
+        SCOPED_TRACE(testing::Message() << pages << " pages down");
+        for (int k = 0; k < pages; ++k)
+            Key(VK_NEXT);
+        const int32_t shown = rows->firstPosition->GetIndex();
+        calls.clear();
+        rows->PrefetchRecords(1);
+        const int32_t start = rows->cacheStart;
+        EXPECT_LE(start, shown);
+        const int32_t end = std::min<int32_t>(start + rows->cacheCount, 40);
+        std::vector<Kept> expected;
+        for (int32_t n = start + 1; n <= end; ++n)
+            expected.push_back({n, n, false});
+        expected.push_back({start + 1, end, true});
+        EXPECT_EQ(calls, expected);
+        EXPECT_EQ(rows->firstPosition->GetIndex(), shown);
+        auto *first = static_cast<VRecordPos *>(rows->firstPosition.get());
+        EXPECT_EQ(GetCurrentRecordNumber(first->GetViewRecordBuffer()), shown + 1);
+    }
+    RecordViewServices() = saved;
 }
 
 TEST_F(GridViewTest, RecordWindowOfSmallPanes) {

@@ -12,12 +12,15 @@ the band of row marks at the worksheet's left, makes the worksheet a
 crosstab of the towns (its NAME column counted per town). File > Print and
 Return in the print dialog print it to the PDF printer: the first page
 shows every town of the table once, each on a line of its own with a
-count (pdftotext reads them). File > Exit without saving ends the program
+count (pdftotext reads them), its words as high as the table's text is
+on paper (pdftotext's word boxes, not only its text layer). File > Exit without saving ends the program
 cleanly. With KST_KEEP_PRINTED=FOLDER the printed PDF is copied there.
 """
 
 import os
+import re
 import shutil
+import subprocess
 import sys
 import time
 
@@ -57,6 +60,20 @@ def drag_town_onto_rows(p, display, window, work):
     time.sleep(0.5)
 
 
+# The table's text is 8 to 12 points on paper: a word box of pdftotext
+# (a glyph's ascent to descent) stands between these heights in points.
+WORD_HEIGHTS = (7.0, 16.0)
+
+
+def word_heights(pdf):
+    """(text, height in points) of each word box of the first page
+    (pdftotext -bbox)."""
+    boxes = subprocess.run(["pdftotext", "-bbox", "-f", "1", "-l", "1", pdf, "-"], check=True,
+                           capture_output=True, text=True).stdout
+    return [(text, float(y1) - float(y0)) for y0, y1, text in
+            re.findall(r'<word xMin="[^"]*" yMin="([^"]*)" xMax="[^"]*" yMax="([^"]*)">([^<]*)</word>', boxes)]
+
+
 def crosstab_print_case(p, display, window, work, customers, printed, sheet):
     drag_town_onto_rows(p, display, window, work)
     towns = sorted({c["TOWN"] for c in customers if c["TOWN"]})
@@ -65,6 +82,15 @@ def crosstab_print_case(p, display, window, work, customers, printed, sheet):
     pdf, text = print_to_pdf(p, display, window, printed, towns[0].split()[0])
     if os.environ.get("KST_KEEP_PRINTED"):
         shutil.copytree(printed, os.environ["KST_KEEP_PRINTED"], dirs_exist_ok=True)
+    # The words are printed at the text's size, not shrunk to a sliver that
+    # the text layer still reads.
+    words = word_heights(pdf)
+    if not words:
+        fail(f"the printed crosstab's first page has no words (see {pdf})")
+    for word, h in words:
+        if not WORD_HEIGHTS[0] <= h <= WORD_HEIGHTS[1]:
+            fail(f"the printed crosstab shows {word!r} {h:.2f} points high, not at the table's text size "
+                 f"(see {pdf})\n{p.errors()}")
     first = text.split("\f")[0]
     lines = [" ".join(line.split()) for line in first.splitlines() if line.strip()]
     for town in towns:

@@ -27,6 +27,7 @@
 #include "kestrane/grid/view/view_services.h"
 #include "kestrane/grid/view/view_render.h"
 #include "kestrane/res/kestrane_commands.h"
+#include "kestrane/formview/design_undo.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/intl.h"
 #include "kestrane/shell/messages.h"
@@ -458,6 +459,35 @@ std::string BornOf(mmViewWin *view, int number) {
         GetFieldText(text, sizeof text, kBorn, 0, static_cast<AJoinRecord *>(Doc()->editState.record)) < 0)
         return "<none>";
     return text;
+}
+
+// A value typed into a cell is the document's undo while its record is
+// still being changed: Edit > Undo is available after the edit and puts
+// the old value back, which is what the table keeps.
+TEST_F(GridEditTest, UndoAfterACellEditPutsTheOldValueBack) {
+    const auto nameOfThird = [this] {
+        // Moving away writes the record; the third record read again.
+        EXPECT_TRUE(GoToGridRecord(view_, 1));
+        EXPECT_TRUE(GoToGridRecord(view_, 3));
+        return NameOf(static_cast<AJoinRecord *>(Doc()->editState.record));
+    };
+    const auto type = [this](const char *text) {
+        ASSERT_NO_FATAL_FAILURE(Select(1, 2));
+        SendMessageA(window_, WM_CHAR, 'Z', 0);
+        ASSERT_TRUE(view_->cellEditor);
+        SetWindowTextA(view_->cellEditor->Window(), text);
+        ASSERT_EQ(view_->activePane->EndCellEdit(0), 1);
+        ASSERT_EQ(view_->cellEditor, nullptr);
+    };
+    ClearUndoState();
+    ASSERT_NO_FATAL_FAILURE(Select(1, 2));
+    EXPECT_EQ(GridCommandEnabled(view_, IDM_UNDO), 0);
+    ASSERT_NO_FATAL_FAILURE(type("Zelda"));
+    EXPECT_EQ(nameOfThird(), "Zelda");
+    ASSERT_NO_FATAL_FAILURE(type("Yvonne"));
+    EXPECT_EQ(GridCommandEnabled(view_, IDM_UNDO), 1);
+    EXPECT_EQ(Command(IDM_UNDO), 1);
+    EXPECT_EQ(nameOfThird(), "Zelda");
 }
 
 // Today's date into a date cell: through an open editor its whole text is

@@ -232,6 +232,38 @@ TEST_F(PrintLayoutTest, EveryColumnIsLaidOutAndTheDocumentRestored) {
     EXPECT_EQ(join_->changed, 0);
 }
 
+// A column narrower on the screen than its values (the dates, the names)
+// prints in a box as wide as its widest value in the box's own font: the
+// columns after it move right, and each heading spans its box.
+TEST_F(PrintLayoutTest, ANarrowColumnPrintsWideEnoughForItsValues) {
+    constexpr int32_t kNarrowPixels = 4;
+    for (VItem *item : static_cast<VListAxis *>(view_->xAxis)->items)
+        item->SetSize(kNarrowPixels * AppState().twipsPerPixel);
+    const int32_t narrow = kNarrowPixels * AppState().twipsPerPixel * 16;
+    ASSERT_EQ(Layout(0).unmarked, 0);
+    std::vector<RECT> boxes, headings;
+    void *kept = AppState().currentViewData;
+    AppState().currentViewData = GlobalLock(view_->printLayout);
+    for (uint16_t i = 1; DesignObject *o = ObjectAt(i); ++i)
+        if (o->proc)
+            (o->area.code == 1 ? headings : boxes).push_back(GetObjectRect(o));
+    GlobalUnlock(view_->printLayout);
+    AppState().currentViewData = kept;
+    const auto byLeft = [](const RECT &a, const RECT &b) { return a.left < b.left; };
+    std::sort(boxes.begin(), boxes.end(), byLeft);
+    std::sort(headings.begin(), headings.end(), byLeft);
+    ASSERT_EQ(boxes.size(), static_cast<VListAxis *>(view_->xAxis)->items.size());
+    ASSERT_EQ(headings.size(), boxes.size());
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GT(boxes[i].right - boxes[i].left, narrow);
+        if (i > 0)
+            EXPECT_GE(boxes[i].left, boxes[i - 1].right);
+        EXPECT_EQ(headings[i].left, boxes[i].left);
+        EXPECT_EQ(headings[i].right, boxes[i].right);
+    }
+}
+
 // What a page shows is inside the page's body: the header (headings, the
 // title) at its top, the footer at its bottom, the rows' field boxes between
 // them below the headings; the pages lay the records' rows out there.

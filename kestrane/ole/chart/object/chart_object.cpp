@@ -31,7 +31,6 @@
 namespace {
 
 // Paint flags: the page goes to the output (print or preview).
-constexpr uint32_t kPaintOutput = 0x20;
 // Message 15: the edit ends.
 constexpr uint32_t kEditEnds = 0x04;
 constexpr uint32_t kCommandMessage = 273;
@@ -43,20 +42,27 @@ constexpr uint32_t kButtonDown = 513, kButtonUp = 514;
 // The chart types without axes (pies and their kin) get no titles.
 bool IsPieType(int32_t type) { return type == 13 || type == 18; }
 
+// The chart-open flag: a chart of the program is open for editing.
+bool g_chartOpen = false;
+
 bool Placeholders() {
     const DocumentData *d = Doc();
     return d && (d->optionWord & kOptionChartPlaceholders);
 }
 
-void SetTitle(AfidInstance *instance, int32_t title, std::string text) {
+// The title of an axis: the axis (3 the category axis, 4 the value axis)
+// selected, its title part (index 0) chosen, the text given; the title is
+// made visible too, since the engine draws an axis title only when asked to.
+void SetTitle(AfidInstance *instance, int32_t axis, std::string text) {
     if (text.empty() || text.size() > size_t(kMaxTitle))
         return;
     if (text.size() > 1)
         std::transform(text.begin() + 1, text.end(), text.begin() + 1,
                        [](unsigned char c) { return char(std::tolower(c)); });
-    AFIDSetInstanceLongProperty(instance, kChartPropSelect, 3);
-    AFIDSetInstanceLongProperty(instance, kChartPropTitleKind, title);
+    AFIDSetInstanceLongProperty(instance, kChartPropSelect, axis);
+    AFIDSetInstanceLongProperty(instance, kChartPropTitleKind, 0);
     SetChartTextProperty(instance, kChartPropText, text);
+    AFIDSetInstanceLongProperty(instance, kChartPropVisible, 1);
     AFIDSetInstanceLongProperty(instance, kChartPropSelect, 0);
 }
 
@@ -145,14 +151,25 @@ ObjectResult Create(DesignObject *o, uint32_t flags, uintptr_t data) {
 ObjectResult Destroy(DesignObject *o, uint32_t flags, uintptr_t data) {
     ChartHostRecord *record = ChartRecordOf(o);
     if (record && record->activated) {
-        if (IsChartInstanceFlagSet(o))
-            return ForwardMessageToChart(o, {kCommandMessage, kCommandDeleteSelection, 0});
+        // A chart being edited with an element of its own selected deletes
+        // that element; a chart not open is destroyed whatever its engine
+        // reports selected (forwarding reaches only an open chart, and the
+        // object would otherwise never go).
+        if (record->open && IsChartInstanceFlagSet(o)) {
+            ChartWindowMessage m{};
+            m.message = kCommandMessage;
+            m.wParam = kCommandDeleteSelection;
+            return ForwardMessageToChart(o, m);
+        }
         if (record->open)
             CloseOpenChart(record);
     }
     FreeRecord(o);
     return DefaultObjectProc(o, ObjMsgDestroy, flags, data);
 }
+
+constexpr int32_t kChartElementSeries = 6;
+constexpr int32_t kChartElementCategory = 23;
 
 ObjectResult CommandState(DesignObject *o, uint32_t flags, uintptr_t data) {
     const uint32_t command = flags & 0x7FFF;
@@ -242,6 +259,16 @@ AGridData *ShareChartGrid(DesignObject *o) {
 
 bool ChartLocked(DesignObject *o) { return IsChartInstanceFlagSet(o); }
 
+// The chart commands' long properties of the component (5 read, 6 write).
+intptr_t ChartLongProperty(DesignObject *o, int op, uint16_t id, intptr_t value) {
+    ChartHostRecord *record = ChartRecordOf(o);
+    if (!record || !record->instance || !record->activated)
+        return op == 5 ? -1 : 0;
+    if (op == 5)
+        return AFIDGetInstanceLongProperty(record->instance, id);
+    return AFIDSetInstanceLongProperty(record->instance, id, value);
+}
+
 // Message 8: the object is made at the end of the rubber band; a chart
 // drawn with the tool gets the chart data of the current view and its
 // instance (the assistant, when there is one, makes the data instead).
@@ -319,11 +346,11 @@ void SetChartTitlesFromData(ChartHostRecord *record) {
     auto *join = static_cast<AJoin *>(AppState().currentJoin);
     if (d.row_fields.size() == 1 && join)
         if (const AFieldEntry *field = JoinGetField(join, d.row_fields.front()))
-            SetTitle(record->instance, 0 /* title 3: the category axis */, field->desc.name);
+            SetTitle(record->instance, 3 /* the category axis */, field->desc.name);
     if (d.value_fields.size() == 1) {
         char caption[kMaxTitle + 1] = "";
         ChartDataValueCaption(chart, caption, sizeof caption);
-        SetTitle(record->instance, 1 /* title 4: the value axis */, caption);
+        SetTitle(record->instance, 4 /* the value axis */, caption);
     }
 }
 
@@ -355,6 +382,7 @@ bool OpenChartForEditing(DesignObject *o) {
     if (!AFIDOpen(record->instance, 0, 0))
         return false;
     record->open = true;
+    g_chartOpen = true;
     if (GetChartHostHooks().refreshCommands)
         GetChartHostHooks().refreshCommands();
     return true;
@@ -364,6 +392,7 @@ void CloseOpenChart(ChartHostRecord *record) {
     if (!record || !record->open)
         return;
     record->open = false;
+    g_chartOpen = false;
     if (record->instance) {
         if (AppState().viewDC)
             SetChartDeviceProperties(record, AppState().viewDC, RECT{}, false);
@@ -408,6 +437,8 @@ intptr_t ForwardMessageToChart(DesignObject *o, const ChartWindowMessage &m) {
     }
     return answer;
 }
+
+bool IsChartOpenForEditing() { return g_chartOpen; }
 
 bool IsChartInstanceFlagSet(DesignObject *o) {
     ChartHostRecord *record = ChartRecordOf(o);
@@ -626,10 +657,83 @@ ObjectResult ChartDesignObjectProc(DesignObject *o, uint16_t message, uint32_t f
     }
 }
 
+void MarkChartSelection() {
+    const ViewData *v = View();
+    ObjectTableDescriptor *t = CurrentObjectTable();
+    if (!v || !t)
+        return;
+    uint16_t seen = 0;
+    for (uint16_t i = 1; i <= t->highestIndex && seen < v->selectionCount; ++i) {
+        DesignObject *o = ObjectAt(i);
+        if (!o || !o->proc || !o->selected)
+            continue;
+        ++seen;
+        if (ChartRecordOf(o)) {
+            AppState().chartSelected = 1;
+            return;
+        }
+    }
+}
+
+int ChartCommandState(uint32_t command) {
+    switch (command) {
+    case 10301:
+    case 10312:
+    case 10316:
+    case 10317:
+    case 10319:
+    case 10321:
+    case 10328:
+    case 10330:
+        return 0;
+    default:
+        return 1;
+    }
+}
+
+ChartSelectedElement DecodeChartSelectedElement(intptr_t value) {
+    const uint32_t bits = uint32_t(value);
+    ChartSelectedElement e;
+    e.type = int32_t(bits & 0xFF);
+    e.first = int32_t((bits >> 8) & 0xFF);
+    const uint32_t second = (bits >> 16) & 0xFFF;
+    e.second = second == 0xFFF ? -1 : int32_t(second);
+    return e;
+}
+
+bool CanFindRecordsFromChartSelection() {
+    const ViewData *v = View();
+    ObjectTableDescriptor *t = CurrentObjectTable();
+    if (!v || !t || v->selectionCount != 1)
+        return false;
+    DesignObject *chart = nullptr;
+    for (uint16_t i = 1; i <= t->highestIndex && !chart; ++i)
+        if (DesignObject *o = ObjectAt(i); o && o->proc && o->selected)
+            chart = o;
+    ChartHostRecord *record = chart ? ChartRecordOf(chart) : nullptr;
+    if (!record || !record->instance)
+        return false;
+    const ChartSelectedElement e =
+        DecodeChartSelectedElement(AFIDGetInstanceLongProperty(record->instance, kChartPropSelectedElement));
+    if (e.type == kChartElementCategory)
+        return true;
+    if (e.type != kChartElementSeries)
+        return false;
+    if (e.second >= 0)
+        return true;
+    // The column levels: the column fields' groups and the value entries.
+    const AChartData *data = ChartDataOf(chart);
+    if (!data)
+        return false;
+    const ChartDefinition &d = data->Definition();
+    return d.column_fields.size() + (d.value_fields.empty() ? 0 : 1) >= 2;
+}
+
 void InstallChartObjects() {
     SetObjectKindProcOverride(ObjChart, ChartDesignObjectProc);
     CrosstabPlanServices().shareObjectGrid = ShareChartGrid;
     FormViewServices().isChartLocked = ChartLocked;
+    FormViewServices().chartLongProperty = ChartLongProperty;
     // A new chart is defined with the chart assistant: without it the tool
     // stays unavailable.
     FormViewServices().canMakeCharts = [] { return GetChartHostHooks().editChartWithAssistant != nullptr; };

@@ -10,6 +10,7 @@
 #include "kestrane/objects/object.h"
 #include "kestrane/ole/chart/chart_host.h"
 #include "kestrane/ole/chart/object/chart_data.h"
+#include "platform/user/messages.h"
 
 struct CreateRecord;
 struct DocStream;
@@ -33,12 +34,9 @@ constexpr uint16_t kChartMsgEditData = 100;
 constexpr uint16_t kChartMsgReadTransfer = 101;
 constexpr uint16_t kChartMsgNotifyData100 = 126;
 
-// Message 94's data: a window message for the engine.
-struct ChartWindowMessage {
-    uint32_t message;
-    uintptr_t wParam;
-    intptr_t lParam;
-};
+// Message 94's data: a window message for the engine, as the design view
+// hands it on (the platform's message record; its window and time unused).
+using ChartWindowMessage = MSG;
 
 ObjectResult ChartDesignObjectProc(DesignObject *object, uint16_t message, uint32_t flags, uintptr_t data);
 // The record of a chart object (null for any other object).
@@ -59,6 +57,8 @@ void SetChartTitlesFromData(ChartHostRecord *record);
 // Opens the chart for editing in place (1), closes it.
 bool OpenChartForEditing(DesignObject *object);
 void CloseOpenChart(ChartHostRecord *record);
+// The chart-open flag: set while a chart is open for editing.
+bool IsChartOpenForEditing();
 // The chart's data computed again (now: the flag clear) or at its next
 // paint (the flag set).
 void SetChartRecomputePending(DesignObject *object, bool pending);
@@ -66,6 +66,28 @@ void SetChartRecomputePending(DesignObject *object, bool pending);
 intptr_t ForwardMessageToChart(DesignObject *object, const ChartWindowMessage &message);
 // Whether the chart reports a selection of its own (property 0xAE01).
 bool IsChartInstanceFlagSet(DesignObject *object);
+
+// Word 271 of the application state set when one of the current view's
+// selected objects is a chart (the caller clears it before).
+void MarkChartSelection();
+// The application's command state of the commands the open chart's
+// component carries out itself (its icon bar's 10301, 10312, 10316, 10317,
+// 10319, 10321, 10328, 10330): 0, unavailable to the program; 1 for any
+// other command.
+int ChartCommandState(uint32_t command);
+// The chart element selected in the engine (property 0xAE02): its type
+// (6 a series, 23 a category), its first index and its second (-1: none).
+struct ChartSelectedElement {
+    int32_t type = 0;
+    int32_t first = 0;
+    int32_t second = -1;
+};
+ChartSelectedElement DecodeChartSelectedElement(intptr_t value);
+// Whether the found set can be narrowed to the records of the selected
+// chart element: the current view has exactly one selected object, a chart,
+// whose element is a category, or a series that names a category too or
+// whose data has at least two column levels.
+bool CanFindRecordsFromChartSelection();
 
 // The chart's own part in the document after the common part, its size,
 // and the transfer block of copies (over the stream of the copy).

@@ -16,7 +16,9 @@
 #include "kestrane/ole/chart/chart_host.h"
 #include "platform/gdi/gdi.h"
 #include "platform/testkit/dc_journal.h"
+#include "platform/user/help.h"
 #include "platform/testkit/testkit.h"
+#include "zvcher22/chart_component.h"
 
 namespace {
 
@@ -121,6 +123,52 @@ TEST_F(ChartHost, RequestAnswers) {
     EXPECT_TRUE(record->ranges.separate_x_values);
     EXPECT_EQ(ChartHostRequest(ChartSession(), nullptr, 64775, 1, 0), 0);
     EXPECT_EQ(ChartHostRequest(ChartSession(), instance, 0x1234, 0, 0), 0);
+}
+
+// The engine's help request opens the help file its class names (in the
+// engine's directory) with ">STEPS", at a topic, owned by the main window.
+TEST_F(ChartHost, HelpOpensTheEnginesHelpFileAtATopic) {
+    ChartHostRecord *record = NewChart();
+    ASSERT_NE(record, nullptr);
+    static const HWND main = HWND::FromValue(0x4711);
+    GetChartHostHooks().mainWindow = [] { return main; };
+    const int before = KstHelpRequestCount();
+    EXPECT_EQ(ChartHostRequest(ChartSession(), record->instance, 65403, 0, 0), 1);
+    ASSERT_EQ(KstHelpRequestCount(), before + 1);
+    const KstHelpRequest help = KstLastHelpRequest();
+    EXPECT_EQ(help.window, main);
+    EXPECT_EQ(help.command, UINT(HELP_CONTEXT));
+    // The engine's language module names the file; the engine puts its
+    // own directory before it.
+    const std::string named = "zchr22en.hlp>STEPS";
+    ASSERT_GT(help.file.size(), named.size()) << help.file;
+    EXPECT_EQ(help.file.substr(help.file.size() - named.size()), named);
+    // Without an instance nothing is opened.
+    EXPECT_EQ(ChartHostRequest(ChartSession(), nullptr, 65403, 0, 0), 1);
+    EXPECT_EQ(KstHelpRequestCount(), before + 1);
+}
+
+// The engine's request for the host's private services (the palette link
+// "INFO", a memory service "MEM ") is answered by the host's hook: the
+// services it has are written to their places, the others left alone.
+TEST_F(ChartHost, PrivateServicesComeFromTheHostsHook) {
+    ChartHostRecord *record = NewChart();
+    ASSERT_NE(record, nullptr);
+    static int palette = 0;
+    GetChartHostHooks().getPrivateServices = [](const uint32_t *ids, void **out) {
+        for (int i = 0; ids[i]; ++i)
+            if (ids[i] == CHT_TAG_INFO)
+                out[i] = &palette;
+    };
+    const uint32_t tags[] = {CHT_TAG_MEM, CHT_TAG_INFO, 0};
+    int kept = 0;
+    void *out[2] = {&kept, nullptr};
+    EXPECT_EQ(ChartHostRequest(ChartSession(), record->instance, 65511, reinterpret_cast<intptr_t>(tags),
+                               reinterpret_cast<intptr_t>(out)),
+              1);
+    EXPECT_EQ(out[0], &kept);
+    EXPECT_EQ(out[1], &palette);
+    GetChartHostHooks().getPrivateServices = nullptr;
 }
 
 TEST_F(ChartHost, StateSavedAndLoadedBack) {

@@ -18,6 +18,8 @@
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/find/summary_plan.h"
 #include "kestrane/find/tests/summary_fixture.h"
+#include "kestrane/formview/design_command.h"
+#include "kestrane/formview/design_select.h"
 #include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/grid/model/crosstab_values.h"
@@ -267,6 +269,165 @@ TEST_F(ChartObjectTest, TheToolsChartShowsTheViewsFirstTextByTheTotalOfItsFirstN
     const std::vector<std::string> texts = PaintedTexts(o);
     for (const char *text : {"Ada", "Cy", "10"})
         EXPECT_TRUE(Has(texts, text)) << text << " in " << ::testing::PrintToString(texts);
+}
+
+} // namespace
+
+namespace {
+
+// A new chart of one row field and one value field names its category axis
+// after the field (its first letter kept, the others lower-cased) and its
+// value axis after the value caption; both are drawn.
+TEST_F(ChartObjectTest, ANewChartsAxesShowTheRowFieldAndTheValueCaption) {
+    DesignObject *o = AddChart(AChartData::FromDefinition(NamesByTotal()));
+    ASSERT_NE(o, nullptr);
+    ASSERT_TRUE(MakeNewChart(o, nullptr));
+    char caption[100] = "";
+    ChartDataValueCaption(ChartDataOf(o), caption, sizeof caption);
+    ASSERT_NE(caption[0], 0);
+    std::string value = caption;
+    std::transform(value.begin() + 1, value.end(), value.begin() + 1,
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    const std::vector<std::string> texts = PaintedTexts(o);
+    EXPECT_TRUE(Has(texts, "Name")) << ::testing::PrintToString(texts);
+    EXPECT_TRUE(Has(texts, value)) << value << " in " << ::testing::PrintToString(texts);
+}
+
+} // namespace
+
+namespace {
+
+// The design view's chart commands reach the chart found among the
+// selection (the last chart when none is selected, which becomes the
+// selection) and act on the chart's own selection, here the category
+// axis: 4261 turns the text toggle 1284 (a component property) on and off
+// again, 4262 turns 1286 and 4263 turns 1285; 4260 clears every toggle.
+TEST_F(ChartObjectTest, TheDesignChartCommandsToggleTheSelectedChartsProperties) {
+    DesignObject *o = AddChart(AChartData::FromDefinition(NamesByTotal()));
+    ASSERT_NE(o, nullptr);
+    ASSERT_TRUE(MakeNewChart(o, nullptr));
+    AfidInstance *instance = ChartRecordOf(o)->instance;
+    // The category axis (its labels, a text) is the chart's selection.
+    AFIDSetInstanceLongProperty(instance, kChartPropSelect, 3);
+    ASSERT_NE(AFIDGetInstanceLongProperty(instance, 1284), -1);
+    const intptr_t bold = AFIDGetInstanceLongProperty(instance, 1284);
+    LRESULT result = 0;
+    const uint16_t index = FindSelectedChart();
+    ASSERT_NE(index, 0);
+    EXPECT_EQ(ObjectAt(index), o);
+    EXPECT_TRUE(o->selected);
+    const struct {
+        UINT command;
+        uint16_t property;
+        intptr_t expected;
+    } steps[] = {
+        {4261, 1284, bold ? 0 : 1},
+        {4261, 1284, bold ? 1 : 0},
+        {4262, 1286, 1},
+        {4263, 1285, 1},
+        {4261, 1284, bold ? 0 : 1},
+        {4260, 1284, 0},
+        {4260, 1286, 0},
+        {4260, 1285, 0},
+    };
+    for (const auto &step : steps) {
+        ASSERT_EQ(DesignViewCommand(HWND(), step.command, HWND(), 0, &result), 1) << step.command;
+        EXPECT_EQ(AFIDGetInstanceLongProperty(instance, step.property), step.expected)
+            << step.command << " " << step.property;
+    }
+    // Not open for editing, the chart goes with its object although its
+    // engine still reports a selection (the fixture's end destroys it).
+    EXPECT_TRUE(IsChartInstanceFlagSet(o));
+    EXPECT_FALSE(ChartRecordOf(o)->open);
+}
+
+} // namespace
+
+namespace {
+
+// The commands the open chart's component carries out itself are
+// unavailable to the program; its neighbours stay available.
+TEST(ChartCommandStateTest, TheComponentsOwnCommandsAreUnavailable) {
+    for (uint32_t command : {10301u, 10312u, 10316u, 10317u, 10319u, 10321u, 10328u, 10330u})
+        EXPECT_EQ(ChartCommandState(command), 0) << command;
+    for (uint32_t command : {10300u, 10302u, 10318u, 10329u, 10331u, 4261u})
+        EXPECT_EQ(ChartCommandState(command), 1) << command;
+}
+
+// Property 0xAE02: the type in the low byte, the first index in the next,
+// the second in bits 16-27 (all set: none).
+TEST(ChartCommandStateTest, TheSelectedElementIsDecoded) {
+    const struct {
+        intptr_t value;
+        int32_t type, first, second;
+    } cases[] = {
+        {0x0FFF0306, 6, 3, -1},
+        {0x00020117, 23, 1, 2},
+        {0x7FFF0000, 0, 0, -1},
+        {0xF0050206, 6, 2, 5}, // bits above 27 ignored
+    };
+    for (const auto &c : cases) {
+        const ChartSelectedElement e = DecodeChartSelectedElement(c.value);
+        EXPECT_EQ(e.type, c.type) << std::hex << c.value;
+        EXPECT_EQ(e.first, c.first) << std::hex << c.value;
+        EXPECT_EQ(e.second, c.second) << std::hex << c.value;
+    }
+}
+
+// Word 271 is set when a selected object is a chart, not for a selected
+// object of another kind; a find from the chart's selection is offered
+// only with the chart alone selected and a category (or a series naming a
+// category) chosen in it: this chart has one column level.
+TEST_F(ChartObjectTest, TheChartSelectionIsMarkedAndOffersAFind) {
+    DesignObject *o = AddChart(AChartData::FromDefinition(NamesByTotal()));
+    ASSERT_NE(o, nullptr);
+    ASSERT_TRUE(MakeNewChart(o, nullptr));
+    AfidInstance *instance = ChartRecordOf(o)->instance;
+    DesignObject templ{};
+    templ.proc = DefaultObjectProc;
+    const uint16_t other = AddDesignObject(templ, 0, AreaRef{kAreaContainerBody, &root_});
+    ASSERT_NE(other, 0);
+
+    DeselectAllObjects();
+    AppState().chartSelected = 0;
+    MarkChartSelection();
+    EXPECT_EQ(AppState().chartSelected, 0u);
+    EXPECT_FALSE(CanFindRecordsFromChartSelection());
+
+    SelectDesignObject(other, 0);
+    AppState().chartSelected = 0;
+    MarkChartSelection();
+    EXPECT_EQ(AppState().chartSelected, 0u);
+    EXPECT_FALSE(CanFindRecordsFromChartSelection());
+
+    const uint16_t index = FindSelectedChart(); // the only chart, now selected alone
+    ASSERT_NE(index, 0);
+    AppState().chartSelected = 0;
+    MarkChartSelection();
+    EXPECT_EQ(AppState().chartSelected, 1u);
+
+    const struct {
+        intptr_t element;
+        bool offered;
+    } cases[] = {
+        {0x0FFF0117, true},  // a category
+        {0x00020006, true},  // a series and a category
+        {0x0FFF0006, false}, // a series alone over one column level
+        {0x0FFF0003, false}, // an axis
+    };
+    for (const auto &c : cases) {
+        AFIDSetInstanceLongProperty(instance, kChartPropSelectedElement, c.element);
+        ASSERT_EQ(AFIDGetInstanceLongProperty(instance, kChartPropSelectedElement), c.element) << std::hex << c.element;
+        EXPECT_EQ(CanFindRecordsFromChartSelection(), c.offered) << std::hex << c.element;
+    }
+
+    // With the other object selected too, no find.
+    SelectDesignObject(other, kSelectAdd);
+    AppState().chartSelected = 0;
+    MarkChartSelection();
+    EXPECT_EQ(AppState().chartSelected, 1u);
+    AFIDSetInstanceLongProperty(instance, kChartPropSelectedElement, 0x0FFF0117);
+    EXPECT_FALSE(CanFindRecordsFromChartSelection());
 }
 
 } // namespace

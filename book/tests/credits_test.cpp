@@ -1,0 +1,85 @@
+// The credits show (event 5391) on the running book: Escape held ends it
+// after its first frame with every drawing object given back and the desk
+// shown again; a narrow desk takes a smaller font; a desk too narrow for 6
+// points, and a book without a desk, give 0.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "alm32b/events.h"
+#include "alm32b/pageview.h"
+#include "alm32b/shell.h"
+#include "book/tests/address_util.h"
+#include "platform/gdi/gdi.h"
+#include "platform/kernel/time.h"
+#include "platform/testkit/dc_journal.h"
+#include "platform/testkit/user_kit.h"
+#include "platform/testkit/virtual_clock.h"
+#include "platform/user/input.h"
+
+using namespace booktest;
+
+namespace creditstest {
+
+class Credits : public AddressBookTest {
+  protected:
+    testkit::VirtualClock clock;
+    bool DeskShown(HWND window) {
+        POBJECTTREE desk = PumpGetObjectFromID(window, BOOK_OBJ_DESK);
+        return desk && !(PumpObjectAttributes(desk)->flags & OBJ_HIDDEN);
+    }
+    int32_t Start(HWND window, WPARAM how) {
+        EVENTPARMBLOCK block{};
+        return PumpRaiseObjectEvent(window, BE_STARTCREDITS, how, 0, nullptr, &block);
+    }
+};
+
+TEST_F(Credits, EscapeHeldEndsTheShowAfterAFrameWithEverythingGivenBack) {
+    Run([this](HWND window) {
+        ASSERT_TRUE(DeskShown(window));
+        // A narrow book: the lines fit a smaller font, and the show runs.
+        pageviewtest::SizeClient(window, 420, 400);
+        testkit::PumpUntilIdle();
+        for (WPARAM how : {WPARAM(0), WPARAM(1), WPARAM(2)}) {
+            SCOPED_TRACE(how);
+            DWORD objects = GetGuiResources(HANDLE(), GR_GDIOBJECTS);
+            testkit::DcJournal journal;
+            testkit::KeyDown(VK_ESCAPE);
+            EXPECT_NE(Start(window, how), PUMP_FAILED);
+            testkit::KeyUp(VK_ESCAPE);
+            // One composed frame copied to the window, the first name line drawn.
+            size_t shown = 0;
+            for (const KstJournalEntry &e : journal.Entries(window))
+                shown += e.kind == KstJournalKind::BitBlt && e.rop == SRCCOPY;
+            EXPECT_GE(shown, 1u);
+            EXPECT_LE(shown, 2u);
+            EXPECT_EQ(journal.Texts().empty(), false);
+            EXPECT_EQ(GetGuiResources(HANDLE(), GR_GDIOBJECTS), objects);
+            EXPECT_TRUE(DeskShown(window));
+            EXPECT_FALSE(PlIsErrorPending());
+        }
+    });
+}
+
+TEST_F(Credits, ADeskTooNarrowForSixPointsOrNoDeskGivesNothing) {
+    Run([this](HWND window) {
+        POBJECTTREE desk = PumpGetObjectFromID(window, BOOK_OBJ_DESK);
+        ASSERT_TRUE(desk);
+        RECT kept = PumpObjectAttributes(desk)->rect;
+        PumpObjectAttributes(desk)->rect.right = kept.left + 4;
+        DWORD objects = GetGuiResources(HANDLE(), GR_GDIOBJECTS);
+        EXPECT_EQ(Start(window, 0), PUMP_FAILED);
+        EXPECT_EQ(PlGetPendingError(), 6u);
+        PlClearError();
+        EXPECT_EQ(GetGuiResources(HANDLE(), GR_GDIOBJECTS), objects);
+        EXPECT_TRUE(DeskShown(window));
+        PumpObjectAttributes(desk)->rect = kept;
+        // No desk object: nothing runs.
+        ASSERT_TRUE(PumpRemoveObjectTree(window, desk));
+        EXPECT_EQ(Start(window, 0), PUMP_FAILED);
+        PlClearError();
+    });
+}
+
+} // namespace creditstest

@@ -1,0 +1,38 @@
+// ZorvaListBox: a list of items on a script dialog (its item list is
+// ZCListData), with Style, Columns, MultiSelect, IntegralHeight and Sorted,
+// its Pick listeners, its record and its palette answers. The window is in
+// zc_lists.cpp.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "ide/controls/control.h"
+#include "ide/controls/list_data.h"
+
+namespace zorva {
+
+class ZorvaListBoxObject : public ZorvaControlObject {
+  public:
+    ZorvaListBoxObject();
+    // The window goes while the item list it reaches still exists.
+    ~ZorvaListBoxObject() override { DeleteView(); }
+    void Setup() override;
+    void MakeWindow() override;
+    // Entering or leaving run mode refills the window in insertion order.
+    void ModeChanged(bool run) override;
+
+    int16_t style = 0;
+    int16_t columns = 0;
+    int16_t multi_select = 0;
+    bool integral_height = true;
+    bool sorted = false;
+    std::unique_ptr<ZCListData> list;
+};
+
+inline ZorvaListBoxObject *AsListBox(SOMObject *o) { return o ? dynamic_cast<ZorvaListBoxObject *>(o) : nullptr; }
+
+SOMObject *NewListBoxObject();
+void AddListBoxMethods(SOMClass *cls);
+
+} // namespace zorva
