@@ -1,7 +1,8 @@
 // The credits show (event 5391) on the running book: Escape held ends it
 // after its first frame with every drawing object given back and the desk
-// shown again; a narrow desk takes a smaller font; a desk too narrow for 6
-// points, and a book without a desk, give 0.
+// shown again; a narrow desk takes a smaller font (180 points, then 10 less
+// at a time); a desk too narrow for 6 points, and a book without a desk,
+// give 0.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -33,6 +34,30 @@ class Credits : public AddressBookTest {
         EVENTPARMBLOCK block{};
         return PumpRaiseObjectEvent(window, BE_STARTCREDITS, how, 0, nullptr, &block);
     }
+    // The sizes (points at 96 dpi) of the plain credit fonts tried, in order,
+    // up to the first underlined one. The text context's own font comes
+    // first and is selected back after each font that did not fit: it is
+    // left out.
+    static std::vector<int32_t> PlainSizes(const testkit::DcJournal &journal) {
+        std::vector<LONG> heights;
+        for (const LOGFONTA &f : journal.Fonts()) {
+            if (f.lfUnderline)
+                break;
+            if (std::string(f.lfFaceName) == "Times New Roman")
+                heights.push_back(f.lfHeight);
+        }
+        std::vector<int32_t> sizes;
+        for (LONG h : heights)
+            if (h != heights.front())
+                sizes.push_back(MulDiv(-h, 72, 96));
+        return sizes;
+    }
+    static std::vector<int32_t> StepsFrom180(size_t count) {
+        std::vector<int32_t> sizes;
+        for (size_t i = 0; i < count; ++i)
+            sizes.push_back(180 - 10 * static_cast<int32_t>(i));
+        return sizes;
+    }
 };
 
 TEST_F(Credits, EscapeHeldEndsTheShowAfterAFrameWithEverythingGivenBack) {
@@ -58,6 +83,10 @@ TEST_F(Credits, EscapeHeldEndsTheShowAfterAFrameWithEverythingGivenBack) {
             EXPECT_EQ(GetGuiResources(HANDLE(), GR_GDIOBJECTS), objects);
             EXPECT_TRUE(DeskShown(window));
             EXPECT_FALSE(PlIsErrorPending());
+            // The fonts tried: 180 points, then 10 less at a time, until one fits.
+            std::vector<int32_t> sizes = PlainSizes(journal);
+            ASSERT_GE(sizes.size(), 2u);
+            EXPECT_EQ(sizes, StepsFrom180(sizes.size()));
         }
     });
 }
@@ -69,8 +98,10 @@ TEST_F(Credits, ADeskTooNarrowForSixPointsOrNoDeskGivesNothing) {
         RECT kept = PumpObjectAttributes(desk)->rect;
         PumpObjectAttributes(desk)->rect.right = kept.left + 4;
         DWORD objects = GetGuiResources(HANDLE(), GR_GDIOBJECTS);
+        testkit::DcJournal journal;
         EXPECT_EQ(Start(window, 0), PUMP_FAILED);
         EXPECT_EQ(PlGetPendingError(), 6u);
+        EXPECT_EQ(PlainSizes(journal), StepsFrom180(18)); // 180 down to 10; 0 is below 6
         PlClearError();
         EXPECT_EQ(GetGuiResources(HANDLE(), GR_GDIOBJECTS), objects);
         EXPECT_TRUE(DeskShown(window));
