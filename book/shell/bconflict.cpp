@@ -141,8 +141,8 @@ SIZE Measure(HWND window, const ConfItem *item) {
     RECT r{0, 0, 0, 0};
     DrawTextA(dc, text.c_str(), -1, &r, kLinkTextFlags | DT_CALCRECT);
     size.cx += r.right - r.left + kCellInset;
-    if (item && item->kind == kKindDialog)
-        size.cx += menu.rowBitmap.cx;
+    if (item && item->kind == kKindDialog) // indented by a picture's width, less the check mark's
+        size.cx += menu.rowBitmap.cx - LOWORD(GetMenuCheckMarkDimensions());
     size.cy = std::max<LONG>(size.cy, tm.tmHeight + tm.tmExternalLeading);
     SelectObject(dc, old);
     ReleaseDC(window, dc);

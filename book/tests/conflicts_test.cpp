@@ -68,6 +68,23 @@ Rows TreeRows(HWND dialog) {
     }
     return rows;
 }
+// The image indexes of the rows, in the order of TreeRows.
+std::vector<int32_t> TreeImages(HWND dialog) {
+    HWND tree = GetDlgItem(dialog, 303);
+    std::vector<int32_t> images;
+    auto image = [tree](ZVTREEITEM item) {
+        ZVTREEITEMINFO info{};
+        info.item = item;
+        SendMessageA(tree, ZV_TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&info));
+        return info.image;
+    };
+    for (ZVTREEITEM top = Next(tree, ZV_TVGN_ROOT, 0); top; top = Next(tree, ZV_TVGN_NEXT, top)) {
+        images.push_back(image(top));
+        for (ZVTREEITEM c = Next(tree, ZV_TVGN_CHILD, top); c; c = Next(tree, ZV_TVGN_NEXT, c))
+            images.push_back(image(c));
+    }
+    return images;
+}
 // Selects the row whose text begins with start (level 1 rows only when child).
 bool SelectRow(HWND dialog, const std::string &start) {
     HWND tree = GetDlgItem(dialog, 303);
@@ -265,6 +282,7 @@ TEST_F(Conflicts, TheEntrysDialogShowsItsMainRecordAndSettlesCopies) {
         POBJECTTREE marker = MarkerOf(window, kept);
         ASSERT_TRUE(marker);
         Rows rows, afterKeep;
+        std::vector<int32_t> images;
         bool keepAtStart = true, keepOnCopy = false, keepOnMain = true, rowStayed = false;
         std::string unopenable;
         BookHelpRequest help{};
@@ -276,6 +294,7 @@ TEST_F(Conflicts, TheEntrysDialogShowsItsMainRecordAndSettlesCopies) {
             testkit::Respond("the dialog", [&] {
                 HWND dialog = testkit::ActiveDialog();
                 rows = TreeRows(dialog);
+                images = TreeImages(dialog);
                 keepAtStart = Enabled(dialog, 301) || Enabled(dialog, 302);
                 topic = SendMessageA(dialog, ::g.helpMessage, 0, reinterpret_cast<LPARAM>(&help));
                 // Keep on a copy: both records stay, their link goes.
@@ -317,6 +336,9 @@ TEST_F(Conflicts, TheEntrysDialogShowsItsMainRecordAndSettlesCopies) {
         EXPECT_EQ(rows[2].second.rfind("Gone", 0), 0u) << rows[2].second;
         EXPECT_EQ(rows[3].second.rfind("Held", 0), 0u) << rows[3].second;
         EXPECT_EQ(rows[4], std::make_pair(1, std::string("(cannot be opened)")));
+        // One picture per (level, section type): the main record's, the
+        // address copies' (made once), the one that cannot be opened.
+        EXPECT_EQ(images, (std::vector<int32_t>{0, 1, 1, 1, 2}));
         EXPECT_FALSE(keepAtStart);
         EXPECT_TRUE(keepOnCopy);
         EXPECT_FALSE(keepOnMain);

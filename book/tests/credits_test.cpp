@@ -2,9 +2,11 @@
 // after its first frame with every drawing object given back and the desk
 // shown again; a narrow desk takes a smaller font (180 points, then 10 less
 // at a time); a desk too narrow for 6 points, and a book without a desk,
-// give 0.
+// give 0. The user's way in: the clipboard tool dropped on the bin while the
+// clipboard holds a text beginning "ALMER".
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,10 +15,12 @@
 #include "alm32b/shell.h"
 #include "book/tests/address_util.h"
 #include "platform/gdi/gdi.h"
+#include "platform/kernel/memory.h"
 #include "platform/kernel/time.h"
 #include "platform/testkit/dc_journal.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/testkit/virtual_clock.h"
+#include "platform/user/clipboard.h"
 #include "platform/user/input.h"
 
 using namespace booktest;
@@ -110,6 +114,46 @@ TEST_F(Credits, ADeskTooNarrowForSixPointsOrNoDeskGivesNothing) {
         ASSERT_TRUE(PumpRemoveObjectTree(window, desk));
         EXPECT_EQ(Start(window, 0), PUMP_FAILED);
         PlClearError();
+    });
+}
+
+int g_started = 0; // event 5391 raised
+int32_t CALLBACK CountStart(PEVENTPARMBLOCK, PSTATICEVENTDATA) {
+    ++g_started;
+    return PUMP_CONTINUE;
+}
+
+// As a user starts it: the clipboard holding a text that begins "ALMER",
+// its tool dropped on the bin (Escape held: one frame).
+TEST_F(Credits, TheClipboardToolDroppedOnTheBinWithAlmerStartsTheShow) {
+    Run([this](HWND window) {
+        ASSERT_TRUE(OpenClipboard(window));
+        EmptyClipboard();
+        HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, 9);
+        std::memcpy(GlobalLock(memory), "ALMERIND", 9);
+        GlobalUnlock(memory);
+        SetClipboardData(CF_TEXT, HANDLE(memory.Value()));
+        CloseClipboard();
+        testkit::PumpUntilIdle();
+        ASSERT_TRUE(PumpAddEventEvent(window, BE_STARTCREDITS, PUMP_POS_FRONT, nullptr, CountStart, nullptr));
+        g_started = 0;
+        // The clipboard tool's drag ends on the bin: its dragger drop, with
+        // the tool as the dragged one.
+        POBJECTTREE tool = PumpGetObjectFromID(window, BOOK_OBJ_CLIPBOARDTOOL);
+        POBJECTTREE bin = PumpGetObjectFromID(window, BOOK_OBJ_BIN);
+        ASSERT_TRUE(tool && bin);
+        STATICEVENTDATA drag{};
+        drag.word2 = reinterpret_cast<uintptr_t>(PumpObjectAttributes(tool));
+        testkit::DcJournal journal;
+        testkit::KeyDown(VK_ESCAPE);
+        EVENTPARMBLOCK block{};
+        EXPECT_NE(PumpPerformObjectEvent(window, PE_DRAGGERDROP, 0, reinterpret_cast<LPARAM>(&drag), bin, &block),
+                  PUMP_FAILED);
+        testkit::PumpUntilIdle();
+        testkit::KeyUp(VK_ESCAPE);
+        EXPECT_EQ(g_started, 1);
+        EXPECT_FALSE(PlainSizes(journal).empty()); // the show fitted its font
+        EXPECT_TRUE(DeskShown(window));
     });
 }
 
