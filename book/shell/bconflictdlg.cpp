@@ -46,10 +46,10 @@ constexpr COLORREF kClear = 0xffff00; // cyan: the images' transparent colour
 constexpr int kImageWidth = 32, kImageHeight = 16, kImagesFirst = 20, kImagesGrow = 180;
 constexpr uint8_t kKindRecord = 0, kKindUnopenable = 6;
 
-// The data of a tree item.
+// The data of a tree item. (The conflict link a copy was reached by is
+// released once the copy is open: Keep and Delete go by the two records.)
 struct TreeItem {
     MEMREC *record = nullptr; // held; null when the copy cannot be opened
-    MEMLINK *link = nullptr;  // the conflict link it was reached by (unused once released)
     uint8_t kind = kKindRecord;
 };
 
@@ -298,7 +298,7 @@ void Settle(HWND dialog, ConflictDialog *d, bool keep) {
     EnableWindow(GetDlgItem(dialog, kIdDelete), FALSE);
 }
 
-void End(HWND dialog, ConflictDialog *d, INT_PTR result) {
+void End(HWND dialog, INT_PTR result) {
     ConflictState &s = S();
     SendMessageA(Tree(dialog), ZV_TVM_SETIMAGELIST, 0, 0);
     if (s.images && s.destroy && s.users == 1) {
@@ -306,7 +306,6 @@ void End(HWND dialog, ConflictDialog *d, INT_PTR result) {
         s.images = nullptr;
         s.cache.clear();
     }
-    (void)d;
     EndDialog(dialog, result);
 }
 
@@ -349,7 +348,7 @@ INT_PTR CALLBACK RepConflictDlgProc(HWND dialog, UINT message, WPARAM wParam, LP
             break;
         case IDOK:
         case IDCANCEL:
-            End(dialog, d, LOWORD(wParam));
+            End(dialog, LOWORD(wParam));
             break;
         default:
             break;
