@@ -58,6 +58,38 @@ ConfMenu &Menu() {
     return menu;
 }
 
+// The 32 x 16 pair of an item (state picture left, section type right):
+// a copy or main record in conflict, or a copy that cannot be opened (the
+// listed entry's opposite state, no type). Null when the item shows only
+// its section type's picture.
+HBITMAP PairOf(HWND window, const ConfItem &item) {
+    constexpr UINT kMainBitmap = 2725, kCopyBitmap = 2728, kStateMask = 2740, kMaskOffset = 3000;
+    UINT state = 0, type = 0;
+    HMODULE typeModule{};
+    if (item.kind == kKindUnopenable) {
+        int32_t listed = item.entry ? RsGetConflictState(item.entry, nullptr) : 0;
+        state = listed == RS_CONFLICT_MAIN ? kCopyBitmap : kMainBitmap;
+    } else if (item.kind == kKindCopy && item.record) {
+        int32_t own = RsGetConflictState(item.record, nullptr);
+        if (own == RS_CONFLICT_COPY || own == RS_CONFLICT_MAIN) {
+            state = own == RS_CONFLICT_COPY ? kCopyBitmap : kMainBitmap;
+            PSECTIONINST section = Book_GetSectionFromRecord(BookGetBookWindow(window), item.record);
+            if (section && section->type) {
+                type = section->type->newEntryBitmap;
+                typeModule = section->type->hResources;
+            }
+        }
+    }
+    PlClearError();
+    if (!state)
+        return HBITMAP();
+    HBITMAP pair = PlMakeTreeImage(g.hResources, state, type, kStateMask, type ? type + kMaskOffset : 0, typeModule);
+    PlClearError();
+    return pair;
+}
+constexpr int32_t kPairWidth = 32, kPairHeight = 16;
+constexpr COLORREF kPairClear = 0xffff00;
+
 bool Live(const ConfItem *item) {
     const auto &items = Menu().items;
     return std::find(items.begin(), items.end(), item) != items.end();
@@ -95,6 +127,10 @@ bool Append(HWND window, HMENU popup, uint32_t kind, MEMREC *record) {
 SIZE Measure(HWND window, const ConfItem *item) {
     ConfMenu &menu = Menu();
     SIZE size{menu.rowBitmap.cx + kPictureGap, menu.rowBitmap.cy + 1};
+    if (HBITMAP pair = item ? PairOf(window, *item) : HBITMAP()) {
+        DeleteObject(pair);
+        size.cx = kPairWidth + kPictureGap;
+    }
     HDC dc = GetDC(window);
     if (!dc)
         return size;
@@ -105,8 +141,8 @@ SIZE Measure(HWND window, const ConfItem *item) {
     RECT r{0, 0, 0, 0};
     DrawTextA(dc, text.c_str(), -1, &r, kLinkTextFlags | DT_CALCRECT);
     size.cx += r.right - r.left + kCellInset;
-    if (item && item->kind == kKindDialog)
-        size.cx += menu.rowBitmap.cx;
+    if (item && item->kind == kKindDialog) // indented by a picture's width, less the check mark's
+        size.cx += menu.rowBitmap.cx - LOWORD(GetMenuCheckMarkDimensions());
     size.cy = std::max<LONG>(size.cy, tm.tmHeight + tm.tmExternalLeading);
     SelectObject(dc, old);
     ReleaseDC(window, dc);
@@ -128,7 +164,13 @@ void Paint(HWND window, HDC dc, const ConfItem *item, RECT rect, bool selected) 
     COLORREF oldText = SetTextColor(dc, selected ? RGB(255, 255, 255) : RGB(0, 0, 0));
     RECT text = rect;
     text.left += kCellInset + Menu().rowBitmap.cx + kPictureGap;
-    if (item->kind == kKindCopy) {
+    if (HBITMAP pair = PairOf(window, *item)) {
+        int32_t top = (rect.top + rect.bottom - kPairHeight) / 2;
+        RECT at{rect.left + kCellInset, top, rect.left + kCellInset + kPairWidth, top + kPairHeight};
+        PlDrawTransparentBitmap(dc, &at, pair, HBITMAP(), kPairClear);
+        DeleteObject(pair);
+        text.left = at.right + kPictureGap;
+    } else if (item->kind == kKindCopy) {
         int32_t left = LinkDrawFarEndPicture(window, dc, rect, LINK_KIND_ENTRY, item->record);
         text.left = std::max<LONG>(rect.left + kCellInset, left);
     } else if (item->kind == kKindDialog) {
@@ -258,7 +300,7 @@ int32_t CALLBACK ConfMenu_OnCommand(PEVENTPARMBLOCK block, PSTATICEVENTDATA data
     case conflicts::kKindUnopenable:
         return Conf_Activate(block->hwnd, item->record, item->kind);
     case conflicts::kKindDialog:
-        return ShellSlot("ShowRepConflictDialogBox") ? PUMP_HANDLED : PUMP_FAILED;
+        return ShowRepConflictDialogBox(block->hwnd, item->record) ? PUMP_HANDLED : PUMP_FAILED;
     default:
         return PlReportError(conflicts::kErrKind, "conflict item");
     }

@@ -11,6 +11,7 @@
 #include "alm32b/file.h"
 #include "alm32b/general.h"
 #include "alm32b/globals.h"
+#include "alm32b/links.h"
 #include "alm32b/pageview.h"
 #include "alm32b/shell.h"
 #include "book/shell/file_private.h"
@@ -321,9 +322,9 @@ bool ShellRegisterFileHandlers(HWND window, PBOOKINST inst) {
         {BE_FILECHANGE, Book_OnFileChange},           {WM_CLOSE, Book_OnClose},
         {WM_QUERYENDSESSION, Book_OnQueryEndSession}, {WM_ENDSESSION, Book_OnEndSession},
         {WM_ACTIVATE, Book_OnActivateWindow},         {BE_FILEOPENED, Book_OnFileOpened},
-        {BE_FILECLOSED, Book_OnFileClosed},           {BE_REBUILDSECTIONS, Book_OnRebuildSections},
-        {BE_CONTENTSCHANGED, Book_OnContentsChanged}, {BE_DELETESELECTION, Book_OnDelete},
-        {BE_REMOTECUSTOMIZE, Book_OnRemoteCustomize},
+        {BE_FILEOPENED, Conf_OnFileOpened},           {BE_FILECLOSED, Book_OnFileClosed},
+        {BE_REBUILDSECTIONS, Book_OnRebuildSections}, {BE_CONTENTSCHANGED, Book_OnContentsChanged},
+        {BE_DELETESELECTION, Book_OnDelete},          {BE_REMOTECUSTOMIZE, Book_OnRemoteCustomize},
     };
     for (const auto &r : kRows)
         if (!PumpAddEventEvent(window, r.event, PUMP_POS_END, nullptr, r.handler, nullptr))

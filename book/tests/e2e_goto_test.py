@@ -14,8 +14,9 @@ the pointer resting on the bin (at the bottom of the tool strip) shows the
 bin's text (the bubble library writes each bubble's text into the file
 ZVBUBR12_TEST_FILE names). Edit > Go To opens the go-to dialog; Home picks
 the first section (Address), Tab goes to the place, "Smi" and Enter go there
-and close the dialog: the pages show the address page (go-to.png shows
-Smith). Ctrl+Page Down turns to the notes; "3" typed on the book turns, a
+and close the dialog: the pages show the address page with Smith's line as
+it was drawn when Smith was stored (the rows that changed on the address
+page then; go-to.png shows Smith). Ctrl+Page Down turns to the notes; "3" typed on the book turns, a
 second later, to the third note's page. File > Exit saves the book: the
 settings file holds "BubbleHelp" 1, and `sqlite3` reads the saved right page
 of the user set-up: page 3 of the notes (the third page, numbered from 0).
@@ -86,6 +87,24 @@ def new_note(display, window, title, text):
         fail(f"the note dialog stayed after Enter:\n{text()}")
 
 
+def window_width(display, window, work):
+    width, _, _ = screenshot(display, window, os.path.join(work, "width.png"))
+    return width
+
+
+def line_rows(before, after, width):
+    """The byte ranges, one a row, of the first band of rows in which two
+    captures of the right page (pages_area) differ."""
+    stride = (width - FRAME - width * 3 // 5) * 3
+    if len(before) != len(after) or stride <= 0:
+        return []
+    rows = [y for y in range(len(after) // stride) if before[y * stride:(y + 1) * stride] != after[y * stride:(y + 1) * stride]]
+    band = rows[:1]
+    while band and band[-1] + 1 in rows:
+        band.append(band[-1] + 1)
+    return [(y * stride, (y + 1) * stride) for y in band]
+
+
 def bubble_text(path):
     try:
         with open(path) as f:
@@ -119,10 +138,17 @@ def main():
         with open(registry, "a") as f:
             f.write(f"[{SETTINGS_KEY}]\n\"BubbleHelp\"=dword:00000000\n")
 
-        # The test book.
+        # The test book. The address page is kept as it shows Miller alone
+        # and then with Smith: the rows that changed are Smith's line.
         window = session.start()
+        shown = settled_pages(display, window, os.path.join(work, "new.png"), lambda p: True, text)
         for surname in ("Miller", "Smith"):
             type_address_entry(display, window, surname, text)
+            before = shown
+            shown = settled_pages(display, window, os.path.join(work, f"{surname}.png"), lambda p: p != before, text)
+        smith_rows = line_rows(before, shown, window_width(display, window, work))
+        if not smith_rows:
+            fail(f"storing Smith changed no rows of the address page (see {work}/Smith.png):\n{text()}")
         for title in ("Second", "Third"):
             new_note(display, window, title, text)
         saved = save_as(display, window, work, "goto", text)
@@ -155,6 +181,9 @@ def main():
         if not wait_for_window(display, "^Go To$", gone=True):
             fail(f"the go-to dialog stayed after Enter:\n{text()}")
         address = settled_pages(display, window, os.path.join(work, "go-to.png"), lambda p: p != start, text)
+        if len(address) != len(shown) or any(address[a:b] != shown[a:b] for a, b in smith_rows):
+            fail(f"the go-to did not show Smith's line as it was drawn when stored (see {work}/go-to.png and "
+                 f"{work}/Smith.png):\n{text()}")
 
         # The notes, and "3" typed on the book.
         xdotool(display, "windowfocus", "--sync", window)

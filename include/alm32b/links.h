@@ -125,3 +125,17 @@ BOOK_API int32_t Conf_Activate(HWND window, MEMREC *record, uint32_t kind);
 BOOK_API BOOL Conf_KeepConflict(HWND window, MEMREC *copy, MEMREC *main);
 BOOK_API BOOL Conf_DeleteConflict(HWND window, MEMREC *copy, MEMREC *main);
 BOOK_API BOOL Conf_AddHandlers(HWND window);
+// The conflict dialog ("REPLICATIONCONFLICT"): the main records in
+// conflict with their copies as a tree, for one entry (the main record of
+// record; a reference is taken while it runs) or, through command 1230, for
+// the whole open file. The dialog turns to a record (Go To) and keeps or
+// deletes a copy. 2 when it ended with Cancel, 1 otherwise, 0 when it did
+// not run.
+BOOK_API int32_t ShowRepConflictDialogBox(HWND owner, MEMREC *record);
+BOOK_API int32_t CALLBACK Conf_ShowRepConflictDialogBox(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+// Event 5339: registers command 1230 until the file closes (5338).
+BOOK_API int32_t CALLBACK Conf_OnFileOpened(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+// Raises 5366 at, and repaints, every conflict marker (class 19) showing
+// record; FALSE for a record without an identifier.
+BOOK_API BOOL Conf_UpdateUIForRecord(HWND window, MEMREC *record);
+BOOK_API BOOL CALLBACK Conf_ReflectConflictCallback(HWND window, POBJECTTREE node, void *user);

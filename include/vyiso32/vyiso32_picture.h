@@ -29,6 +29,13 @@ PL_API BOOL PlTransparentBlt(HDC dc, int32_t x, int32_t y, int32_t w, int32_t h,
 // A 3-D box: filled, the top and left edges with the first brush, the bottom
 // and right with the second.
 PL_API BOOL PlFill3DRect(HDC dc, const RECT *rect, HBRUSH fill, HBRUSH first, HBRUSH second);
+// A 32 x 16 picture for a tree row: the left half the top-left 16 x 16 of
+// bitmap state, the right half that of bitmap type (from typeModule, or
+// module when null), each clear where its mask bitmap (0: none) is white;
+// a half whose bitmap is missing (or id 0), and every clear pixel, is cyan
+// (0xffff00), the colour the tree draws as transparent.
+PL_API HBITMAP PlMakeTreeImage(HMODULE module, UINT state, UINT type, UINT stateMask, UINT typeMask,
+                               HMODULE typeModule);
 // The region of the bitmap's pixels that are not the transparent colour.
 PL_API HRGN PlRegionFromBitmap(HBITMAP bitmap, COLORREF transparent);
 

@@ -194,6 +194,62 @@ HRGN PlRegionFromBitmap(HBITMAP bitmap, COLORREF transparent) {
     return all;
 }
 
+namespace {
+
+// One 16 x 16 half of a tree image: the bitmap's top-left pixels, those the
+// mask marks white left as they are. False when the bitmap is missing.
+bool TreeHalf(HMODULE module, UINT id, UINT maskId, int32_t left, std::vector<uint32_t> *image) {
+    constexpr int32_t kHalf = 16, kWidth = 32;
+    HBITMAP bitmap = id ? LoadBitmapA(module, MAKEINTRESOURCEA(id)) : HBITMAP{};
+    if (!bitmap)
+        return false;
+    HBITMAP mask = maskId ? LoadBitmapA(module, MAKEINTRESOURCEA(maskId)) : HBITMAP{};
+    HDC screen = CreateCompatibleDC(HDC{});
+    std::vector<uint32_t> src, msk;
+    BITMAP b{}, m{};
+    bool ok = screen && GetObjectA(bitmap, sizeof b, &b) && BitmapPixels(screen, bitmap, b.bmWidth, b.bmHeight, &src);
+    bool masked =
+        ok && mask && GetObjectA(mask, sizeof m, &m) && BitmapPixels(screen, mask, m.bmWidth, m.bmHeight, &msk);
+    if (ok)
+        for (int32_t y = 0; y < kHalf && y < b.bmHeight; ++y)
+            for (int32_t x = 0; x < kHalf && x < b.bmWidth; ++x) {
+                uint32_t p = src[static_cast<size_t>(y) * static_cast<size_t>(b.bmWidth) + static_cast<size_t>(x)];
+                if (masked && y < m.bmHeight && x < m.bmWidth &&
+                    (msk[static_cast<size_t>(y) * static_cast<size_t>(m.bmWidth) + static_cast<size_t>(x)] &
+                     0xffffff) == 0xffffff)
+                    continue;
+                (*image)[static_cast<size_t>(y) * kWidth + static_cast<size_t>(left + x)] = p & 0xffffff;
+            }
+    if (screen)
+        DeleteDC(screen);
+    if (mask)
+        DeleteObject(mask);
+    DeleteObject(bitmap);
+    return ok;
+}
+
+} // namespace
+
+HBITMAP PlMakeTreeImage(HMODULE module, UINT state, UINT type, UINT stateMask, UINT typeMask, HMODULE typeModule) {
+    constexpr int32_t kHalf = 16, kWidth = 32;
+    constexpr uint32_t kCyan = 0x00ffff; // 0x00RRGGBB
+    std::vector<uint32_t> image(static_cast<size_t>(kWidth) * kHalf, kCyan);
+    TreeHalf(module, state, stateMask, 0, &image);
+    TreeHalf(typeModule ? typeModule : module, type, typeMask, kHalf, &image);
+    HBITMAP result = CreateBitmap(kWidth, kHalf, 1, 32, nullptr);
+    HDC screen = result ? CreateCompatibleDC(HDC{}) : HDC{};
+    BITMAPINFO bi = Info32(kWidth, kHalf);
+    bool ok = screen && SetDIBits(screen, result, 0, kHalf, image.data(), &bi, DIB_RGB_COLORS) == kHalf;
+    if (screen)
+        DeleteDC(screen);
+    if (!ok) {
+        if (result)
+            DeleteObject(result);
+        return PlReportError(PL_ERROR_DEVICE), HBITMAP{};
+    }
+    return result;
+}
+
 HBITMAP PlCreateBitmap(HDC dc, HGLOBAL block) {
     const uint8_t *p = block ? static_cast<const uint8_t *>(GlobalLock(block)) : nullptr;
     if (!p)

@@ -392,6 +392,8 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj) {
         old = dc->st.hfont;
         dc->st.font = std::static_pointer_cast<Font>(o);
         dc->st.hfont = obj.Value();
+        if (KstJournalSink *sink = State().journal)
+            sink->RecordFont(hdc, HWND::FromValue(dc->hwnd), dc->st.font->lf);
         break;
     case OBJ_BITMAP: {
         auto bm = std::static_pointer_cast<Bitmap>(o);
@@ -716,6 +718,7 @@ BOOL DPtoLP(HDC hdc, LPPOINT pts, INT count) {
 
 KstWindowDcProvider::~KstWindowDcProvider() = default;
 KstJournalSink::~KstJournalSink() = default;
+void KstJournalSink::RecordFont(HDC, HWND, const LOGFONTA &) {}
 
 void KstGdiSetWindowDcProvider(KstWindowDcProvider *provider) {
     KST_GDI_LOCK;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/base/types.h"
+#include "platform/gdi/text.h"
 
 // Where a window's DC draws. The provider fills it for the window and flags
 // given to KstGdiCreateWindowDC (the flags are the window system's own, for
@@ -95,6 +96,9 @@ class KST_EXPORT KstJournalSink {
     virtual ~KstJournalSink();
     // Called under GDI's lock: it must not call back into GDI.
     virtual void Record(const KstJournalEntry &entry) = 0;
+    // A font selected into a DC (its description), under the same lock;
+    // kept apart from the drawing entries.
+    virtual void RecordFont(HDC hdc, HWND hwnd, const LOGFONTA &font);
 };
 
 // Installs the sink (not owned; null removes it). Returns the previous one.

@@ -60,9 +60,24 @@ size_t DcJournal::Count(KstJournalKind kind) const {
     return n;
 }
 
+void DcJournal::RecordFont(HDC hdc, HWND hwnd, const LOGFONTA &font) {
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        fonts_.push_back(font);
+    }
+    if (prev_)
+        prev_->RecordFont(hdc, hwnd, font);
+}
+
+std::vector<LOGFONTA> DcJournal::Fonts() const {
+    std::lock_guard<std::mutex> lock(mu_);
+    return fonts_;
+}
+
 void DcJournal::Clear() {
     std::lock_guard<std::mutex> lock(mu_);
     entries_.clear();
+    fonts_.clear();
 }
 
 } // namespace testkit

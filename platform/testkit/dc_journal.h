@@ -28,13 +28,17 @@ class DcJournal : public KstJournalSink {
     std::vector<std::string> Texts() const;
     std::vector<std::string> Texts(HWND window) const;
     size_t Count(KstJournalKind kind) const;
+    // The fonts selected into DCs, in the order selected.
+    std::vector<LOGFONTA> Fonts() const;
     void Clear();
 
     void Record(const KstJournalEntry &entry) override;
+    void RecordFont(HDC hdc, HWND hwnd, const LOGFONTA &font) override;
 
   private:
     mutable std::mutex mu_;
     std::vector<KstJournalEntry> entries_;
+    std::vector<LOGFONTA> fonts_;
     KstJournalSink *prev_;
 };
 

@@ -553,7 +553,30 @@ def link_pictures():
         "link_internet.bmp": link_picture(globe),                                     # 122
         "link_attached.bmp": link_picture(paper_clip),                                # 1910
         "menu_arrow.bmp": bmp(8, 12, lambda x, y: BLACK if 2 <= x <= 2 + (5 - abs(y - 5)) and y <= 10 else CYAN),  # 72
+        "conflict_main.bmp": conflict_state(False),                   # 2725
+        "conflict_copy.bmp": conflict_state(True),                    # 2728
+        "conflict_mask.bmp": mask_of(16, 16, conflict_sheet),         # 2740
     }
+
+
+def conflict_sheet(x, y):
+    """The outline the conflict states share: a sheet 12 x 14."""
+    return 2 <= x <= 13 and 1 <= y <= 14
+
+
+def conflict_state(copy):
+    """A conflict's state: the main record a sheet with a bold bar, a copy
+    a sheet with a second one drawn behind it."""
+    def pixel(x, y):
+        if not conflict_sheet(x, y):
+            return WHITE
+        edge = x in (2, 13) or y in (1, 14)
+        if copy and (x == 5 and y >= 4 or y == 4 and x >= 5):
+            return INK
+        if not copy and 5 <= x <= 10 and 6 <= y <= 8:
+            return (0xC0, 0x20, 0x20)
+        return INK if edge else PAPER
+    return bmp(16, 16, pixel)
 
 
 # ---- The clipboard tool's pictures of what the clipboard holds (25 x 30,

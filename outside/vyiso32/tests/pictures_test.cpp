@@ -219,3 +219,46 @@ TEST(Pictures, AnimationEndsOnItsFirstCell) {
     PlClearError();
     FreeLibrary(module);
 }
+
+// A tree row's picture: 32 x 16, the state bitmap left and the type bitmap
+// right, each clear (cyan) where its mask is white or where it is missing.
+TEST(Pictures, TreeImagesPairTwoBitmapsOnCyan) {
+    ASSERT_TRUE(testkit::CopyFromBuild("vytesten.res"));
+    HMODULE module = LoadLibraryA("VYTESTEN.DLL");
+    ASSERT_TRUE(module);
+    constexpr COLORREF kCyan = 0xFFFF00;
+    struct Case {
+        UINT state, type, stateMask;
+        std::vector<std::pair<POINT, COLORREF>> pixels;
+    };
+    const Case cases[] = {
+        // The picture left, its masked column 3 clear; no type bitmap.
+        {200,
+         0,
+         201,
+         {{{0, 0}, kMagenta}, {{1, 0}, kRed}, {{1, 2}, kBlue}, {{3, 1}, kCyan}, {{8, 8}, kCyan}, {{17, 1}, kCyan}}},
+        // The picture right, unmasked; a missing state bitmap.
+        {999,
+         200,
+         0,
+         {{{1, 1}, kCyan}, {{16, 0}, kMagenta}, {{17, 1}, kGreen}, {{19, 2}, kMagenta}, {{31, 15}, kCyan}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.state);
+        HBITMAP image = PlMakeTreeImage(module, c.state, c.type, c.stateMask, 0, HMODULE{});
+        ASSERT_TRUE(image);
+        BITMAP b{};
+        ASSERT_TRUE(GetObjectA(image, sizeof b, &b));
+        EXPECT_EQ(b.bmWidth, 32);
+        EXPECT_EQ(b.bmHeight, 16);
+        HDC dc = CreateCompatibleDC(HDC{});
+        HGDIOBJ old = SelectObject(dc, image);
+        for (const auto &[at, colour] : c.pixels)
+            EXPECT_EQ(GetPixel(dc, at.x, at.y), colour) << at.x << "," << at.y;
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        DeleteObject(image);
+    }
+    PlClearError();
+    FreeLibrary(module);
+}

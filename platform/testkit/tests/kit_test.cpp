@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/time.h"
@@ -192,6 +193,30 @@ TEST(DcJournal, RecordsShapesAndTextWithTheirLogicalCoordinates) {
     EXPECT_EQ(e[1].points[0].x, 15);
     journal.Clear();
     EXPECT_TRUE(journal.Entries().empty());
+}
+
+// Fonts selected into a DC are kept apart from what it drew, in order.
+TEST(DcJournal, KeepsTheFontsSelectedApart) {
+    MemDc m(40, 20);
+    testkit::DcJournal journal;
+    LOGFONTA big{}, small{};
+    big.lfHeight = -24;
+    small.lfHeight = -12;
+    std::strcpy(big.lfFaceName, "Arial");
+    std::strcpy(small.lfFaceName, "Arial");
+    HFONT a = CreateFontIndirectA(&big), b = CreateFontIndirectA(&small);
+    HGDIOBJ old = SelectObject(m.dc, a);
+    SelectObject(m.dc, b);
+    SelectObject(m.dc, old);
+    std::vector<LOGFONTA> fonts = journal.Fonts();
+    ASSERT_GE(fonts.size(), 2u);
+    EXPECT_EQ(fonts[0].lfHeight, -24);
+    EXPECT_EQ(fonts[1].lfHeight, -12);
+    EXPECT_TRUE(journal.Entries().empty());
+    journal.Clear();
+    EXPECT_TRUE(journal.Fonts().empty());
+    DeleteObject(a);
+    DeleteObject(b);
 }
 
 } // namespace
