@@ -1,0 +1,201 @@
+// DBODBC: tables on SQL servers reached through ODBC (unixODBC), found by
+// the data-access library as the plug-in module "DBODBC.DLL". One module,
+// three drivers (kinds in zvsqry01/driverinfo.h): any ODBC data source
+// ("SQL Server (ODBC)"), PostgreSQL ("PostgreSQL (ODBC)") and SQLite
+// ("SQLite (ODBC)"); the kinds differ only in the SQL they may use.
+//
+// What callers can rely on, entry by entry (slot numbers of
+// zvsqry01/driver_vector.h):
+//
+// Logins
+//   DBLogin(kind, user, password, source, name, &login): source is an ODBC
+//   connection string ("DSN=...;" or "Driver=...;...") or a bare data-source
+//   name; user and password are added to it (braced when they hold ";",
+//   braces, "=" or outer spaces), so that no character of theirs can add
+//   a keyword. Every copy of the password this driver makes
+//   is wiped after the attempt, and no password is ever logged or kept. A
+//   refused login is kOdbcLoginFailed. DBLogout ends it. The login handle is
+//   the connection argument of OpenTable and OpenSelect.
+//
+// Tables
+//   The path is the table's name, "schema.table" for another schema. Every
+//   identifier is quoted with the server's identifier quote (embedded quotes
+//   doubled) and every value is a bound parameter: no text of a name or a
+//   value ever changes what a statement does.
+//   Record IDs are 4 bytes. A table with a primary key: each key the
+//   handle has met gets the next number (1, 2, ...), kept for the handle's
+//   life; the record ID names the key. A table without one opens read-only
+//   (OpenTable sets kOpenReadOnly in the options' first word): its IDs are
+//   the rows' positions in the read, and every change answers
+//   kOdbcReadOnly.
+//   Types (server -> field): character types up to 254 -> text of that
+//   length; numeric, decimal -> number with its scale; integer types ->
+//   number with 0 decimals; float, real, double -> number; date -> date;
+//   time -> time; bit (and boolean when the driver reports it as bit) ->
+//   true/false. Every other column (long text, timestamps, binary, ...) is
+//   shown as text of at most 254 characters and never written.
+//
+// Reads
+//   ReadFirst / ReadNext deliver record buffers in key order (positions for
+//   tables without a key), one after the other, each at the previous one
+//   plus its used size; ReadNext continues after the record ID it is
+//   given. ReadRecord reads records by ID; kDbNoRecord for a row that is
+//   gone. Only the table's own order is offered (an index argument other
+//   than 0 is kDbNotAvailable).
+//
+// Changes (optimistic: no row is locked on the server)
+//   ReadRecord keeps the row it read for the handle. ModifyRecord writes
+//   only the fields whose values differ from that row, in one statement
+//   whose WHERE holds the key and the old value of each field it writes;
+//   when no row matches, another user changed those fields (or deleted the
+//   row) since: kOdbcChanged, nothing written, and the row is read again
+//   so that the caller's next ReadRecord shows it. UnlockRecord forgets the
+//   rows kept. InsertRecord writes the new row and puts its record ID in
+//   the buffer; DeleteRecord deletes each row by key. Each change is one
+//   statement: it is whole on the server or not there at all.
+//
+// Finds and sorts (table property 12 answers 1)
+//   ExtCreate / ExtAddExpr / SearchCount / Search / SearchNext / DeleteIndex:
+//   a selection is one SELECT whose WHERE is the find's condition and whose
+//   ORDER BY is the sort key, both written as SQL: comparisons of fields
+//   with constants, AND, OR, NOT, blank tests, wildcard matches (as LIKE,
+//   "*" as "%", "?" as "_") and begins-with (LIKE 'text%'). Text compares
+//   without case unless the condition says otherwise (UPPER on both sides).
+//   A condition or key it cannot write is kDbNotAvailable, and the library
+//   runs the find itself over ReadFirst / ReadNext.
+//
+// Statements (OpenSelect, ReadSelect, CloseSelect)
+//   The statement text the user gave runs on the server as it stands; its
+//   rows are read once, read-only.
+//
+// Statuses of its own: kOdbcLoginFailed (-5101, "the server refused the
+// login"), kOdbcReadOnly (-5102, "the table has no primary key: it is open
+// read-only"), kOdbcChanged (-5103, "changed by another user"),
+// kOdbcRefused (-5104, "the server refused the statement"). A connection
+// lost during a read answers kDbReadFailed, during a change kDbWriteFailed;
+// the handle stays usable for closing.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "odbc_link.h"
+#include "zvsqry01/driver_vector.h"
+
+namespace dbo {
+
+constexpr int32_t kOdbcLoginFailed = -5101;
+constexpr int32_t kOdbcReadOnly = -5102;
+constexpr int32_t kOdbcChanged = -5103;
+constexpr int32_t kOdbcRefused = -5104;
+
+constexpr uint32_t kRecordIdSize = 4;
+constexpr int32_t kMaxTextWidth = 254;
+
+enum class Dialect : uint8_t { Generic, PostgreSQL, SQLite };
+
+struct Login {
+    Conn *conn = nullptr;
+    uint32_t kind = 0;
+    Dialect dialect = Dialect::Generic;
+    std::string quote; // the server's identifier quote
+};
+
+struct Column {
+    std::string name;   // as the server names it
+    std::string quoted; // quoted for statements
+    uint32_t type = kFieldText;
+    ValueKind kind = ValueKind::Text;
+    int32_t width = 0;
+    bool writable = true;
+};
+
+struct OdbcTable {
+    TableHandle head{}; // first: the library sees the handle
+    Login *login = nullptr;
+    std::string from;       // the quoted, qualified table name
+    std::string selectList; // the quoted columns, in field order
+    std::vector<Column> columns;
+    std::vector<FieldDescriptor> fields;
+    std::vector<int> key; // columns of the primary key, in key order
+    bool readOnly = false;
+    // Record IDs: key tuple <-> number.
+    std::unordered_map<std::string, uint32_t> idOfKey;
+    std::vector<std::vector<Value>> keyOfId;
+    // Rows read by ID, as the server gave them: the old values of a change.
+    std::map<uint32_t, std::vector<Value>> held;
+    // The browse: a result read over several ReadFirst / ReadNext calls.
+    Stmt *cursor = nullptr;
+    bool cursorOpen = false;
+    uint32_t cursorLast = 0;     // the record ID last delivered
+    uint32_t cursorPosition = 0; // rows delivered (tables without a key)
+};
+
+inline OdbcTable &TableOf(TableHandle *t) { return *reinterpret_cast<OdbcTable *>(t); }
+
+// Identifiers and values.
+std::string QuoteIdentifier(const Login &login, const std::string &name);
+std::string ToServerText(const char *ansi);
+std::string FromServerText(const std::string &utf8);
+// A status of the link as the library's: reads and writes differ when the
+// connection is lost.
+int32_t ReadStatus(int32_t linkStatus);
+int32_t WriteStatus(int32_t linkStatus);
+
+// table.cpp
+int32_t OpenOdbcTable(Login *login, const char *path, OdbcTable **out);
+void FreeOdbcTable(OdbcTable *t);
+// The columns, fields and select list of a result's columns.
+void DescribeColumns(Login *login, const std::vector<ColumnInfo> &infos, OdbcTable *t);
+// Reads the current row's columns (the statement's columns are the
+// table's, in order) as server values.
+int32_t FetchRow(OdbcTable &t, Stmt *stmt, std::vector<Value> *row);
+// A row into a record buffer of the table's layout with its record ID;
+// kDbNotAvailable when room is short.
+int32_t RowToBuffer(const OdbcTable &t, const std::vector<Value> &row, uint32_t recordId, uint32_t room, void *buffer);
+// The values of a record buffer as server values (blank: null).
+void BufferToRow(const OdbcTable &t, const void *buffer, std::vector<Value> *row);
+// The record ID of a row's key (a new number for a new key).
+uint32_t IdOfRow(OdbcTable &t, const std::vector<Value> &row);
+// Record ID id names the key of row from now on (after a change of its key).
+void RekeyId(OdbcTable &t, uint32_t id, const std::vector<Value> &row);
+// "k1 = ? AND k2 = ?" with the key of record ID id into params;
+// kDbNoRecord for an ID the handle never gave.
+int32_t KeyWhere(const OdbcTable &t, uint32_t id, std::string *sql, std::vector<Value> *params);
+std::string KeyOrder(const OdbcTable &t);
+
+// records.cpp: the record entries.
+int32_t ReadFirst(TableHandle *table, DrvArg index, int32_t *count, uint32_t room, void *buffer);
+int32_t ReadNext(TableHandle *table, DrvArg index, const void *key, const void *lastRecordId, int32_t *count,
+                 uint32_t room, void *buffer);
+int32_t ReadRecord(TableHandle *table, int32_t *count, const void *recordIds, uint32_t room, void *buffer,
+                   int32_t flag);
+int32_t ModifyRecord(TableHandle *table, void *buffer, int32_t flag);
+int32_t InsertRecord(TableHandle *table, void *buffer, int32_t flag);
+int32_t DeleteRecord(TableHandle *table, int32_t count, const void *recordIds);
+int32_t UnlockRecord(TableHandle *table);
+int32_t RecordCount(TableHandle *table, int32_t *count, int32_t mayCount);
+
+// selection.cpp: driver-side finds and sorts.
+int32_t ExtCreate(TableHandle *table, DrvArg key, DrvArg selectionOut, DrvArg resolver, DrvArg resolverContext);
+int32_t ExtAddExpr(TableHandle *table, DrvArg selection, DrvArg condition);
+int32_t ExtAddGroupBy(TableHandle *table, DrvArg selection, DrvArg group, DrvArg resolver, DrvArg context);
+int32_t ExtAddSummary(TableHandle *table, DrvArg selection, DrvArg summaries, DrvArg resolver, DrvArg context);
+int32_t ExtJoinTrue(TableHandle *table, DrvArg other);
+int32_t SearchCount(TableHandle *table, void *search, int32_t *count, int32_t mayCount);
+int32_t Search(TableHandle *table, void *search, const void *key, int32_t mode, int32_t *count, uint32_t room,
+               void *buffer);
+int32_t SearchNext(TableHandle *table, void *search, const void *key, const void *lastKey, const void *lastRecordId,
+                   int32_t mode, int32_t *count, uint32_t room, void *buffer);
+int32_t DeleteIndex(TableHandle *table, void *index);
+
+// statement.cpp: statements of the user's, read once.
+int32_t OpenSelect(void *connection, const char *text, TableHandle **select, OpenOptions *options, TableHandle *table,
+                   int32_t readOnly);
+int32_t CloseSelect(TableHandle *table);
+int32_t ReadSelect(TableHandle *table, uint32_t recordSize, void *buffer, int32_t *end);
+
+} // namespace dbo

@@ -1,0 +1,332 @@
+// The ODBC driver module against a private PostgreSQL server and a SQLite
+// database: browsing with the server's types, finds and sorts run on the
+// server, edits read back by the server's own client, tables without a key,
+// changes by another user, hostile text, refused logins and lost
+// connections.
+#include <csignal>
+#include <set>
+
+#include "server_fixture.h"
+#include "kstrexpr/key.h"
+#include "zvsqry01/find.h"
+#include "zvsqry01/find_execution.h"
+#include "zvsqry01/join.h"
+#include "zvsqry01/sort.h"
+
+namespace dbotest {
+namespace {
+
+enum { kId = 0, kName = 1, kTown = 2, kTotal = 3, kJoined = 4 };
+
+class DbodbcTest : public ServerTest {
+  protected:
+    void TearDown() override {
+        if (join_)
+            JoinFree(join_, 1);
+        join_ = nullptr;
+        ServerTest::TearDown();
+    }
+
+    // The table at position 1 of a query context.
+    void Attach(const char *path, TableHandle *t) {
+        join_ = JoinCreate("server finds", 0);
+        ASSERT_NE(join_, nullptr);
+        const uint32_t openInfo[2] = {0, GetParam().kind};
+        ASSERT_EQ(JoinSetupTable(join_, 1, path, t, driver_, nullptr, 0, 0, openInfo, 0), 1);
+    }
+
+    // The criteria of one field, as the find form writes them.
+    void Criteria(uint8_t **block, uint16_t field, const char *text) {
+        int32_t first = -1;
+        ASSERT_EQ(FndParse(text, block, 1, field, &first, join_), 0) << text;
+        ASSERT_EQ(FndAddTblPtr(block, 0, 1, first), 0);
+        kst::StoreLE16(*block + 276 + 32 * (kst::LoadLE16(*block + 252) - 1) + 2, 0x81);
+    }
+
+    static int32_t Collect(const uint8_t *recordRef, const uint8_t **key, void *) {
+        *key = recordRef;
+        return 0;
+    }
+
+    // Runs a find (or, with no criteria, a sort by sortText) and gives the
+    // names of the records in the order delivered; *strategy the strategy.
+    std::vector<std::string> Run(TableHandle *t, const char *criteria, const char *sortText, int32_t *strategy) {
+        uint8_t *block = nullptr;
+        if (criteria) {
+            block = FndAlloc(1, 1);
+            Criteria(&block, kName, criteria);
+        }
+        KeyExpression *sortKey = nullptr;
+        if (sortText) {
+            JoinResolver r{join_, 1, 0};
+            uint8_t code[256];
+            int32_t length = sizeof code, parsed = 0, type = 0, size = 0;
+            EXPECT_EQ(exprParse(sortText, &length, code, JoinResolveFieldName, nullptr, &parsed, &r), 0);
+            EXPECT_EQ(exprType(code, &type, &size), 0);
+            EXPECT_EQ(exprCreateS(&sortKey), 0);
+            EXPECT_EQ(exprAddS(code, length, type, type == EXPR_TEXT ? size + 1 : size, 0, &sortKey), 0);
+        }
+        FindExecution *x = nullptr;
+        int32_t area = 0;
+        std::vector<std::string> names;
+        int32_t rc = FndExecStart(block ? &block : nullptr, &x, Collect, nullptr, 1, &area, sortKey, nullptr, nullptr,
+                                  strategy, 1, join_);
+        EXPECT_EQ(rc, 0);
+        std::vector<uint8_t> buffer(8 * t->recordSize);
+        while (rc == 0 && x && FndExecKind(x) == kFndExecDriver) {
+            int32_t n = 8;
+            rc = FndExecMore(x, Collect, nullptr, &n, static_cast<uint32_t>(buffer.size()), buffer.data(), join_);
+            size_t at = 0;
+            for (int32_t i = 0; rc == 0 && i < n; ++i) {
+                names.push_back(TextOf(t->fields[kName], buffer.data() + at));
+                at += RecordBufferUsed(buffer.data() + at);
+            }
+        }
+        EXPECT_TRUE(rc == 0 || rc == kDbNoMore) << rc;
+        FndResultFree(x);
+        if (block)
+            FndFree(block);
+        if (sortKey)
+            exprDelS(sortKey);
+        CloseSort(area);
+        dsortFree(area);
+        return names;
+    }
+
+    // The record of ID id, read for an edit.
+    std::vector<uint8_t> ReadForEdit(TableHandle *t, uint32_t id, int32_t *status = nullptr) {
+        std::vector<uint8_t> record(t->recordSize);
+        uint8_t rid[4];
+        kst::StoreLE32(rid, id);
+        int32_t n = 1;
+        const int32_t r = XReadRecord(t, &n, rid, t->recordSize, record.data(), 1);
+        if (status)
+            *status = r;
+        else
+            EXPECT_EQ(r, 0);
+        return record;
+    }
+
+    AJoin *join_ = nullptr; // closes the table attached to it
+};
+
+TEST_P(DbodbcTest, BrowsesTheTableInKeyOrderWithItsTypes) {
+    MakeCustomers();
+    TableHandle *t = Open(Login(), "customers");
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->fieldCount, 5u);
+    EXPECT_EQ(t->fields[kId].type, static_cast<uint32_t>(kFieldNumber));
+    EXPECT_EQ(t->fields[kId].decimals, 0);
+    EXPECT_EQ(t->fields[kName].type, static_cast<uint32_t>(kFieldText));
+    EXPECT_EQ(t->fields[kName].width, 30);
+    EXPECT_EQ(t->fields[kTotal].type, static_cast<uint32_t>(kFieldNumber));
+    if (Postgres()) // SQLite keeps no scale
+        EXPECT_EQ(t->fields[kTotal].decimals, 2);
+    EXPECT_EQ(t->fields[kJoined].type, static_cast<uint32_t>(kFieldDate));
+    const auto rows = ReadAll(t);
+    ASSERT_EQ(rows.size(), 5u);
+    const char *names[] = {"Smith", "Jones", "Smythe", "asmith", "Smalley"};
+    const double totals[] = {120.5, 80, 42.25, -1, 7};
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(NumberOf(t->fields[kId], rows[i].data()), static_cast<double>(i + 1));
+        EXPECT_EQ(TextOf(t->fields[kName], rows[i].data()), names[i]);
+        EXPECT_EQ(NumberOf(t->fields[kTotal], rows[i].data()), totals[i]);
+    }
+    EXPECT_EQ(TextOf(t->fields[kTown], rows[4].data()), "");
+    // Dates are the expression library's day numbers; a blank stays blank.
+    const void *joined = DataBuffGetValuePtr(&t->fields[kJoined], rows[4].data());
+    ASSERT_NE(joined, nullptr);
+    EXPECT_EQ(kst::LoadLE32(static_cast<const uint8_t *>(joined)), toDate(2024, 2, 29));
+    EXPECT_EQ(DataBuffGetValuePtr(&t->fields[kJoined], rows[1].data()), nullptr);
+    int32_t count = 0;
+    EXPECT_EQ(XRecordCount(t, &count, 1), 0);
+    EXPECT_EQ(count, 5);
+    XCloseTable(t);
+}
+
+// NAME = "Sm*" from the find form goes to the server as LIKE 'Sm%' (text
+// without case, as the library compares it), and a sort as ORDER BY.
+TEST_P(DbodbcTest, FindsAndSortsRunOnTheServer) {
+    MakeCustomers();
+    TableHandle *t = Open(Login(), "customers");
+    ASSERT_NE(t, nullptr);
+    Attach("customers", t);
+    int32_t strategy = -1;
+    std::vector<std::string> found = Run(t, "Sm*", nullptr, &strategy);
+    EXPECT_EQ(strategy, kFndStrategyDriver);
+    std::multiset<std::string> got(found.begin(), found.end());
+    EXPECT_EQ(got, (std::multiset<std::string>{"Smith", "Smythe", "Smalley"}));
+    if (Postgres()) {
+        const std::string log = PgCluster::Get().Log();
+        EXPECT_NE(log.find("LIKE UPPER($1) ESCAPE '!'"), std::string::npos);
+        EXPECT_NE(log.find("$1 = 'Sm%'"), std::string::npos);
+    }
+    // Descending by name, without case.
+    found = Run(t, nullptr, "NAME", &strategy);
+    EXPECT_EQ(strategy, kFndStrategySortAll);
+    EXPECT_EQ(found, (std::vector<std::string>{"Smythe", "Smith", "Smalley", "Jones", "asmith"}));
+    if (Postgres())
+        EXPECT_NE(PgCluster::Get().Log().find("ORDER BY UPPER(COALESCE(\"name\", '')) DESC"), std::string::npos);
+    // A find whose criteria the server cannot be given is run here.
+    found = Run(t, "<>Jones", nullptr, &strategy);
+    EXPECT_EQ(found.size(), 4u);
+}
+
+TEST_P(DbodbcTest, EditsAddsAndDeletesReachTheServer) {
+    MakeCustomers();
+    TableHandle *t = Open(Login(), "customers");
+    ASSERT_NE(t, nullptr);
+    const auto rows = ReadAll(t);
+    ASSERT_EQ(rows.size(), 5u);
+    // Edit: Jones moves to Bath and spends more.
+    std::vector<uint8_t> record = ReadForEdit(t, RecordId(t, rows[1].data()));
+    SetText(t, kTown, record.data(), "Bath");
+    SetNumber(t, kTotal, record.data(), 99.75);
+    EXPECT_EQ(XModifyRecord(t, record.data(), 0), 0);
+    EXPECT_EQ(XUnlockRecord(t), 0);
+    // Add.
+    std::vector<uint8_t> added(t->recordSize);
+    DataBuffInit(static_cast<int32_t>(t->fieldCount), t->recordIdSize, added.data());
+    SetNumber(t, kId, added.data(), 6);
+    SetText(t, kName, added.data(), "Nguyen");
+    SetText(t, kTown, added.data(), "Ripon");
+    EXPECT_EQ(XInsertRecord(t, added.data(), 0), 0);
+    const uint32_t addedId = RecordId(t, added.data());
+    // Delete.
+    uint8_t gone[4];
+    kst::StoreLE32(gone, RecordId(t, rows[3].data()));
+    EXPECT_EQ(XDeleteRecord(t, 1, gone), 0);
+    EXPECT_EQ(Sql("SELECT id, name, town, total FROM customers ORDER BY id"),
+              "1|Smith|Leeds|120.5" + std::string(Postgres() ? "0" : "") +
+                  "\n2|Jones|Bath|99.75\n3|Smythe|Leeds|42.25\n5|Smalley||7" + (Postgres() ? ".00" : "") +
+                  "\n6|Nguyen|Ripon|");
+    // The new record is found again by its ID.
+    std::vector<uint8_t> again = ReadForEdit(t, addedId);
+    EXPECT_EQ(TextOf(t->fields[kName], again.data()), "Nguyen");
+    int32_t status = 0;
+    ReadForEdit(t, RecordId(t, rows[3].data()), &status);
+    EXPECT_EQ(status, kDbNoRecord);
+    XCloseTable(t);
+}
+
+TEST_P(DbodbcTest, ATableWithoutAKeyOpensReadOnly) {
+    Sql("CREATE TABLE notes (line varchar(40)); INSERT INTO notes VALUES ('one'); INSERT INTO notes VALUES ('two')");
+    OpenOptions o{};
+    TableHandle *t = Open(Login(), "notes", &o);
+    ASSERT_NE(t, nullptr);
+    EXPECT_NE(o.word[0] & kOpenReadOnly, 0u);
+    const auto rows = ReadAll(t);
+    ASSERT_EQ(rows.size(), 2u);
+    std::vector<uint8_t> record = rows[0];
+    SetText(t, 0, record.data(), "changed");
+    EXPECT_EQ(XModifyRecord(t, record.data(), 0), kOdbcReadOnly);
+    EXPECT_EQ(XInsertRecord(t, record.data(), 0), kOdbcReadOnly);
+    uint8_t id[4];
+    kst::StoreLE32(id, 1);
+    EXPECT_EQ(XDeleteRecord(t, 1, id), kOdbcReadOnly);
+    EXPECT_EQ(Sql("SELECT line FROM notes ORDER BY line"), "one\ntwo");
+    XCloseTable(t);
+}
+
+// Two users edit the same record: the second write finds the fields it
+// changes changed and is refused; after reading again it goes through.
+TEST_P(DbodbcTest, AChangeByAnotherUserIsReportedAndNothingIsLost) {
+    MakeCustomers();
+    TableHandle *a = Open(Login(), "customers");
+    TableHandle *b = Open(Login(), "customers");
+    ASSERT_TRUE(a && b);
+    const uint32_t ida = RecordId(a, ReadAll(a)[0].data()), idb = RecordId(b, ReadAll(b)[0].data());
+    std::vector<uint8_t> ra = ReadForEdit(a, ida), rb = ReadForEdit(b, idb);
+    SetNumber(a, kTotal, ra.data(), NumberOf(a->fields[kTotal], ra.data()) + 1);
+    SetNumber(b, kTotal, rb.data(), NumberOf(b->fields[kTotal], rb.data()) + 10);
+    EXPECT_EQ(XModifyRecord(a, ra.data(), 0), 0);
+    EXPECT_EQ(XModifyRecord(b, rb.data(), 0), kOdbcChanged);
+    // A field the other user did not touch is written without a conflict.
+    rb = ReadForEdit(b, idb);
+    EXPECT_EQ(NumberOf(b->fields[kTotal], rb.data()), 121.5);
+    SetNumber(b, kTotal, rb.data(), NumberOf(b->fields[kTotal], rb.data()) + 10);
+    EXPECT_EQ(XModifyRecord(b, rb.data(), 0), 0);
+    ra = ReadForEdit(a, ida);
+    SetText(a, kTown, ra.data(), "Selby");
+    EXPECT_EQ(XModifyRecord(a, ra.data(), 0), 0);
+    EXPECT_EQ(Sql("SELECT town, total FROM customers WHERE id = 1"), Postgres() ? "Selby|131.50" : "Selby|131.5");
+    // A record deleted by the other user.
+    rb = ReadForEdit(b, idb);
+    Sql("DELETE FROM customers WHERE id = 1");
+    SetText(b, kTown, rb.data(), "Ely");
+    EXPECT_EQ(XModifyRecord(b, rb.data(), 0), kOdbcChanged);
+    XCloseTable(a);
+    XCloseTable(b);
+}
+
+// Quotes, backslashes and SQL in values and names are data.
+TEST_P(DbodbcTest, HostileTextRoundTripsAsData) {
+    Sql("CREATE TABLE x (k integer PRIMARY KEY); CREATE TABLE \"odd\"\"name\" (id integer PRIMARY KEY, "
+        "\"we\"\"ird\" varchar(60))");
+    TableHandle *t = Open(Login(), "\"odd\"\"name\"");
+    ASSERT_NE(t, nullptr);
+    EXPECT_STREQ(t->fields[1].name, "we\"ird");
+    const char *hostile = "O'Brien \\ \"q\" '; DROP TABLE x; --";
+    std::vector<uint8_t> added(t->recordSize);
+    DataBuffInit(static_cast<int32_t>(t->fieldCount), t->recordIdSize, added.data());
+    SetNumber(t, 0, added.data(), 1);
+    SetText(t, 1, added.data(), hostile);
+    ASSERT_EQ(XInsertRecord(t, added.data(), 0), 0);
+    const auto rows = ReadAll(t);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(TextOf(t->fields[1], rows[0].data()), hostile);
+    EXPECT_EQ(Sql("SELECT \"we\"\"ird\" FROM \"odd\"\"name\""), hostile);
+    EXPECT_EQ(Sql("SELECT count(*) FROM x"), "0");
+    // And as a find's value.
+    Attach("odd", t);
+    int32_t strategy = -1;
+    uint8_t *block = FndAlloc(1, 1);
+    Criteria(&block, 1, "O''B*"); // a quote is doubled in criteria
+    FindExecution *x = nullptr;
+    int32_t area = 0;
+    EXPECT_EQ(FndExecStart(&block, &x, Collect, nullptr, 1, &area, nullptr, nullptr, nullptr, &strategy, 1, join_), 0);
+    int32_t count = -1;
+    EXPECT_EQ(FndExecCount(nullptr, x, &count), 0);
+    EXPECT_EQ(count, 1);
+    FndResultFree(x);
+    FndFree(block);
+    CloseSort(area);
+    dsortFree(area);
+    EXPECT_EQ(Sql("SELECT count(*) FROM x"), "0");
+}
+
+// What only a server has: logins and sessions.
+class DbodbcServerTest : public DbodbcTest {};
+
+TEST_P(DbodbcServerTest, ARefusedLoginReportsAndLeavesNoPasswordBehind) {
+    void *login = nullptr;
+    EXPECT_EQ(XDBLogin(driver_, kUser, "wrong-horse", Source().c_str(), "test", &login), kOdbcLoginFailed);
+    EXPECT_EQ(login, nullptr);
+    // A user name cannot smuggle keywords into the connection string.
+    EXPECT_EQ(XDBLogin(driver_, "clerk};PWD={x", kPassword, Source().c_str(), "test", &login), kOdbcLoginFailed);
+    EXPECT_EQ(PgCluster::Get().Log().find(kPassword), std::string::npos);
+    EXPECT_EQ(PgCluster::Get().Log().find("wrong-horse"), std::string::npos);
+}
+
+// The server ends the session: reads and writes fail with the library's
+// errors, the handle still closes.
+TEST_P(DbodbcServerTest, ALostConnectionFailsTheCallAndLeavesTheHandleUsable) {
+    MakeCustomers();
+    TableHandle *t = Open(Login(), "customers");
+    ASSERT_NE(t, nullptr);
+    std::vector<uint8_t> record = ReadForEdit(t, RecordId(t, ReadAll(t)[0].data()));
+    Sql("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = 'clerk' AND pid <> pg_backend_pid()");
+    SetText(t, kTown, record.data(), "Lost");
+    EXPECT_EQ(XModifyRecord(t, record.data(), 0), kDbWriteFailed);
+    std::vector<uint8_t> batch(t->recordSize);
+    int32_t n = 1;
+    EXPECT_EQ(XReadFirst(t, 0, &n, t->recordSize, batch.data()), kDbReadFailed);
+    EXPECT_EQ(Sql("SELECT town FROM customers WHERE id = 1"), "Leeds");
+    EXPECT_EQ(XCloseTable(t), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, DbodbcTest, ::testing::ValuesIn(kBothBackends), BackendName);
+INSTANTIATE_TEST_SUITE_P(Servers, DbodbcServerTest, ::testing::ValuesIn(kServerOnly), BackendName);
+
+} // namespace
+} // namespace dbotest
