@@ -110,6 +110,7 @@ struct Column {
     uint32_t type = kFieldText;
     ValueKind kind = ValueKind::Text;
     int32_t width = 0;
+    int16_t scale = -1; // exact numbers: their decimals (values travel as decimal text)
     bool writable = true;
 };
 

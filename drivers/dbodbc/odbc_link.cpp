@@ -5,6 +5,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -239,6 +240,23 @@ int32_t Execute(Stmt *stmt, const std::vector<Value> &params) {
             s.indicator = static_cast<SQLLEN>(s.text.size());
             break;
         case ValueKind::Number:
+            if (v.scale >= 0 || v.scale == kScaleAsTyped) {
+                // Exact columns get the decimal digits themselves: a double's
+                // nearest value is not the stored one, and an equality with
+                // it would fail.
+                char text[64];
+                if (v.scale >= 0)
+                    std::snprintf(text, sizeof text, "%.*f", v.scale, v.number);
+                else
+                    std::snprintf(text, sizeof text, "%.15g", v.number);
+                s.text = text;
+                at = s.text.data();
+                size = s.text.size();
+                room = static_cast<SQLLEN>(s.text.size());
+                s.indicator = static_cast<SQLLEN>(s.text.size());
+                sqlType = SQL_NUMERIC;
+                break;
+            }
             cType = SQL_C_DOUBLE, sqlType = SQL_DOUBLE, size = 15;
             s.number = v.number, at = &s.number;
             break;
@@ -261,12 +279,14 @@ int32_t Execute(Stmt *stmt, const std::vector<Value> &params) {
             s.bit = v.flag ? 1 : 0, at = &s.bit;
             break;
         }
-        if (v.kind != ValueKind::Text)
+        const bool decimalText = v.kind == ValueKind::Number && (v.scale >= 0 || v.scale == kScaleAsTyped);
+        if (v.kind != ValueKind::Text && !decimalText)
             s.indicator = 0;
         if (v.null)
             s.indicator = SQL_NULL_DATA;
+        const SQLSMALLINT digits = decimalText && v.scale >= 0 ? v.scale : 0;
         const SQLRETURN rc = SQLBindParameter(stmt->handle, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, cType,
-                                              sqlType, size, 0, at, room, &s.indicator);
+                                              sqlType, size, digits, at, room, &s.indicator);
         if (!SQL_SUCCEEDED(rc))
             return Fail(stmt->conn, SQL_HANDLE_STMT, stmt->handle);
     }

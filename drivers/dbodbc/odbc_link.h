@@ -27,10 +27,15 @@ struct Value {
     bool null = true;
     std::string text;
     double number = 0;
+    // A number: -1 goes as a double; 0 and more as decimal text of that many
+    // decimals (the value of an exact column); kScaleAsTyped as decimal
+    // text of up to 15 significant digits (a constant compared with one).
+    int16_t scale = -1;
     int32_t year = 0, month = 0, day = 0;
     uint32_t hundredths = 0;
     bool flag = false;
 };
+constexpr int16_t kScaleAsTyped = -2;
 bool SameValue(const Value &a, const Value &b);
 
 // A result column as the server describes it (SQL type codes of ODBC).

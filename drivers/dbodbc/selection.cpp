@@ -293,6 +293,8 @@ class ConditionWriter {
                                           : op;
         Item c;
         c.params.push_back(ServerConstant(b));
+        if (a.type == kFieldNumber && s_.table->columns[static_cast<size_t>(a.column)].scale >= 0)
+            c.params.back().scale = kScaleAsTyped; // an exact column meets the constant as written
         if (a.type == kFieldText) {
             const std::string field = "COALESCE(" + a.sql + ", '')";
             c.sql = exactCase_ ? "(" + field + " " + kOps[fieldOp] + " ?)"

@@ -177,11 +177,14 @@ int32_t WriteStatus(int32_t linkStatus) { return linkStatus == kLinkLost ? kDbWr
 void DescribeColumns(Login *login, const std::vector<ColumnInfo> &infos, OdbcTable *t) {
     for (size_t i = 0; i < infos.size(); ++i) {
         Column col = MapColumn(*login, infos[i]);
+        const int32_t decimals = Decimals(infos[i]);
+        if (col.type == kFieldNumber && decimals >= 0)
+            col.scale = static_cast<int16_t>(decimals);
         FieldDescriptor d{};
         std::strncpy(d.name, FromServerText(infos[i].name).c_str(), kFieldNameChars);
         d.type = col.type;
         d.width = col.type == kFieldText || col.type == kFieldNumber ? col.width : 0;
-        d.decimals = col.type == kFieldNumber ? Decimals(infos[i]) : -1;
+        d.decimals = col.type == kFieldNumber ? decimals : -1;
         d.column = d.fieldIndex = static_cast<int32_t>(i);
         t->fields.push_back(d);
         if (!t->selectList.empty())
@@ -246,9 +249,11 @@ void FreeOdbcTable(OdbcTable *t) {
 
 int32_t FetchRow(OdbcTable &t, Stmt *stmt, std::vector<Value> *row) {
     row->resize(t.columns.size());
-    for (size_t i = 0; i < t.columns.size(); ++i)
+    for (size_t i = 0; i < t.columns.size(); ++i) {
         if (int32_t r = GetColumn(stmt, static_cast<int>(i), t.columns[i].kind, &(*row)[i]))
             return r;
+        (*row)[i].scale = t.columns[i].scale;
+    }
     return 0;
 }
 
@@ -296,6 +301,7 @@ void BufferToRow(const OdbcTable &t, const void *buffer, std::vector<Value> *row
     for (size_t i = 0; i < t.columns.size(); ++i) {
         Value &v = (*row)[i];
         v.kind = t.columns[i].kind;
+        v.scale = t.columns[i].scale;
         const auto *p = static_cast<const uint8_t *>(DataBuffGetValuePtr(&t.fields[i], buffer));
         if (!p)
             continue;

@@ -174,10 +174,16 @@ TEST_P(DbodbcTest, FindsAndSortsRunOnTheServer) {
 
 TEST_P(DbodbcTest, EditsAddsAndDeletesReachTheServer) {
     MakeCustomers();
+    // A decimal no double holds exactly: the old value's check must still
+    // meet it.
+    Sql("UPDATE customers SET total = 841.06 WHERE id = 3");
     TableHandle *t = Open(Login(), "customers");
     ASSERT_NE(t, nullptr);
     const auto rows = ReadAll(t);
     ASSERT_EQ(rows.size(), 5u);
+    std::vector<uint8_t> exact = ReadForEdit(t, RecordId(t, rows[2].data()));
+    SetNumber(t, kTotal, exact.data(), 842.07);
+    EXPECT_EQ(XModifyRecord(t, exact.data(), 0), 0);
     // Edit: Jones moves to Bath and spends more.
     std::vector<uint8_t> record = ReadForEdit(t, RecordId(t, rows[1].data()));
     SetText(t, kTown, record.data(), "Bath");
@@ -198,7 +204,7 @@ TEST_P(DbodbcTest, EditsAddsAndDeletesReachTheServer) {
     EXPECT_EQ(XDeleteRecord(t, 1, gone), 0);
     EXPECT_EQ(Sql("SELECT id, name, town, total FROM customers ORDER BY id"),
               "1|Smith|Leeds|120.5" + std::string(Postgres() ? "0" : "") +
-                  "\n2|Jones|Bath|99.75\n3|Smythe|Leeds|42.25\n5|Smalley||7" + (Postgres() ? ".00" : "") +
+                  "\n2|Jones|Bath|99.75\n3|Smythe|Leeds|842.07\n5|Smalley||7" + (Postgres() ? ".00" : "") +
                   "\n6|Nguyen|Ripon|");
     // The new record is found again by its ID.
     std::vector<uint8_t> again = ReadForEdit(t, addedId);
