@@ -63,6 +63,16 @@
 //   without case unless the condition says otherwise (UPPER on both sides).
 //   A condition or key it cannot write is kDbNotAvailable, and the library
 //   runs the find itself over ReadFirst / ReadNext.
+//   ExtAddGroupBy / ExtAddSummary / SearchIdx / SearchNextIdx (mode 20):
+//   grouped rows computed by the server (GROUP BY the grouping's fields,
+//   ordered as the library orders them, blanks first; summaries SSum,
+//   SCount, SAvg, SMin, SMax of a field, SCount(1), and the sum of
+//   squares, as SUM, COUNT, AVG, MIN, MAX). With summaries each row is the
+//   group's first record (a record buffer of the table's record size; with
+//   a key of several columns the group's values alone), the grouping's key
+//   values, then each summary as a flag byte and a double; with a grouping
+//   alone, the record ID of each group's first record. Table property 13
+//   answers 1 (rows carry their record).
 //
 // Statements (OpenSelect, ReadSelect, CloseSelect)
 //   The statement text the user gave runs on the server as it stands; its
@@ -169,6 +179,9 @@ int32_t KeyWhere(const OdbcTable &t, uint32_t id, std::string *sql, std::vector<
 std::string KeyOrder(const OdbcTable &t);
 
 // records.cpp: the record entries.
+// The row of record ID id as it is on the server now: 0, kDbNoRecord, or a
+// read status.
+int32_t ReadRow(OdbcTable &t, uint32_t id, std::vector<Value> *row);
 int32_t ReadFirst(TableHandle *table, DrvArg index, int32_t *count, uint32_t room, void *buffer);
 int32_t ReadNext(TableHandle *table, DrvArg index, const void *key, const void *lastRecordId, int32_t *count,
                  uint32_t room, void *buffer);
@@ -192,6 +205,9 @@ int32_t Search(TableHandle *table, void *search, const void *key, int32_t mode, 
 int32_t SearchNext(TableHandle *table, void *search, const void *key, const void *lastKey, const void *lastRecordId,
                    int32_t mode, int32_t *count, uint32_t room, void *buffer);
 int32_t DeleteIndex(TableHandle *table, void *index);
+int32_t SearchIdx(TableHandle *table, DrvArg index, const void *key, int32_t mode, int32_t *count, void *buffer);
+int32_t SearchNextIdx(TableHandle *table, DrvArg index, const void *key, const void *lastKey, const void *lastRecordId,
+                      int32_t mode, int32_t *count, void *buffer);
 
 // statement.cpp: statements of the user's, read once.
 int32_t OpenSelect(void *connection, const char *text, TableHandle **select, OpenOptions *options, TableHandle *table,

@@ -188,6 +188,13 @@ int32_t GetTableProperty(TableHandle *table, int32_t property, int32_t *value) {
     case kTablePropDriverQueries:
         *value = TableOf(table).readOnly ? 0 : 1;
         return kDbOk;
+    case kTablePropDriverSummaries:
+        // Grouped rows carry a record of their group (one-column keys), or
+        // the group's values alone in a record buffer.
+        if (TableOf(table).readOnly)
+            return kDbNotOffered;
+        *value = 1;
+        return kDbOk;
     default:
         return kDbNotOffered;
     }
@@ -269,6 +276,8 @@ DriverVector MakeVector() {
     v.ExtAddGroupBy = ExtAddGroupBy;
     v.ExtAddSummary = ExtAddSummary;
     v.GetPKProperty = GetPKProperty;
+    v.SearchIdx = SearchIdx;
+    v.SearchNextIdx = SearchNextIdx;
     v.OpenSelect = OpenSelect;
     v.CloseSelect = CloseSelect;
     v.ReadSelect = ReadSelect;

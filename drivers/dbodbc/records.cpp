@@ -84,6 +84,8 @@ int32_t StartBrowse(OdbcTable &t, uint32_t after) {
     return 0;
 }
 
+} // namespace
+
 // Reads the row of record ID id now; 0, kDbNoRecord, or a read status.
 int32_t ReadRow(OdbcTable &t, uint32_t id, std::vector<Value> *row) {
     std::string where;
@@ -107,7 +109,7 @@ int32_t ReadRow(OdbcTable &t, uint32_t id, std::vector<Value> *row) {
     return r == 0 ? kDbNoRecord : ReadStatus(r);
 }
 
-} // namespace
+namespace {} // namespace
 
 int32_t ReadFirst(TableHandle *table, DrvArg index, int32_t *count, uint32_t room, void *buffer) {
     if (!table || !count)

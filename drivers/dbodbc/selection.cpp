@@ -5,7 +5,9 @@
 // writer below understands the comparisons, logic, blank tests and text
 // matches that finds are made of, and gives up (kDbNotAvailable) on
 // anything else, so that the library runs such a find itself.
+#include <algorithm>
 #include <bit>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -33,6 +35,7 @@ enum : uint8_t {
     kOpArgSep = 19,
     kOpNoArgs = 20,
     kOpField = 21,
+    kOpSkip = 22, // u16 n: the next n bytes (a summary's argument) run apart
     kOpDate = 27,
     kOpTime = 28,
 };
@@ -41,13 +44,34 @@ enum : uint16_t {
     kFnLike = 27,
     kFnBegins = 39,
     kFnBeginsCase = 69,
+    kFnPow = 38,
     kFnFirstSummary = 61,
+    kFnAverage = 61,
+    kFnCount = 62,
+    kFnTotal = 63,
+    kFnMinimum = 64,
+    kFnMaximum = 65,
     kFnLastSummary = 68,
 };
+constexpr uint8_t kBlankFlag = 0x80; // a key part's flag byte: no value
 constexpr char kLikeEscape = '!';
+
+// A part of the grouping: a field of the table, as its key part keeps it.
+struct GroupPart {
+    int column = -1;
+    int32_t type = 0, size = 0;
+    bool ascending = true, exactCase = false;
+};
+// A summary's aggregate as SQL: a number of 8 bytes.
+struct AggregatePart {
+    std::string sql;
+};
 
 struct Selection {
     OdbcTable *table = nullptr;
+    std::vector<GroupPart> groups;
+    std::vector<AggregatePart> aggregates;
+    bool grouped = false, summarised = false;
     FndFieldResolver resolver = nullptr;
     void *resolverContext = nullptr;
     std::string order;
@@ -353,6 +377,259 @@ class ConditionWriter {
 
 Selection *SelectionOf(void *handle) { return static_cast<Selection *>(handle); }
 
+// The SQL of one aggregate part: [case marker] a skip over the argument,
+// the argument, a summary call, the end. The argument is a field of the
+// table, a number, or the power 2 of a field (the sum of squares);
+// anything else is refused.
+bool AggregateSql(const Selection &s, const uint8_t *code, uint32_t size, std::string *sql) {
+    struct Operand {
+        std::string sql;
+        bool constant;
+    };
+    std::vector<Operand> stack;
+    uint32_t pos = 1;
+    bool done = false;
+    while (pos < size && !done) {
+        const uint8_t op = code[pos];
+        const uint32_t left = size - pos;
+        switch (op) {
+        case kOpEnd:
+            done = true;
+            break;
+        case kOpGroup:
+        case kOpArgSep:
+        case kOpNoArgs:
+            ++pos;
+            break;
+        case kOpSkip: // the argument that follows is read here like the rest
+            if (left < 3)
+                return false;
+            pos += 3;
+            break;
+        case kOpField: {
+            if (left < 8)
+                return false;
+            const int c = ColumnOf(s, kst::LoadLE32(code + pos + 2));
+            if (c < 0 || !s.table->columns[static_cast<size_t>(c)].writable)
+                return false;
+            stack.push_back({s.table->columns[static_cast<size_t>(c)].quoted, false});
+            pos += 8;
+            break;
+        }
+        case kOpNumber: {
+            if (left < 9)
+                return false;
+            const double v = std::bit_cast<double>(kst::LoadLE64(code + pos + 1));
+            char text[40];
+            std::snprintf(text, sizeof text, "%.17g", v);
+            stack.push_back({text, true}); // a number the code holds, never text of anyone's
+            pos += 9;
+            break;
+        }
+        case kOpCall: {
+            if (left < 5)
+                return false;
+            const uint16_t fn = kst::LoadLE16(code + pos + 1), argc = kst::LoadLE16(code + pos + 3);
+            const bool summary = fn >= kFnFirstSummary && fn <= kFnLastSummary;
+            pos += summary ? 7 : 5;
+            if (pos > size || stack.size() < argc)
+                return false;
+            if (fn == kFnPow && argc == 2 && stack.back().constant && stack.back().sql == "2") {
+                stack.pop_back();
+                stack.back().sql = "(" + stack.back().sql + " * " + stack.back().sql + ")";
+                stack.back().constant = false;
+                break;
+            }
+            if (!summary || argc != 1)
+                return false;
+            std::string &arg = stack.back().sql;
+            const bool constant = stack.back().constant;
+            stack.back().constant = false;
+            switch (fn) {
+            case kFnAverage:
+                arg = "AVG(" + arg + ")";
+                break;
+            case kFnCount:
+                arg = constant ? "COUNT(*)" : "COUNT(" + arg + ")";
+                break;
+            case kFnTotal:
+                arg = "SUM(" + arg + ")";
+                break;
+            case kFnMinimum:
+                arg = "MIN(" + arg + ")";
+                break;
+            case kFnMaximum:
+                arg = "MAX(" + arg + ")";
+                break;
+            default:
+                return false;
+            }
+            break;
+        }
+        default:
+            return false;
+        }
+    }
+    if (!done || stack.size() != 1)
+        return false;
+    *sql = stack[0].sql;
+    return true;
+}
+
+// A group column as the statement selects, groups and orders it.
+std::string GroupExpression(const Selection &s, const GroupPart &g) {
+    const Column &c = s.table->columns[static_cast<size_t>(g.column)];
+    return c.type == kFieldText ? "COALESCE(" + c.quoted + ", '')" : c.quoted;
+}
+std::string GroupOrder(const Selection &s, const GroupPart &g) {
+    const Column &c = s.table->columns[static_cast<size_t>(g.column)];
+    const std::string dir = g.ascending ? "" : " DESC";
+    if (c.type == kFieldText)
+        return (g.exactCase ? GroupExpression(s, g) : "UPPER(" + GroupExpression(s, g) + ")") + dir;
+    return "CASE WHEN " + c.quoted + " IS NULL THEN 0 ELSE 1 END" + dir + ", " + c.quoted + dir;
+}
+
+// Runs the grouped statement: the group columns, the aggregates, the
+// smallest key of each group (a one-column key only).
+int32_t StartGrouped(Selection &s) {
+    OdbcTable &t = *s.table;
+    std::string select, groupBy, orderBy;
+    for (const GroupPart &g : s.groups) {
+        select += (select.empty() ? "" : ", ") + GroupExpression(s, g);
+        groupBy += (groupBy.empty() ? "" : ", ") + GroupExpression(s, g);
+        orderBy += (orderBy.empty() ? "" : ", ") + GroupOrder(s, g);
+    }
+    for (const AggregatePart &a : s.aggregates)
+        select += (select.empty() ? "" : ", ") + a.sql;
+    const bool oneKey = t.key.size() == 1;
+    if (oneKey)
+        select += (select.empty() ? "MIN(" : ", MIN(") + t.columns[static_cast<size_t>(t.key[0])].quoted + ")";
+    if (select.empty())
+        return kDbNotAvailable;
+    std::string sql = "SELECT " + select + " FROM " + t.from;
+    if (!s.where.empty())
+        sql += " WHERE " + s.where;
+    if (!groupBy.empty())
+        sql += " GROUP BY " + groupBy + " ORDER BY " + orderBy;
+    FreeStatement(s.cursor);
+    s.cursor = nullptr;
+    s.open = false;
+    int32_t r = PrepareOwn(t.login->conn, sql, &s.cursor);
+    if (r == 0)
+        r = Execute(s.cursor, s.params);
+    if (r != 0)
+        return ReadStatus(r);
+    s.open = true;
+    return 0;
+}
+
+// A value into a key part: flag byte and exactly size value bytes.
+void StorePart(const Value &v, const GroupPart &g, uint8_t *at) {
+    std::memset(at, 0, static_cast<size_t>(g.size) + 1);
+    if (v.null || (v.kind == ValueKind::Text && v.text.empty())) {
+        at[0] = kBlankFlag;
+        return;
+    }
+    uint8_t *value = at + 1;
+    switch (v.kind) {
+    case ValueKind::Text: {
+        const std::string text = FromServerText(v.text);
+        std::memcpy(value, text.data(),
+                    std::min<size_t>(text.size(), static_cast<size_t>(g.size > 0 ? g.size - 1 : 0)));
+        break;
+    }
+    case ValueKind::Number:
+        kst::StoreLE64(value, std::bit_cast<uint64_t>(v.number));
+        break;
+    case ValueKind::Date:
+        kst::StoreLE32(
+            value, toDate(static_cast<uint32_t>(v.year), static_cast<uint32_t>(v.month), static_cast<uint32_t>(v.day)));
+        break;
+    case ValueKind::Time:
+        kst::StoreLE32(value, v.hundredths);
+        break;
+    case ValueKind::Bool:
+        kst::StoreLE16(value, v.flag ? 1 : 0);
+        break;
+    }
+}
+
+// Rows of the grouped statement: with summaries, each the group's record
+// (a record buffer of the table's record size), the group values and the
+// aggregate values; with a grouping alone, the record ID of each group's
+// first record.
+int32_t DeliverGrouped(Selection &s, int32_t *count, void *buffer) {
+    OdbcTable &t = *s.table;
+    const int32_t wanted = *count;
+    *count = 0;
+    auto *out = static_cast<uint8_t *>(buffer);
+    uint32_t groupSize = 0;
+    for (const GroupPart &g : s.groups)
+        groupSize += static_cast<uint32_t>(g.size) + 1;
+    const uint32_t aggregateSize = static_cast<uint32_t>(s.aggregates.size()) * 9;
+    const uint32_t stride = s.summarised ? t.head.recordSize + groupSize + aggregateSize : kRecordIdSize;
+    const bool oneKey = t.key.size() == 1;
+    while (*count < wanted && s.open) {
+        int32_t r = Fetch(s.cursor);
+        if (r == 0) {
+            s.open = false;
+            break;
+        }
+        if (r < 0)
+            return ReadStatus(r);
+        std::vector<Value> groupValues(s.groups.size());
+        for (size_t i = 0; i < s.groups.size(); ++i) {
+            const Column &c = t.columns[static_cast<size_t>(s.groups[i].column)];
+            if ((r = GetColumn(s.cursor, static_cast<int>(i), c.kind, &groupValues[i])) != 0)
+                return ReadStatus(r);
+        }
+        std::vector<Value> aggregates(s.aggregates.size());
+        for (size_t i = 0; i < s.aggregates.size(); ++i)
+            if ((r = GetColumn(s.cursor, static_cast<int>(s.groups.size() + i), ValueKind::Number, &aggregates[i])) !=
+                0)
+                return ReadStatus(r);
+        // The group's first record, named by its key.
+        uint32_t id = 0;
+        std::vector<Value> record;
+        if (oneKey) {
+            const size_t keyColumn = static_cast<size_t>(t.key[0]);
+            std::vector<Value> keyRow(t.columns.size());
+            if ((r = GetColumn(s.cursor, static_cast<int>(s.groups.size() + s.aggregates.size()),
+                               t.columns[keyColumn].kind, &keyRow[keyColumn])) != 0)
+                return ReadStatus(r);
+            keyRow[keyColumn].scale = t.columns[keyColumn].scale;
+            if (!keyRow[keyColumn].null)
+                id = IdOfRow(t, keyRow);
+        }
+        uint8_t *row = out + static_cast<size_t>(*count) * stride;
+        if (!s.summarised) {
+            kst::StoreLE32(row, id);
+            ++*count;
+            continue;
+        }
+        if (id == 0 || ReadRow(t, id, &record) != 0) {
+            // The group's values alone stand for its record.
+            record.assign(t.columns.size(), Value{});
+            for (size_t i = 0; i < s.groups.size(); ++i)
+                record[static_cast<size_t>(s.groups[i].column)] = groupValues[i];
+        }
+        std::memset(row, 0, stride);
+        RowToBuffer(t, record, id, t.head.recordSize, row);
+        uint8_t *at = row + t.head.recordSize;
+        for (size_t i = 0; i < s.groups.size(); ++i) {
+            StorePart(groupValues[i], s.groups[i], at);
+            at += s.groups[i].size + 1;
+        }
+        for (const Value &v : aggregates) {
+            at[0] = v.null ? kBlankFlag : 0;
+            kst::StoreLE64(at + 1, v.null ? 0 : std::bit_cast<uint64_t>(v.number));
+            at += 9;
+        }
+        ++*count;
+    }
+    return 0;
+}
+
 // Runs the selection's statement from its first row.
 int32_t Start(Selection &s) {
     OdbcTable &t = *s.table;
@@ -477,9 +754,61 @@ int32_t ExtAddExpr(TableHandle *, DrvArg selection, DrvArg condition) {
     return 0;
 }
 
-// Grouped rows are not offered yet: the library groups itself.
-int32_t ExtAddGroupBy(TableHandle *, DrvArg, DrvArg, DrvArg, DrvArg) { return kDbNotAvailable; }
-int32_t ExtAddSummary(TableHandle *, DrvArg, DrvArg, DrvArg, DrvArg) { return kDbNotAvailable; }
+int32_t ExtAddGroupBy(TableHandle *, DrvArg selection, DrvArg group, DrvArg resolver, DrvArg context) {
+    Selection *s = SelectionOf(reinterpret_cast<void *>(selection));
+    if (!s || !group)
+        return kDbSyntax;
+    if (resolver) {
+        s->resolver = reinterpret_cast<FndFieldResolver>(resolver);
+        s->resolverContext = reinterpret_cast<void *>(context);
+    }
+    const auto *k = reinterpret_cast<const KeyExpression *>(group);
+    std::vector<GroupPart> parts;
+    for (uint32_t i = 0; i < exprPartCountS(k); ++i) {
+        const uint8_t *code = nullptr;
+        int32_t length = 0, direction = 1;
+        GroupPart g;
+        uint32_t fieldId = 0;
+        if (exprPartS(k, i, &code, &length, &g.type, &g.size, &direction) != 0 || !code ||
+            GetExprField(code, &fieldId) != 0)
+            return kDbNotAvailable;
+        g.column = ColumnOf(*s, fieldId);
+        if (g.column < 0 || !s->table->columns[static_cast<size_t>(g.column)].writable ||
+            static_cast<uint32_t>(g.type) != s->table->columns[static_cast<size_t>(g.column)].type)
+            return kDbNotAvailable;
+        g.ascending = direction != 0;
+        g.exactCase = code[0] == EXPR_CASE_SENSITIVE;
+        parts.push_back(g);
+    }
+    s->groups = std::move(parts);
+    s->grouped = true;
+    return 0;
+}
+
+int32_t ExtAddSummary(TableHandle *, DrvArg selection, DrvArg summaries, DrvArg resolver, DrvArg context) {
+    Selection *s = SelectionOf(reinterpret_cast<void *>(selection));
+    if (!s || !summaries)
+        return kDbSyntax;
+    if (resolver) {
+        s->resolver = reinterpret_cast<FndFieldResolver>(resolver);
+        s->resolverContext = reinterpret_cast<void *>(context);
+    }
+    const auto *k = reinterpret_cast<const KeyExpression *>(summaries);
+    std::vector<AggregatePart> parts;
+    for (uint32_t i = 0; i < exprPartCountS(k); ++i) {
+        const uint8_t *code = nullptr;
+        int32_t length = 0, type = 0, size = 0, direction = 1;
+        AggregatePart a;
+        if (exprPartS(k, i, &code, &length, &type, &size, &direction) != 0 || !code || type != EXPR_NUMBER ||
+            size != 8 || !AggregateSql(*s, code, static_cast<uint32_t>(length), &a.sql))
+            return kDbNotAvailable;
+        parts.push_back(a);
+    }
+    s->aggregates = std::move(parts);
+    s->summarised = true;
+    return 0;
+}
+
 int32_t ExtJoinTrue(TableHandle *, DrvArg) { return 0; }
 
 int32_t SearchCount(TableHandle *table, void *search, int32_t *count, int32_t) {
@@ -550,6 +879,30 @@ int32_t SearchNext(TableHandle *table, void *search, const void *, const void *,
         s->last = last;
     }
     return Deliver(*s, mode, count, room, buffer);
+}
+
+int32_t SearchIdx(TableHandle *table, DrvArg index, const void *, int32_t mode, int32_t *count, void *buffer) {
+    Selection *s = SelectionOf(reinterpret_cast<void *>(index));
+    if (!table || !s || !count || !buffer)
+        return kDbSyntax;
+    if (mode != kSearchRecordIds || !(s->grouped || s->summarised))
+        return kDbNotAvailable;
+    if (int32_t r = StartGrouped(*s)) {
+        *count = 0;
+        return r;
+    }
+    return DeliverGrouped(*s, count, buffer);
+}
+
+// The grouped rows go on from where the last batch ended.
+int32_t SearchNextIdx(TableHandle *table, DrvArg index, const void *, const void *, const void *, int32_t mode,
+                      int32_t *count, void *buffer) {
+    Selection *s = SelectionOf(reinterpret_cast<void *>(index));
+    if (!table || !s || !count || !buffer)
+        return kDbSyntax;
+    if (mode != kSearchRecordIds || !(s->grouped || s->summarised))
+        return kDbNotAvailable;
+    return DeliverGrouped(*s, count, buffer);
 }
 
 int32_t DeleteIndex(TableHandle *, void *index) {

@@ -172,6 +172,71 @@ TEST_P(DbodbcTest, FindsAndSortsRunOnTheServer) {
     EXPECT_EQ(found.size(), 4u);
 }
 
+// Total and Count by TOWN: the server groups and sums; each row carries the
+// group's first record, the town and the two aggregates.
+TEST_P(DbodbcTest, SummariesByGroupAreComputedByTheServer) {
+    MakeCustomers();
+    TableHandle *t = Open(Login(), "customers");
+    ASSERT_NE(t, nullptr);
+    Attach("customers", t);
+    int32_t property = 0;
+    EXPECT_EQ(XGetTableProperty(t, kTablePropDriverSummaries, &property), 0);
+    EXPECT_EQ(property, 1);
+    auto compile = [&](std::initializer_list<const char *> texts) {
+        KeyExpression *k = nullptr;
+        EXPECT_EQ(exprCreateS(&k), 0);
+        for (const char *text : texts) {
+            JoinResolver r{join_, 1, 0};
+            uint8_t code[256];
+            int32_t length = sizeof code, parsed = 0, summary = 0, type = 0, size = 0;
+            EXPECT_EQ(exprParse(text, &length, code, JoinResolveFieldName, &summary, &parsed, &r), 0) << text;
+            EXPECT_EQ(exprType(code, &type, &size), 0);
+            EXPECT_EQ(exprAddS(code, length, type, type == EXPR_TEXT ? size + 1 : size, 1, &k), 0);
+        }
+        return k;
+    };
+    KeyExpression *town = compile({"TOWN"});
+    KeyExpression *sums = compile({"SSum(TOTAL)", "SCount(1)"});
+    FindExecution *x = nullptr;
+    int32_t area = 0, strategy = -1;
+    ASSERT_EQ(FndExecStart(nullptr, &x, Collect, nullptr, 1, &area, town, town, sums, &strategy, 1, join_), 0);
+    EXPECT_EQ(strategy, kFndStrategySortAll);
+    const uint32_t townSize = static_cast<uint32_t>(exprSizeS(town));
+    const uint32_t stride = t->recordSize + townSize + static_cast<uint32_t>(exprSizeS(sums));
+    std::vector<uint8_t> rows(8 * stride);
+    int32_t n = 8;
+    ASSERT_EQ(FndExecMore(x, Collect, nullptr, &n, static_cast<uint32_t>(rows.size()), rows.data(), join_), 0);
+    ASSERT_EQ(n, 4);
+    struct Want {
+        const char *town, *first;
+        double total, count;
+    } want[] = {
+        {"", "Smalley", 7, 1}, {"Hull", "asmith", -1, 1}, {"Leeds", "Smith", 162.75, 2}, {"York", "Jones", 80, 1}};
+    for (int i = 0; i < n; ++i) {
+        const uint8_t *row = rows.data() + static_cast<size_t>(i) * stride;
+        const uint8_t *groupValue = row + t->recordSize;
+        const uint8_t *aggregates = groupValue + townSize;
+        EXPECT_EQ(TextOf(t->fields[kName], row), want[i].first) << i;
+        EXPECT_EQ(std::string(reinterpret_cast<const char *>(groupValue + 1)), want[i].town) << i;
+        EXPECT_EQ((groupValue[0] & KEY_BLANK_FLAG) != 0, *want[i].town == 0) << i;
+        const bool totalBlank = (aggregates[0] & KEY_BLANK_FLAG) != 0;
+        EXPECT_EQ(totalBlank ? -1 : kst::LoadLEDouble(aggregates + 1), want[i].total) << i;
+        EXPECT_EQ(kst::LoadLEDouble(aggregates + 10), want[i].count) << i;
+    }
+    n = 8;
+    EXPECT_EQ(FndExecMore(x, Collect, nullptr, &n, static_cast<uint32_t>(rows.size()), rows.data(), join_), kDbNoMore);
+    if (Postgres()) {
+        const std::string log = PgCluster::Get().Log();
+        EXPECT_NE(log.find("SUM(\"total\"), COUNT(*)"), std::string::npos);
+        EXPECT_NE(log.find("GROUP BY COALESCE(\"town\", '')"), std::string::npos);
+    }
+    FndResultFree(x);
+    exprDelS(town);
+    exprDelS(sums);
+    CloseSort(area);
+    dsortFree(area);
+}
+
 TEST_P(DbodbcTest, EditsAddsAndDeletesReachTheServer) {
     MakeCustomers();
     // A decimal no double holds exactly: the old value's check must still
