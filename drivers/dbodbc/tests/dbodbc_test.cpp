@@ -11,7 +11,9 @@
 #include "zvsqry01/find.h"
 #include "zvsqry01/find_execution.h"
 #include "zvsqry01/join.h"
+#include "zvsqry01/connect.h"
 #include "zvsqry01/sort.h"
+#include "zvsqry01/sql.h"
 
 namespace dbotest {
 namespace {
@@ -277,6 +279,30 @@ TEST_P(DbodbcTest, EditsAddsAndDeletesReachTheServer) {
     int32_t status = 0;
     ReadForEdit(t, RecordId(t, rows[3].data()), &status);
     EXPECT_EQ(status, kDbNoRecord);
+    XCloseTable(t);
+}
+
+// A statement of the query assistant's goes to the server as it stands
+// (SQLOpen over a login of the connection list) and its rows are read.
+TEST_P(DbodbcTest, AStatementRunsOnTheServerThroughSQLOpen) {
+    MakeCustomers();
+    ConnectionRecord *c = nullptr;
+    ASSERT_EQ(MakeConnection(GetParam().kind, Source().c_str(), nullptr, Postgres() ? kUser : "", 0,
+                             Postgres() ? kPassword : "", 0, &c),
+              0);
+    ASSERT_NE(c, nullptr);
+    const char *text = "SELECT name, total FROM customers WHERE total > 50 ORDER BY name";
+    TableHandle *t = nullptr;
+    OpenOptions info{};
+    ASSERT_EQ(SQLOpen(c, driver_, text, &t, &info), 0);
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->fieldCount, 2u);
+    std::vector<std::string> names;
+    for (const auto &row : ReadAll(t))
+        names.push_back(TextOf(t->fields[0], row.data()));
+    EXPECT_EQ(names, (std::vector<std::string>{"Jones", "Smith"}));
+    if (Postgres())
+        EXPECT_NE(PgCluster::Get().Log().find(text), std::string::npos);
     XCloseTable(t);
 }
 

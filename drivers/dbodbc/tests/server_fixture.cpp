@@ -177,7 +177,7 @@ void ServerTest::SetUp() {
         sqlitePath_ = testkit::TempDir() + "/peer.db";
         std::filesystem::remove(sqlitePath_);
     }
-    StartLibrary({"dbodbc.so"});
+    StartLibrary({"dbodbc.so", "dbwtab.so"}); // the work tables hold statement results
     locale_->listSeparator = ';';
     locale_->decimalSeparator = '.';
     locale_->thousandsSeparator = ',';
