@@ -17,6 +17,15 @@
 //   refused login is kOdbcLoginFailed. DBLogout ends it. The login handle is
 //   the connection argument of OpenTable and OpenSelect.
 //
+// Servers and tables (the open dialog)
+//   GetServers(kind, resources, callback, record) reports the data sources
+//   of the program's ODBC.INI whose driver serves the kind (every one for
+//   the generic kind); a source's name alone logs in. GetTables(login,
+//   pattern, request) reports the login's tables and views whose names
+//   begin as the pattern before its "*" to the item request's callback.
+//   GetPKProperty answers 1 for properties 1 (statements run on the
+//   server), 2 (a server) and 12 (Connect offered).
+//
 // Tables
 //   The path is the table's name, "schema.table" for another schema. Every
 //   identifier is quoted with the server's identifier quote (embedded quotes

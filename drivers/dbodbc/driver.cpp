@@ -23,6 +23,7 @@ constexpr uint32_t kNameLength = 32;
 // through a server.
 constexpr int32_t kPropTakesStatements = 1;
 constexpr int32_t kPropServer = 2;
+constexpr int32_t kPropConnectOffered = 12; // the open dialog offers Connect
 
 struct Kind {
     uint32_t code;
@@ -152,9 +153,67 @@ int32_t DBLogout(void *login) {
 int32_t GetPKProperty(int32_t kind, DrvArg, int32_t property, int32_t *value) {
     if (!KindOf(static_cast<uint32_t>(kind)) || !value)
         return kDbNotOffered;
-    if (property != kPropTakesStatements && property != kPropServer)
+    if (property != kPropTakesStatements && property != kPropServer && property != kPropConnectOffered)
         return kDbNotOffered;
     *value = 1;
+    return kDbOk;
+}
+
+// Whether a data source's driver serves the kind: the generic kind takes
+// every source.
+bool SourceOfKind(const Kind &k, const std::string &driver) {
+    auto has = [&](const char *word) {
+        std::string lower = driver;
+        for (char &c : lower)
+            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        return lower.find(word) != std::string::npos;
+    };
+    switch (k.dialect) {
+    case Dialect::PostgreSQL:
+        return has("postgres") || has("psqlodbc");
+    case Dialect::SQLite:
+        return has("sqlite");
+    default:
+        return true;
+    }
+}
+
+// The servers of the open dialog: the data sources of the program's
+// ODBC.INI whose driver serves the kind, each to callback(name, record).
+int32_t GetServers(int32_t kind, HMODULE, DrvArg callback, DrvArg record) {
+    auto *add = reinterpret_cast<int32_t (*)(const char *, void *)>(callback);
+    const Kind *k = KindOf(static_cast<uint32_t>(kind));
+    if (!add || !k)
+        return kDbSyntax;
+    for (const auto &[name, driver] : DataSources())
+        if (SourceOfKind(*k, driver) && add(FromServerText(name).c_str(), reinterpret_cast<void *>(record)) != 0)
+            break;
+    return kDbOk;
+}
+
+// The login's tables whose names begin as the pattern's part before its
+// first "*" (after its last backslash), each to the item request's
+// callback (its first member), which answers non-zero to stop.
+int32_t GetTables(DrvArg login, DrvArg pattern, DrvArg request) {
+    auto *l = reinterpret_cast<Login *>(login);
+    struct ItemRequest {
+        int32_t (*add)(const char *name, void *request);
+    };
+    auto *r = reinterpret_cast<ItemRequest *>(request);
+    if (!l || !r || !r->add)
+        return kDbSyntax;
+    std::string prefix = pattern ? reinterpret_cast<const char *>(pattern) : "*";
+    if (const size_t cut = prefix.rfind('\\'); cut != std::string::npos)
+        prefix = prefix.substr(cut + 1);
+    prefix = prefix.substr(0, prefix.find('*'));
+    std::vector<std::string> names;
+    if (int32_t rc = TableNames(l->conn, &names))
+        return ReadStatus(rc);
+    for (const std::string &name : names) {
+        const std::string shown = FromServerText(name);
+        if (shown.compare(0, prefix.size(), prefix) == 0 && r->add(shown.c_str(), r) != 0)
+            break;
+    }
     return kDbOk;
 }
 
@@ -276,6 +335,8 @@ DriverVector MakeVector() {
     v.ExtAddGroupBy = ExtAddGroupBy;
     v.ExtAddSummary = ExtAddSummary;
     v.GetPKProperty = GetPKProperty;
+    v.GetServers = GetServers;
+    v.GetTables = GetTables;
     v.SearchIdx = SearchIdx;
     v.SearchNextIdx = SearchNextIdx;
     v.OpenSelect = OpenSelect;

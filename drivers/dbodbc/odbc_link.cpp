@@ -400,6 +400,42 @@ int32_t Describe(Stmt *stmt, std::vector<ColumnInfo> *columns) {
     return 0;
 }
 
+std::vector<std::pair<std::string, std::string>> DataSources() {
+    std::vector<std::pair<std::string, std::string>> out;
+    if (LinkStart() != 0)
+        return out;
+    SQLCHAR name[256], description[256];
+    SQLSMALLINT nameLength = 0, descriptionLength = 0;
+    SQLUSMALLINT direction = SQL_FETCH_FIRST;
+    while (SQL_SUCCEEDED(SQLDataSources(g_env, direction, name, sizeof name, &nameLength, description,
+                                        sizeof description, &descriptionLength))) {
+        out.emplace_back(reinterpret_cast<char *>(name), reinterpret_cast<char *>(description));
+        direction = SQL_FETCH_NEXT;
+    }
+    return out;
+}
+
+int32_t TableNames(Conn *conn, std::vector<std::string> *names) {
+    names->clear();
+    SQLHSTMT h = SQL_NULL_HSTMT;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, conn->handle, &h)))
+        return Fail(conn, SQL_HANDLE_DBC, conn->handle);
+    SQLCHAR types[] = "TABLE,VIEW";
+    if (!SQL_SUCCEEDED(SQLTables(h, nullptr, 0, nullptr, 0, nullptr, 0, types, SQL_NTS))) {
+        const int32_t r = Fail(conn, SQL_HANDLE_STMT, h);
+        SQLFreeHandle(SQL_HANDLE_STMT, h);
+        return r;
+    }
+    while (SQL_SUCCEEDED(SQLFetch(h))) {
+        SQLCHAR name[256] = {};
+        SQLLEN indicator = 0;
+        if (SQL_SUCCEEDED(SQLGetData(h, 3, SQL_C_CHAR, name, sizeof name, &indicator)) && indicator != SQL_NULL_DATA)
+            names->push_back(reinterpret_cast<char *>(name));
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, h);
+    return 0;
+}
+
 int32_t PrimaryKey(Conn *conn, const std::string &schema, const std::string &table, std::vector<std::string> *columns) {
     columns->clear();
     SQLHSTMT h = SQL_NULL_HSTMT;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace dbo {
@@ -85,6 +86,13 @@ int32_t GetColumn(Stmt *stmt, int column, ValueKind kind, Value *out);
 int32_t RowCount(Stmt *stmt, int64_t *count);
 int32_t Describe(Stmt *stmt, std::vector<ColumnInfo> *columns);
 void CloseCursor(Stmt *stmt);
+
+// The data sources of the settings' ODBC.INI (and the installer's system
+// file): name and driver description.
+std::vector<std::pair<std::string, std::string>> DataSources();
+// The tables (and views) the login sees, their names as the server gives
+// them.
+int32_t TableNames(Conn *conn, std::vector<std::string> *names);
 
 // The primary key's columns of a table, in key order.
 int32_t PrimaryKey(Conn *conn, const std::string &schema, const std::string &table, std::vector<std::string> *columns);

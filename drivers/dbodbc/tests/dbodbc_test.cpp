@@ -3,7 +3,10 @@
 // server, edits read back by the server's own client, tables without a key,
 // changes by another user, hostile text, refused logins and lost
 // connections.
+#include <algorithm>
 #include <csignal>
+#include <cstdlib>
+#include <fstream>
 #include <set>
 
 #include "server_fixture.h"
@@ -390,6 +393,61 @@ TEST_P(DbodbcTest, HostileTextRoundTripsAsData) {
     CloseSort(area);
     dsortFree(area);
     EXPECT_EQ(Sql("SELECT count(*) FROM x"), "0");
+}
+
+// What the open dialog lists: the data sources of the program's ODBC.INI
+// of the driver's kind (a login to one by its name alone), and a login's
+// tables.
+TEST_P(DbodbcTest, DataSourcesAndTablesAreListed) {
+    MakeCustomers();
+    Sql("CREATE TABLE orders (id integer PRIMARY KEY)");
+    // The program's ODBC.INI (outside/odbc settles where) is named anew for
+    // this test: unixODBC reads the name at every call.
+    const std::string ini = testkit::TempDir() + "/ODBC.INI";
+    setenv("ODBCINI", ini.c_str(), 1);
+    const std::string source = Source();
+    {
+        // The source's keywords as a data source of the settings.
+        std::ofstream f(ini, std::ios::app);
+        f << "[kst " << GetParam().name << "]\n";
+        size_t at = 0;
+        while (at < source.size()) {
+            const size_t end = source.find(';', at);
+            f << source.substr(at, end - at) << "\n";
+            at = end == std::string::npos ? source.size() : end + 1;
+        }
+    }
+    struct Listed {
+        static int32_t Add(const char *name, void *record) {
+            static_cast<std::vector<std::string> *>(record)->push_back(name);
+            return 0;
+        }
+    };
+    std::vector<std::string> servers;
+    EXPECT_EQ(XGetServers(driver_, reinterpret_cast<DrvArg>(&Listed::Add), reinterpret_cast<DrvArg>(&servers)), 0);
+    const std::string mine = std::string("kst ") + GetParam().name;
+    EXPECT_NE(std::find(servers.begin(), servers.end(), mine), servers.end());
+    void *login = nullptr;
+    ASSERT_EQ(XDBLogin(driver_, Postgres() ? kUser : "", Postgres() ? kPassword : "", mine.c_str(), "test", &login), 0);
+    logins_.push_back(login);
+    struct Request {
+        int32_t (*add)(const char *, void *);
+        std::vector<std::string> names;
+    } request{[](const char *name, void *r) {
+                  static_cast<Request *>(r)->names.push_back(name);
+                  return 0;
+              },
+              {}};
+    EXPECT_EQ(XGetTables(driver_, reinterpret_cast<DrvArg>(login), reinterpret_cast<DrvArg>("*"),
+                         reinterpret_cast<DrvArg>(&request)),
+              0);
+    std::sort(request.names.begin(), request.names.end());
+    EXPECT_EQ(request.names, (std::vector<std::string>{"customers", "orders"}));
+    request.names.clear();
+    EXPECT_EQ(XGetTables(driver_, reinterpret_cast<DrvArg>(login), reinterpret_cast<DrvArg>("ord*"),
+                         reinterpret_cast<DrvArg>(&request)),
+              0);
+    EXPECT_EQ(request.names, std::vector<std::string>{"orders"});
 }
 
 // What only a server has: logins and sessions.
