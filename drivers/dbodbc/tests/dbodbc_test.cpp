@@ -377,6 +377,14 @@ TEST_P(DbodbcTest, HostileTextRoundTripsAsData) {
     EXPECT_EQ(TextOf(t->fields[1], rows[0].data()), hostile);
     EXPECT_EQ(Sql("SELECT \"we\"\"ird\" FROM \"odd\"\"name\""), hostile);
     EXPECT_EQ(Sql("SELECT count(*) FROM x"), "0");
+    // Text of the system's code page reaches the server as its own text.
+    std::vector<uint8_t> held = ReadForEdit(t, RecordId(t, rows[0].data()));
+    SetText(t, 1, held.data(), "Zo\xEB Caf\xE9 \x80 5");
+    EXPECT_EQ(XModifyRecord(t, held.data(), 0), 0);
+    EXPECT_EQ(Sql("SELECT \"we\"\"ird\" FROM \"odd\"\"name\""), "Zo\xC3\xAB Caf\xC3\xA9 \xE2\x82\xAC 5");
+    EXPECT_EQ(TextOf(t->fields[1], ReadAll(t)[0].data()), "Zo\xEB Caf\xE9 \x80 5");
+    SetText(t, 1, held.data(), hostile);
+    EXPECT_EQ(XModifyRecord(t, held.data(), 0), 0);
     // And as a find's value.
     Attach("odd", t);
     int32_t strategy = -1;
