@@ -48,7 +48,7 @@
 //   ReadFirst / ReadNext deliver record buffers in key order (positions for
 //   tables without a key), one after the other, each at the previous one
 //   plus its used size; ReadNext continues after the record ID it is
-//   given. ReadRecord reads records by ID; kDbNoRecord for a row that is
+//   given. ReadLast / ReadPrev go the other way (tables with a key only). ReadRecord reads records by ID; kDbNoRecord for a row that is
 //   gone. Only the table's own order is offered (an index argument other
 //   than 0 is kDbNotAvailable).
 //
@@ -150,6 +150,7 @@ struct OdbcTable {
     // The browse: a result read over several ReadFirst / ReadNext calls.
     Stmt *cursor = nullptr;
     bool cursorOpen = false;
+    bool cursorBackward = false; // ReadLast / ReadPrev: descending key order
     uint32_t cursorLast = 0;     // the record ID last delivered
     uint32_t cursorPosition = 0; // rows delivered (tables without a key)
 };
@@ -193,6 +194,9 @@ std::string KeyOrder(const OdbcTable &t);
 int32_t ReadRow(OdbcTable &t, uint32_t id, std::vector<Value> *row);
 int32_t ReadFirst(TableHandle *table, DrvArg index, int32_t *count, uint32_t room, void *buffer);
 int32_t ReadNext(TableHandle *table, DrvArg index, const void *key, const void *lastRecordId, int32_t *count,
+                 uint32_t room, void *buffer);
+int32_t ReadLast(TableHandle *table, DrvArg index, int32_t *count, uint32_t room, void *buffer);
+int32_t ReadPrev(TableHandle *table, DrvArg index, const void *key, const void *lastRecordId, int32_t *count,
                  uint32_t room, void *buffer);
 int32_t ReadRecord(TableHandle *table, int32_t *count, const void *recordIds, uint32_t room, void *buffer,
                    int32_t flag);

@@ -310,6 +310,8 @@ DriverVector MakeVector() {
     v.ReadRecord = ReadRecord;
     v.ReadFirst = ReadFirst;
     v.ReadNext = ReadNext;
+    v.ReadLast = ReadLast;
+    v.ReadPrev = ReadPrev;
     v.Search = Search;
     v.SearchNext = SearchNext;
     v.DeleteRecord = DeleteRecord;

@@ -38,8 +38,9 @@ int32_t FillBatch(OdbcTable &t, int32_t *count, uint32_t room, void *buffer) {
 }
 
 // Starts the browse's result: every row, or the rows after the key of
-// record ID after (0: from the first).
-int32_t StartBrowse(OdbcTable &t, uint32_t after) {
+// record ID after (0: from the first); backward: in descending key order,
+// the rows before it.
+int32_t StartBrowse(OdbcTable &t, uint32_t after, bool backward = false) {
     std::string sql = "SELECT " + t.selectList + " FROM " + t.from;
     std::vector<Value> params;
     if (after != 0 && !t.readOnly) {
@@ -54,14 +55,20 @@ int32_t StartBrowse(OdbcTable &t, uint32_t after) {
                 term += t.columns[static_cast<size_t>(t.key[j])].quoted + " = ? AND ";
                 params.push_back(key[j]);
             }
-            term += t.columns[static_cast<size_t>(t.key[i])].quoted + " > ?";
+            term += t.columns[static_cast<size_t>(t.key[i])].quoted + (backward ? " < ?" : " > ?");
             params.push_back(key[i]);
             where += (where.empty() ? "(" : " OR (") + term + ")";
         }
         sql += " WHERE " + where;
     }
-    if (!t.readOnly)
-        sql += " ORDER BY " + KeyOrder(t);
+    if (!t.readOnly) {
+        std::string order;
+        for (int k : t.key)
+            order += (order.empty() ? "" : ", ") + t.columns[static_cast<size_t>(k)].quoted + (backward ? " DESC" : "");
+        sql += " ORDER BY " + order;
+    } else if (backward) {
+        return kDbNotAvailable; // rows without a key have no order to go back in
+    }
     FreeStatement(t.cursor);
     t.cursor = nullptr;
     t.cursorOpen = false;
@@ -71,6 +78,7 @@ int32_t StartBrowse(OdbcTable &t, uint32_t after) {
     if (r != 0)
         return ReadStatus(r);
     t.cursorOpen = true;
+    t.cursorBackward = backward;
     t.cursorPosition = 0;
     if (t.readOnly) // positions: the rows before are read past
         for (uint32_t i = 0; i < after; ++i) {
@@ -132,8 +140,38 @@ int32_t ReadNext(TableHandle *table, DrvArg index, const void *, const void *las
         return kDbNotAvailable;
     OdbcTable &t = TableOf(table);
     const uint32_t last = kst::LoadLE32(static_cast<const uint8_t *>(lastRecordId));
-    if (!(t.cursor && t.cursorOpen && t.cursorLast == last)) {
+    if (!(t.cursor && t.cursorOpen && !t.cursorBackward && t.cursorLast == last)) {
         if (int32_t r = StartBrowse(t, last)) {
+            *count = 0;
+            return r;
+        }
+    }
+    return FillBatch(t, count, room, buffer);
+}
+
+int32_t ReadLast(TableHandle *table, DrvArg index, int32_t *count, uint32_t room, void *buffer) {
+    if (!table || !count)
+        return kDbSyntax;
+    if (index != 0)
+        return kDbNotAvailable;
+    OdbcTable &t = TableOf(table);
+    if (int32_t r = StartBrowse(t, 0, true)) {
+        *count = 0;
+        return r;
+    }
+    return FillBatch(t, count, room, buffer);
+}
+
+int32_t ReadPrev(TableHandle *table, DrvArg index, const void *, const void *lastRecordId, int32_t *count,
+                 uint32_t room, void *buffer) {
+    if (!table || !count || !lastRecordId)
+        return kDbSyntax;
+    if (index != 0)
+        return kDbNotAvailable;
+    OdbcTable &t = TableOf(table);
+    const uint32_t last = kst::LoadLE32(static_cast<const uint8_t *>(lastRecordId));
+    if (!(t.cursor && t.cursorOpen && t.cursorBackward && t.cursorLast == last)) {
+        if (int32_t r = StartBrowse(t, last, true)) {
             *count = 0;
             return r;
         }

@@ -146,6 +146,24 @@ TEST_P(DbodbcTest, BrowsesTheTableInKeyOrderWithItsTypes) {
     int32_t count = 0;
     EXPECT_EQ(XRecordCount(t, &count, 1), 0);
     EXPECT_EQ(count, 5);
+    // Backward from the end, in batches of two.
+    std::vector<std::string> backward;
+    std::vector<uint8_t> batch(2 * t->recordSize);
+    int32_t n = 2;
+    int32_t r = XReadLast(t, 0, &n, static_cast<uint32_t>(batch.size()), batch.data());
+    while (r == 0 && n > 0) {
+        size_t at = 0;
+        uint8_t last[4] = {};
+        for (int32_t i = 0; i < n; ++i) {
+            backward.push_back(TextOf(t->fields[kName], batch.data() + at));
+            std::memcpy(last, RecordBufferRecordId(batch.data() + at, t->fieldCount), 4);
+            at += RecordBufferUsed(batch.data() + at);
+        }
+        n = 2;
+        r = XReadPrev(t, 0, nullptr, last, &n, static_cast<uint32_t>(batch.size()), batch.data());
+    }
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(backward, (std::vector<std::string>{"Smalley", "asmith", "Smythe", "Jones", "Smith"}));
     XCloseTable(t);
 }
 
