@@ -5,6 +5,7 @@
 // connections.
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -478,6 +479,38 @@ TEST_P(DbodbcTest, DataSourcesAndTablesAreListed) {
 
 // What only a server has: logins and sessions.
 class DbodbcServerTest : public DbodbcTest {};
+
+// The host's login is tried first (DoConnectDlg), and a connection of the
+// same source and user (case aside) is shared: one session on the server.
+TEST_P(DbodbcServerTest, TheHostsLoginConnectsAndConnectionsAreShared) {
+    std::strcpy(user_, kUser);
+    std::strcpy(pass_, kPassword);
+    ConnectionRecord base{};
+    base.kind = GetParam().kind;
+    std::strncpy(base.source, Source().c_str(), sizeof base.source - 1);
+    ConnectionRecord *record = &base;
+    ASSERT_EQ(DoConnectDlg(&record, driver_), 0);
+    ASSERT_NE(record, nullptr);
+    EXPECT_NE(record->login, nullptr);
+    ConnectionRecord *again = nullptr;
+    EXPECT_EQ(MakeConnection(GetParam().kind, Source().c_str(), nullptr, "CLERK", 0, kPassword, 0, &again), 0);
+    EXPECT_EQ(again, record);
+    EXPECT_EQ(Sql("SELECT count(*) FROM pg_stat_activity WHERE usename = 'clerk' AND pid <> pg_backend_pid()"), "1");
+    TableHandle *t = nullptr;
+    OpenOptions o{};
+    Sql("CREATE TABLE t (id integer PRIMARY KEY)");
+    EXPECT_EQ(XOpenTable(driver_, record->login, "t", &t, &o), 0);
+    XCloseTable(t);
+    // A host password the server refuses: tried once more without it, then
+    // the refusal is the answer.
+    std::strcpy(pass_, "not-it");
+    ConnectionRecord other{};
+    other.kind = GetParam().kind;
+    std::strncpy(other.source, (Source() + ";Database=postgres").c_str(), sizeof other.source - 1);
+    record = &other;
+    EXPECT_EQ(DoConnectDlg(&record, driver_), kOdbcLoginFailed);
+    EXPECT_EQ(record, nullptr);
+}
 
 TEST_P(DbodbcServerTest, ARefusedLoginReportsAndLeavesNoPasswordBehind) {
     void *login = nullptr;
