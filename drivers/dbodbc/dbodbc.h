@@ -174,6 +174,9 @@ void DescribeColumns(Login *login, const std::vector<ColumnInfo> &infos, OdbcTab
 // Reads the current row's columns (the statement's columns are the
 // table's, in order) as server values.
 int32_t FetchRow(OdbcTable &t, Stmt *stmt, std::vector<Value> *row);
+// A text column's value as a record buffer shows it (the system's code
+// page, cut to the field's width).
+std::string ShownText(const OdbcTable &t, size_t column, const Value &v);
 // A row into a record buffer of the table's layout with its record ID;
 // kDbNotAvailable when room is short.
 int32_t RowToBuffer(const OdbcTable &t, const std::vector<Value> &row, uint32_t recordId, uint32_t room, void *buffer);

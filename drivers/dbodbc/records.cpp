@@ -229,6 +229,11 @@ int32_t ModifyRecord(TableHandle *table, void *buffer, int32_t) {
     for (size_t i = 0; i < t.columns.size(); ++i) {
         if (!t.columns[i].writable || SameValue(row[i], old[i]))
             continue;
+        // Text the record shows as it was read is unchanged, even where the
+        // code page could not show every character of it: writing the shown
+        // form back would lose them.
+        if (t.columns[i].kind == ValueKind::Text && ToServerText(ShownText(t, i, old[i]).c_str()) == row[i].text)
+            continue;
         const std::string &c = t.columns[i].quoted;
         set += (set.empty() ? "" : ", ") + c + " = ?";
         setParams.push_back(row[i]);

@@ -257,6 +257,16 @@ int32_t FetchRow(OdbcTable &t, Stmt *stmt, std::vector<Value> *row) {
     return 0;
 }
 
+std::string ShownText(const OdbcTable &t, size_t column, const Value &v) {
+    if (v.null)
+        return std::string();
+    std::string text = FromServerText(v.text);
+    const auto width = static_cast<size_t>(t.fields[column].width);
+    if (text.size() > width)
+        text.resize(width);
+    return text;
+}
+
 int32_t RowToBuffer(const OdbcTable &t, const std::vector<Value> &row, uint32_t recordId, uint32_t room, void *buffer) {
     if (room < t.head.recordSize)
         return kDbNotAvailable;
@@ -269,9 +279,7 @@ int32_t RowToBuffer(const OdbcTable &t, const std::vector<Value> &row, uint32_t 
         uint8_t raw[8] = {};
         switch (t.columns[i].kind) {
         case ValueKind::Text: {
-            std::string text = t.columns[i].writable ? FromServerText(v.text) : FromServerText(v.text);
-            if (text.size() > static_cast<size_t>(f->width))
-                text.resize(static_cast<size_t>(f->width));
+            const std::string text = ShownText(t, i, v);
             if (!text.empty())
                 DataBuffSetValue(f, buffer, room, text.c_str());
             continue;

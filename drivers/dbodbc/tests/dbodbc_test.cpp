@@ -273,6 +273,12 @@ TEST_P(DbodbcTest, EditsAddsAndDeletesReachTheServer) {
     std::vector<uint8_t> exact = ReadForEdit(t, RecordId(t, rows[2].data()));
     SetNumber(t, kTotal, exact.data(), 842.07);
     EXPECT_EQ(XModifyRecord(t, exact.data(), 0), 0);
+    // A name the code page cannot show stays as it is when another field
+    // of the record is edited.
+    Sql("UPDATE customers SET name = '\xCE\xA9mega \xE6\x9D\xB1' WHERE id = 5");
+    std::vector<uint8_t> foreign = ReadForEdit(t, RecordId(t, rows[4].data()));
+    SetText(t, kTown, foreign.data(), "Ely");
+    EXPECT_EQ(XModifyRecord(t, foreign.data(), 0), 0);
     // Edit: Jones moves to Bath and spends more.
     std::vector<uint8_t> record = ReadForEdit(t, RecordId(t, rows[1].data()));
     SetText(t, kTown, record.data(), "Bath");
@@ -293,8 +299,8 @@ TEST_P(DbodbcTest, EditsAddsAndDeletesReachTheServer) {
     EXPECT_EQ(XDeleteRecord(t, 1, gone), 0);
     EXPECT_EQ(Sql("SELECT id, name, town, total FROM customers ORDER BY id"),
               "1|Smith|Leeds|120.5" + std::string(Postgres() ? "0" : "") +
-                  "\n2|Jones|Bath|99.75\n3|Smythe|Leeds|842.07\n5|Smalley||7" + (Postgres() ? ".00" : "") +
-                  "\n6|Nguyen|Ripon|");
+                  "\n2|Jones|Bath|99.75\n3|Smythe|Leeds|842.07\n5|\xCE\xA9mega \xE6\x9D\xB1|Ely|7" +
+                  (Postgres() ? ".00" : "") + "\n6|Nguyen|Ripon|");
     // The new record is found again by its ID.
     std::vector<uint8_t> again = ReadForEdit(t, addedId);
     EXPECT_EQ(TextOf(t->fields[kName], again.data()), "Nguyen");
