@@ -131,9 +131,10 @@ std::string KeyText(const std::vector<Value> &key) {
             s += "T" + std::to_string(v.text.size()) + ":" + v.text;
             break;
         case ValueKind::Number: {
-            char b[32];
-            std::snprintf(b, sizeof b, "%.17g", v.number);
-            s += std::string("D") + b;
+            uint8_t raw[8];
+            kst::StoreLE64(raw, std::bit_cast<uint64_t>(v.number == 0 ? 0.0 : v.number)); // -0 is 0
+            s += 'D';
+            s.append(reinterpret_cast<const char *>(raw), sizeof raw);
             break;
         }
         case ValueKind::Date:
