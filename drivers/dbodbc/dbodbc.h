@@ -31,7 +31,8 @@
 //   identifier is quoted with the server's identifier quote (embedded quotes
 //   doubled) and every value is a bound parameter: no text of a name or a
 //   value ever changes what a statement does.
-//   Record IDs are 4 bytes. A table with a primary key: each key the
+//   Record IDs are 4 bytes. A table with a primary key (or else a unique
+//   index whose columns are all not null and shown as fields): each key the
 //   handle has met gets the next number (1, 2, ...), kept for the handle's
 //   life; the record ID names the key. A table without one opens read-only
 //   (OpenTable sets kOpenReadOnly in the options' first word): its IDs are
@@ -131,6 +132,7 @@ struct Column {
     int32_t width = 0;
     int16_t scale = -1; // exact numbers: their decimals (values travel as decimal text)
     bool writable = true;
+    bool nullable = true;
 };
 
 struct OdbcTable {

@@ -436,6 +436,46 @@ int32_t TableNames(Conn *conn, std::vector<std::string> *names) {
     return 0;
 }
 
+int32_t UniqueIndexes(Conn *conn, const std::string &schema, const std::string &table,
+                      std::vector<std::vector<std::string>> *indexes) {
+    indexes->clear();
+    SQLHSTMT h = SQL_NULL_HSTMT;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, conn->handle, &h)))
+        return Fail(conn, SQL_HANDLE_DBC, conn->handle);
+    std::vector<SQLCHAR> s(schema.begin(), schema.end()), t(table.begin(), table.end());
+    s.push_back(0), t.push_back(0);
+    if (!SQL_SUCCEEDED(SQLStatistics(h, nullptr, 0, schema.empty() ? nullptr : s.data(), schema.empty() ? 0 : SQL_NTS,
+                                     t.data(), SQL_NTS, SQL_INDEX_UNIQUE, SQL_QUICK))) {
+        const int32_t r = Fail(conn, SQL_HANDLE_STMT, h);
+        SQLFreeHandle(SQL_HANDLE_STMT, h);
+        return r;
+    }
+    // Rows: NON_UNIQUE (4), INDEX_NAME (6), TYPE (7), ORDINAL_POSITION (8),
+    // COLUMN_NAME (9); the table's own statistics row has no index.
+    std::map<std::string, std::map<int, std::string>> byIndex;
+    while (SQL_SUCCEEDED(SQLFetch(h))) {
+        SQLCHAR index[256] = {}, column[256] = {};
+        SQLLEN indexIndicator = 0, columnIndicator = 0, nonUniqueIndicator = 0, ordinalIndicator = 0;
+        SQLSMALLINT nonUnique = 1, ordinal = 0;
+        SQLGetData(h, 4, SQL_C_SSHORT, &nonUnique, sizeof nonUnique, &nonUniqueIndicator);
+        SQLGetData(h, 6, SQL_C_CHAR, index, sizeof index, &indexIndicator);
+        SQLGetData(h, 8, SQL_C_SSHORT, &ordinal, sizeof ordinal, &ordinalIndicator);
+        SQLGetData(h, 9, SQL_C_CHAR, column, sizeof column, &columnIndicator);
+        if (indexIndicator == SQL_NULL_DATA || columnIndicator == SQL_NULL_DATA ||
+            nonUniqueIndicator == SQL_NULL_DATA || nonUnique != 0)
+            continue;
+        byIndex[reinterpret_cast<char *>(index)][ordinal] = reinterpret_cast<char *>(column);
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, h);
+    for (auto &[name, columns] : byIndex) {
+        std::vector<std::string> list;
+        for (auto &[ordinal, column] : columns)
+            list.push_back(column);
+        indexes->push_back(list);
+    }
+    return 0;
+}
+
 int32_t PrimaryKey(Conn *conn, const std::string &schema, const std::string &table, std::vector<std::string> *columns) {
     columns->clear();
     SQLHSTMT h = SQL_NULL_HSTMT;

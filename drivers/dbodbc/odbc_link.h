@@ -94,6 +94,10 @@ std::vector<std::pair<std::string, std::string>> DataSources();
 // them.
 int32_t TableNames(Conn *conn, std::vector<std::string> *names);
 
+// The unique indexes of a table: each index's columns in index order.
+int32_t UniqueIndexes(Conn *conn, const std::string &schema, const std::string &table,
+                      std::vector<std::vector<std::string>> *indexes);
+
 // The primary key's columns of a table, in key order.
 int32_t PrimaryKey(Conn *conn, const std::string &schema, const std::string &table, std::vector<std::string> *columns);
 

@@ -178,6 +178,7 @@ int32_t WriteStatus(int32_t linkStatus) { return linkStatus == kLinkLost ? kDbWr
 void DescribeColumns(Login *login, const std::vector<ColumnInfo> &infos, OdbcTable *t) {
     for (size_t i = 0; i < infos.size(); ++i) {
         Column col = MapColumn(*login, infos[i]);
+        col.nullable = infos[i].nullable;
         const int32_t decimals = Decimals(infos[i]);
         if (col.type == kFieldNumber && decimals >= 0)
             col.scale = static_cast<int16_t>(decimals);
@@ -230,10 +231,25 @@ int32_t OpenOdbcTable(Login *login, const char *path, OdbcTable **out) {
         for (size_t i = 0; i < t->columns.size(); ++i)
             if (t->columns[i].name == k)
                 t->key.push_back(static_cast<int>(i));
-    if (t->key.empty() || t->key.size() != keyNames.size()) {
+    if (t->key.size() != keyNames.size())
         t->key.clear();
+    // Without a primary key, a unique index of not-null columns names rows
+    // as well.
+    std::vector<std::vector<std::string>> uniques;
+    if (t->key.empty() && UniqueIndexes(login->conn, schema, name, &uniques) == 0)
+        for (const auto &index : uniques) {
+            std::vector<int> columns;
+            for (const std::string &k : index)
+                for (size_t i = 0; i < t->columns.size(); ++i)
+                    if (t->columns[i].name == k && !t->columns[i].nullable && t->columns[i].writable)
+                        columns.push_back(static_cast<int>(i));
+            if (!columns.empty() && columns.size() == index.size()) {
+                t->key = columns;
+                break;
+            }
+        }
+    if (t->key.empty())
         t->readOnly = true;
-    }
     t->head.recordIdSize = kRecordIdSize;
     t->head.recordSize = DataBuffRecSize(&t->head);
     std::strncpy(t->head.tableName, path, kTableNameSize - 1);

@@ -351,6 +351,24 @@ TEST_P(DbodbcTest, ATableWithoutAKeyOpensReadOnly) {
     EXPECT_EQ(XDeleteRecord(t, 1, id), kOdbcReadOnly);
     EXPECT_EQ(Sql("SELECT line FROM notes ORDER BY line"), "one\ntwo");
     XCloseTable(t);
+    // On the server a unique index of not-null columns names the rows
+    // instead; one of a column that may be null does not. (The SQLite ODBC
+    // driver reports every result column as nullable: there a primary key
+    // is needed.)
+    if (!Postgres())
+        return;
+    Sql("CREATE TABLE codes (code varchar(8) NOT NULL, label varchar(20), alt varchar(8));"
+        "CREATE UNIQUE INDEX codes_alt ON codes (alt); CREATE UNIQUE INDEX codes_code ON codes (code);"
+        "INSERT INTO codes VALUES ('A1', 'first', NULL); INSERT INTO codes VALUES ('B2', 'second', NULL)");
+    OpenOptions unique{};
+    t = Open(Login(), "codes", &unique);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(unique.word[0] & kOpenReadOnly, 0u);
+    std::vector<uint8_t> b2 = ReadForEdit(t, RecordId(t, ReadAll(t)[1].data()));
+    SetText(t, 1, b2.data(), "changed");
+    EXPECT_EQ(XModifyRecord(t, b2.data(), 0), 0);
+    EXPECT_EQ(Sql("SELECT label FROM codes ORDER BY code"), "first\nchanged");
+    XCloseTable(t);
 }
 
 // Two users edit the same record: the second write finds the fields it
