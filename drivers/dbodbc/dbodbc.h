@@ -62,7 +62,8 @@
 //   so that the caller's next ReadRecord shows it. UnlockRecord forgets the
 //   rows kept. InsertRecord writes the new row and puts its record ID in
 //   the buffer; DeleteRecord deletes each row by key. Each change is one
-//   statement: it is whole on the server or not there at all.
+//   statement: it is whole on the server or not there at all, so Flush and
+//   Hold have nothing to do.
 //
 // Finds and sorts (table property 12 answers 1)
 //   ExtCreate / ExtAddExpr / SearchCount / Search / SearchNext / DeleteIndex:

@@ -288,6 +288,20 @@ int32_t GetCaseSensitivity(TableHandle *, int32_t *flag) {
 
 int32_t IsLocal(TableHandle *) { return 0; }
 
+// Every change is on the server when its entry returns: nothing waits.
+int32_t Flush(TableHandle *, int32_t) { return kDbOk; }
+int32_t Hold(TableHandle *, int32_t) { return kDbOk; }
+
+// 1 for a field of the key that names the table's rows (field from 0).
+int32_t IsKeyField(TableHandle *table, int32_t field) {
+    if (!table)
+        return 0;
+    for (int k : TableOf(table).key)
+        if (k == field)
+            return 1;
+    return 0;
+}
+
 int32_t IsSameTable(TableHandle *table, TableHandle *other) {
     if (!table || !other)
         return 0;
@@ -322,6 +336,9 @@ DriverVector MakeVector() {
     v.UnlockRecord = UnlockRecord;
     v.RecordCount = RecordCount;
     v.IsLocal = IsLocal;
+    v.Flush = Flush;
+    v.Hold = Hold;
+    v.IsKeyField = IsKeyField;
     v.DeleteIndex = DeleteIndex;
     v.IsSameTable = IsSameTable;
     v.CmpFldNm = CmpFldNm;

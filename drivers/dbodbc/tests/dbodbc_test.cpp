@@ -129,6 +129,8 @@ TEST_P(DbodbcTest, BrowsesTheTableInKeyOrderWithItsTypes) {
     if (Postgres()) // SQLite keeps no scale
         EXPECT_EQ(t->fields[kTotal].decimals, 2);
     EXPECT_EQ(t->fields[kJoined].type, static_cast<uint32_t>(kFieldDate));
+    EXPECT_EQ(XIsKeyField(t, kId), 1);
+    EXPECT_EQ(XIsKeyField(t, kName), 0);
     const auto rows = ReadAll(t);
     ASSERT_EQ(rows.size(), 5u);
     const char *names[] = {"Smith", "Jones", "Smythe", "asmith", "Smalley"};
