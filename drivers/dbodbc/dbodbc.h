@@ -42,8 +42,20 @@
 //   length; numeric, decimal -> number with its scale; integer types ->
 //   number with 0 decimals; float, real, double -> number; date -> date;
 //   time -> time; bit (and boolean when the driver reports it as bit) ->
-//   true/false. Every other column (long text, timestamps, binary, ...) is
-//   shown as text of at most 254 characters and never written.
+//   true/false; longer character types -> memo. Every other column
+//   (timestamps, binary, ...) is shown as text of at most 254 characters
+//   and never written.
+//
+// Memos
+//   A memo field's value is a 32-bit reference (0: no text) to a text the
+//   handle keeps: the column's text of the row read (the same reference for
+//   the same record and column at each read), or one WriteMemo stored.
+//   ReadMemo(table, recordId, field, &reference, &room, block, &length,
+//   &info) copies the text (of *reference; when 0, the record's as it is
+//   now) into block, at most *room bytes, *length its whole length, *info
+//   0. WriteMemo(table, recordId, field, &reference, data, length) keeps
+//   the text under a new reference; the caller puts it into the record and
+//   modifies or inserts it, which writes the text to the server.
 //
 // Reads
 //   ReadFirst / ReadNext deliver record buffers in key order (positions for
@@ -148,6 +160,11 @@ struct OdbcTable {
     // Record IDs: key tuple <-> number.
     std::unordered_map<std::string, uint32_t> idOfKey;
     std::vector<std::vector<Value>> keyOfId;
+    // Memo texts (server form) by reference - 1: the long text of a row's
+    // column read (one slot per record ID and column, refreshed at each
+    // read), or text WriteMemo stored for a change to come.
+    std::vector<std::string> memos;
+    std::unordered_map<uint64_t, uint32_t> memoOfCell;
     // Rows read by ID, as the server gave them: the old values of a change.
     std::map<uint32_t, std::vector<Value>> held;
     // The browse: a result read over several ReadFirst / ReadNext calls.
@@ -181,8 +198,8 @@ int32_t FetchRow(OdbcTable &t, Stmt *stmt, std::vector<Value> *row);
 // page, cut to the field's width).
 std::string ShownText(const OdbcTable &t, size_t column, const Value &v);
 // A row into a record buffer of the table's layout with its record ID;
-// kDbNotAvailable when room is short.
-int32_t RowToBuffer(const OdbcTable &t, const std::vector<Value> &row, uint32_t recordId, uint32_t room, void *buffer);
+// kDbNotAvailable when room is short. Long texts become memo references.
+int32_t RowToBuffer(OdbcTable &t, const std::vector<Value> &row, uint32_t recordId, uint32_t room, void *buffer);
 // The values of a record buffer as server values (blank: null).
 void BufferToRow(const OdbcTable &t, const void *buffer, std::vector<Value> *row);
 // The record ID of a row's key (a new number for a new key).
@@ -193,6 +210,12 @@ void RekeyId(OdbcTable &t, uint32_t id, const std::vector<Value> &row);
 // kDbNoRecord for an ID the handle never gave.
 int32_t KeyWhere(const OdbcTable &t, uint32_t id, std::string *sql, std::vector<Value> *params);
 std::string KeyOrder(const OdbcTable &t);
+
+// memos.cpp
+int32_t ReadMemo(TableHandle *table, const void *recordId, int32_t field, uint32_t *reference, uint32_t *room,
+                 void *block, uint32_t *length, uint32_t *info);
+int32_t WriteMemo(TableHandle *table, const void *recordId, int32_t field, uint32_t *reference, const void *data,
+                  uint32_t length);
 
 // records.cpp: the record entries.
 // The row of record ID id as it is on the server now: 0, kDbNoRecord, or a

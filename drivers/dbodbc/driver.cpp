@@ -64,6 +64,7 @@ int32_t DBInfoImpl(DriverInfo *info, int32_t *driverCount) {
     SetLimits(&info->types[kFieldDate], kNoLength, kNoLimit);
     SetLimits(&info->types[kFieldTime], kNoLength, kNoLimit);
     SetLimits(&info->types[kFieldBool], kNoLength, kNoLimit);
+    SetLimits(&info->types[kFieldMemo], kNoLimit, kNoLimit);
     info->kind = kind.code;
     info->word494 = kNoLimit;
     std::strncpy(info->displayName, kind.name, sizeof info->displayName - 1);
@@ -335,6 +336,8 @@ DriverVector MakeVector() {
     v.DBLogout = DBLogout;
     v.UnlockRecord = UnlockRecord;
     v.RecordCount = RecordCount;
+    v.ReadMemo = ReadMemo;
+    v.WriteMemo = WriteMemo;
     v.IsLocal = IsLocal;
     v.Flush = Flush;
     v.Hold = Hold;

@@ -232,7 +232,7 @@ int32_t ModifyRecord(TableHandle *table, void *buffer, int32_t) {
         // Text the record shows as it was read is unchanged, even where the
         // code page could not show every character of it: writing the shown
         // form back would lose them.
-        if (t.columns[i].kind == ValueKind::Text && ToServerText(ShownText(t, i, old[i]).c_str()) == row[i].text)
+        if (t.columns[i].type == kFieldText && ToServerText(ShownText(t, i, old[i]).c_str()) == row[i].text)
             continue;
         const std::string &c = t.columns[i].quoted;
         set += (set.empty() ? "" : ", ") + c + " = ?";

@@ -32,7 +32,12 @@ Column MapColumn(const Login &login, const ColumnInfo &c) {
             col.width = static_cast<int32_t>(c.size);
             return col;
         }
-        break;
+        col.type = kFieldMemo;
+        return col;
+    case kSqlLongVarchar:
+    case kSqlWLongVarchar:
+        col.type = kFieldMemo;
+        return col;
     case kSqlNumeric:
     case kSqlDecimal:
         col.type = kFieldNumber, col.kind = ValueKind::Number, col.width = kNumberWidth;
@@ -284,7 +289,7 @@ std::string ShownText(const OdbcTable &t, size_t column, const Value &v) {
     return text;
 }
 
-int32_t RowToBuffer(const OdbcTable &t, const std::vector<Value> &row, uint32_t recordId, uint32_t room, void *buffer) {
+int32_t RowToBuffer(OdbcTable &t, const std::vector<Value> &row, uint32_t recordId, uint32_t room, void *buffer) {
     if (room < t.head.recordSize)
         return kDbNotAvailable;
     DataBuffInit(static_cast<int32_t>(t.fields.size()), kRecordIdSize, buffer);
@@ -296,6 +301,24 @@ int32_t RowToBuffer(const OdbcTable &t, const std::vector<Value> &row, uint32_t 
         uint8_t raw[8] = {};
         switch (t.columns[i].kind) {
         case ValueKind::Text: {
+            if (t.columns[i].type == kFieldMemo) {
+                if (v.text.empty())
+                    continue;
+                const uint64_t cell = (static_cast<uint64_t>(recordId) << 16) | i;
+                auto slot = recordId != 0 ? t.memoOfCell.find(cell) : t.memoOfCell.end();
+                uint32_t reference = 0;
+                if (slot != t.memoOfCell.end()) {
+                    reference = slot->second;
+                    t.memos[reference - 1] = v.text;
+                } else {
+                    t.memos.push_back(v.text);
+                    reference = static_cast<uint32_t>(t.memos.size());
+                    if (recordId != 0)
+                        t.memoOfCell.emplace(cell, reference);
+                }
+                kst::StoreLE32(raw, reference);
+                break;
+            }
             const std::string text = ShownText(t, i, v);
             if (!text.empty())
                 DataBuffSetValue(f, buffer, room, text.c_str());
@@ -333,6 +356,14 @@ void BufferToRow(const OdbcTable &t, const void *buffer, std::vector<Value> *row
         v.null = false;
         switch (v.kind) {
         case ValueKind::Text:
+            if (t.columns[i].type == kFieldMemo) {
+                const uint32_t reference = kst::LoadLE32(p);
+                v.null = reference == 0 || reference > t.memos.size();
+                if (!v.null)
+                    v.text = t.memos[reference - 1];
+                v.null = v.null || v.text.empty();
+                break;
+            }
             v.text = ToServerText(reinterpret_cast<const char *>(p));
             v.null = v.text.empty();
             break;

@@ -312,6 +312,41 @@ TEST_P(DbodbcTest, EditsAddsAndDeletesReachTheServer) {
     XCloseTable(t);
 }
 
+// A long text is a memo: read whole through its reference, written by a
+// new memo and the record that names it.
+TEST_P(DbodbcTest, LongTextIsAMemoReadAndWritten) {
+    const std::string text = std::string(3000, 'x') + " end";
+    Sql("CREATE TABLE letters (id integer PRIMARY KEY, body text); INSERT INTO letters VALUES (1, '" + text + "')");
+    TableHandle *t = Open(Login(), "letters");
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->fields[1].type, static_cast<uint32_t>(kFieldMemo));
+    const auto rows = ReadAll(t);
+    ASSERT_EQ(rows.size(), 1u);
+    uint8_t rid[4];
+    kst::StoreLE32(rid, RecordId(t, rows[0].data()));
+    const void *value = DataBuffGetValuePtr(&t->fields[1], rows[0].data());
+    ASSERT_NE(value, nullptr);
+    uint32_t reference = kst::LoadLE32(static_cast<const uint8_t *>(value)), room = 5000, length = 0, info = 1;
+    std::vector<char> block(room);
+    ASSERT_EQ(XReadMemo(t, rid, 1, &reference, &room, block.data(), &length, &info), 0);
+    EXPECT_EQ(std::string(block.data(), length), text);
+    // The record's own text when no reference is given.
+    uint32_t none = 0;
+    length = 0;
+    ASSERT_EQ(XReadMemo(t, rid, 1, &none, &room, block.data(), &length, &info), 0);
+    EXPECT_EQ(length, text.size());
+    std::vector<uint8_t> record = ReadForEdit(t, RecordId(t, rows[0].data()));
+    const char *written = "Dear O'Brien, \xE9t\xE9";
+    uint32_t fresh = 0;
+    ASSERT_EQ(XWriteMemo(t, rid, 1, &fresh, written, static_cast<uint32_t>(std::strlen(written))), 0);
+    uint8_t raw[4];
+    kst::StoreLE32(raw, fresh);
+    EXPECT_EQ(DataBuffSetValue(&t->fields[1], record.data(), t->recordSize, raw), 0u);
+    EXPECT_EQ(XModifyRecord(t, record.data(), 0), 0);
+    EXPECT_EQ(Sql("SELECT body FROM letters"), "Dear O'Brien, \xC3\xA9t\xC3\xA9");
+    XCloseTable(t);
+}
+
 // A statement of the query assistant's goes to the server as it stands
 // (SQLOpen over a login of the connection list) and its rows are read.
 TEST_P(DbodbcTest, AStatementRunsOnTheServerThroughSQLOpen) {
