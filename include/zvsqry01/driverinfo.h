@@ -38,6 +38,10 @@ enum : uint32_t {
     kDriverKindNoStructure = 203, // never offers AlterTable, CreateTable, DeleteTable
     kDriverKindHostStamped = 204, // described again when the host value changes
     kDriverKindOther352 = 352,
+    // The ODBC driver module (drivers/dbodbc): server kinds, 100 and above.
+    kDriverKindOdbcServer = 101,   // "SQL Server (ODBC)": any ODBC data source
+    kDriverKindOdbcPostgres = 102, // "PostgreSQL (ODBC)"
+    kDriverKindOdbcSqlite = 103,   // "SQLite (ODBC)"
 };
 
 // Limits of one field type.
