@@ -592,11 +592,27 @@ int32_t TopNPass(const FindPlanContext &context, FindPlanStep *step, FoundSetRec
     if (!reader.Ok())
         return kDbNoMemory;
     std::vector<bool> keep(static_cast<size_t>(count));
-    std::vector<uint8_t> last;
+    std::vector<uint8_t> last, group, previousGroup;
     int32_t taken = 0;
+    // Per group (the records come in their groups' order): the count starts
+    // again where a group starts; a group whose n records and their ties
+    // are taken is full until the next one.
+    const KeyExpression *groups = values ? nullptr : step->groupKey;
+    bool full = false;
     for (int32_t i = 0; i < count; ++i) {
         if (Cancelled(i + 1))
             return kFindStatusCancelled;
+        if (groups) {
+            if (int32_t rc = KeyOf(reader, groups, out->Id(i), &group))
+                return rc;
+            if (i == 0 || exprCmpValS(group.data(), previousGroup.data(), groups) != 0) {
+                taken = 0;
+                full = false;
+                previousGroup.swap(group);
+            }
+        }
+        if (full)
+            continue;
         // A record changed since the found set was made was filtered when it
         // was changed: counted here it would count twice.
         if (context.foundSet && ChangedRecordKindOfId(context.foundSet, out->Id(i), out->idSize) == kRecordChanged)
@@ -620,8 +636,12 @@ int32_t TopNPass(const FindPlanContext &context, FindPlanStep *step, FoundSetRec
         std::vector<uint8_t> value;
         if (int32_t rc = valueOf(&value))
             return rc;
-        if (n == 0 || exprCmpValS(value.data(), last.data(), step->key) != 0)
-            break;
+        if (n == 0 || exprCmpValS(value.data(), last.data(), step->key) != 0) {
+            if (!groups)
+                break;
+            full = true;
+            continue;
+        }
         keep[size_t(i)] = true;
     }
     if (int32_t rc = KeepRecords(out, keep, values))

@@ -23,6 +23,8 @@
 #include "kestrane/shell/resources.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
+#include "kestrane/viewsvc/neighbour_services.h"
+#include "platform/base/lstr.h"
 #include "platform/user/user.h"
 #include "zvsqry01/find.h"
 
@@ -530,6 +532,31 @@ int32_t CreateFindResult(uint8_t kind, uint16_t n) {
     return count;
 }
 
+namespace {
+
+int ChooseFormulaInto(char *buffer, int size) {
+    auto *join = static_cast<AJoin *>(AppState().currentJoin);
+    if (!join)
+        return 0;
+    const TableID table = TableID(ViewMainTable());
+    CompiledExpressionRecord *formula = nullptr;
+    if (buffer[0] && (JoinCompileExpression(join, buffer, table, 0, &formula) != 0 || !formula)) {
+        if (formula)
+            FreeCompiledExpression(formula);
+        formula = nullptr;
+    }
+    std::string chosen;
+    const bool ok = RunFormulaDialogForText(AppState().mainFrame, join, &formula, &chosen) != 0;
+    if (formula)
+        FreeCompiledExpression(formula);
+    if (!ok || chosen.empty())
+        return 0;
+    lstrcpynA(buffer, chosen.c_str(), size);
+    return 1;
+}
+
+} // namespace
+
 int GetCodeDisplayText(int code, char *buffer, int size) {
     static const struct {
         int code;
@@ -545,10 +572,10 @@ int GetCodeDisplayText(int code, char *buffer, int size) {
         }
         return 1;
     }
-    // 3815 (a formula from the formula dialog) waits for that dialog: the
-    // buffer stays as it is.
-    if (code == 3815)
-        return 1;
+    // 3815: the formula dialog, starting from the buffer's expression; the
+    // chosen formula's text (the buffer as it was when none is chosen).
+    if (code == kFormulaCode)
+        return ChooseFormulaInto(buffer, size);
     for (const auto &t : kTexts)
         if (t.code == code) {
             LoadResString(t.text, buffer, size);

@@ -5,6 +5,7 @@
 #include <new>
 #include <utility>
 
+#include "kestrane/find/alias_groups.h"
 #include "kestrane/find/formula_analysis.h"
 #include "kestrane/find/stored_find_stream.h"
 #include "kestrane/find/summary_levels.h"
@@ -151,6 +152,27 @@ KeyExpression *CopyKey(const KeyExpression *key, bool *failed) {
     return copy;
 }
 
+namespace {
+
+// A copy of groups followed by the parts of key; null (*failed set) short
+// of memory.
+KeyExpression *KeyAfterGroups(const KeyExpression *groups, const KeyExpression *key, bool *failed) {
+    KeyExpression *out = CopyKey(groups, failed);
+    for (uint32_t i = 0; out && i < exprPartCountS(key); ++i) {
+        const uint8_t *code = nullptr;
+        int32_t length = 0, type = 0, size = 0, direction = 0;
+        if (exprPartS(key, i, &code, &length, &type, &size, &direction) == 0 &&
+            exprAddS(code, length, type, size, direction, &out) != 0) {
+            exprDelS(out);
+            out = nullptr;
+            *failed = true;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 FindPlanStep *AddFindPlanStep(TableID table, TableID startTable, uint8_t *compiledFind, KeyExpression *key,
                               FindPlanStep **head, FindPlanStep **tail) {
     auto *step = new (std::nothrow) FindPlanStep;
@@ -173,6 +195,8 @@ void FreeFindPlan(FindPlanStep *first) {
         FindPlanStep *next = first->next;
         if (first->key)
             exprDelS(first->key);
+        if (first->groupKey)
+            exprDelS(first->groupKey);
         if (first->compiledFind)
             FndFree(first->compiledFind);
         delete first;
@@ -203,6 +227,7 @@ void MergeFindPlanSteps(FindPlanStep **head) {
                 s->duplicatesKind = t->duplicatesKind;
                 s->topNKind = t->topNKind;
                 s->topNValue = t->topNValue;
+                std::swap(s->groupKey, t->groupKey);
             }
             s->flags |= t->flags & kStepAllRecords;
             before->next = t->next;
@@ -456,6 +481,14 @@ FindPlanStep *BuildFindPlan(const FindPlanContext &context, uint16_t n, KeyExpre
         if (!level)
             return nullptr;
     }
+    // A top-N pass over a view whose panels group the records (summary-aware
+    // finds) takes the highest records of each group: its key follows the
+    // groups' key. A key over a summary's alias ranks the alias's groups
+    // themselves and is left as it is. Made before the sort key is numbered
+    // (making it numbers the panels' fields).
+    KeyExpression *passGroups = nullptr;
+    if (passKey && topNKind && context.summarySource && context.summarySource->root && !KeyGroupAlias(join, passKey))
+        passGroups = SortKeyFromPanels(join, context.summarySource->root);
     // Summary conditions and summary sort parts make steps of their own.
     std::vector<std::pair<uint8_t *, FieldID>> summaryLevels;
     KeyExpression *plainKey = nullptr, *summaryKey = nullptr;
@@ -487,7 +520,14 @@ FindPlanStep *BuildFindPlan(const FindPlanContext &context, uint16_t n, KeyExpre
         }
     }
     KeyExpression *passCopy = passKey ? CopyKey(passKey, &failed) : nullptr;
+    if (passGroups && passCopy) {
+        KeyExpression *grouped = KeyAfterGroups(passGroups, passCopy, &failed);
+        exprDelS(passCopy);
+        passCopy = grouped;
+    }
     if (failed) {
+        if (passGroups)
+            exprDelS(passGroups);
         if (level)
             FndFree(level);
         if (mainKey)
@@ -542,10 +582,13 @@ FindPlanStep *BuildFindPlan(const FindPlanContext &context, uint16_t n, KeyExpre
             s->duplicatesKind = duplicatesKind;
             s->topNKind = topNKind;
             s->topNValue = topNValue;
+            s->groupKey = std::exchange(passGroups, nullptr);
         }
     } else if (passCopy) {
         exprDelS(passCopy);
     }
+    if (passGroups)
+        exprDelS(passGroups);
     if (!failed && mainKey)
         add(nullptr, mainKey, main);
     else if (mainKey)

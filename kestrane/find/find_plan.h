@@ -40,6 +40,10 @@ struct FindPlanStep {
     uint16_t duplicatesKind = 0;
     uint8_t topNKind = 0;
     uint16_t topNValue = 0;
+    // With summary-aware finds over a view whose panels group the records:
+    // the groups' key (owned, or null). The step's key then starts with
+    // its parts, and a top-N pass counts its records again in each group.
+    KeyExpression *groupKey = nullptr;
     int32_t resultCount = 0;
     FieldID summaryField = 0; // a summary level: the field of its condition
 };

@@ -956,6 +956,10 @@ void DesignViewButtonUp(HWND window, int32_t x, int32_t y, uint32_t keys) {
     if (ViewServices().requestMenuBarRebuild)
         ViewServices().requestMenuBarRebuild();
     t.busy = 0;
+    // What the release changed (an object moved or sized, an area sized or
+    // moved) is a change of the document: leaving it asks to save it.
+    if ((added || changed) && ViewServices().markJoinChanged)
+        ViewServices().markJoinChanged();
     if ((added || changed) && ViewLifeServices().notifyOleDocumentChanged)
         ViewLifeServices().notifyOleDocumentChanged();
     // The request above did nothing while a new object was pending.

@@ -57,6 +57,7 @@ void SyncMaster(DocumentData *d, AJoinRecord *record) {
         rows.topRow = 0;
         rows.count = 0;
         rows.flags = 0;
+        rows.cursorIdSize = 0;
     }
     d->focusRow = 0;
 }
@@ -95,6 +96,55 @@ RECT PanelClientRect(PanelContainer *k) {
 bool Step(AJoinRecord *w, TableID table, bool first) {
     const int32_t moved = first ? ReadFirstRecordForObject(w, table) : ReadNextRecordForObject(w, table);
     return moved && !TableRecordAbsent(w, table);
+}
+
+// The panel's rows of the current record as the document keeps them;
+// null for a panel that is none of the root's or another record.
+DocumentData::PanelRows *KeptRows(AJoinRecord *record, PanelContainer *k) {
+    DocumentData *d = Doc();
+    const int slot = PanelSlot(k);
+    if (!d || slot < 0 || !record || record != CurrentRecord())
+        return nullptr;
+    SyncMaster(d, record);
+    return &d->panelRows[slot];
+}
+
+// The record cursor kept where the work record stands on row.
+void KeepCursor(DocumentData::PanelRows &rows, AJoinRecord *work, TableID table, uint16_t row) {
+    const JoinRecordPartHead *p = JoinRecordPart(work, table);
+    if (!p || p->state != kPartLoaded || p->idSize == 0 || p->idSize > sizeof rows.cursorId) {
+        rows.cursorIdSize = 0;
+        return;
+    }
+    std::memcpy(rows.cursorId, p->recordId, p->idSize);
+    rows.cursorIdSize = uint16_t(p->idSize);
+    rows.cursorRow = row;
+}
+
+// Puts the work record (a copy of record) on the panel's related row row:
+// from the kept cursor when it stands on row or above, else from the first
+// related record; the cursor is then kept on row. false when the related
+// records end before row.
+bool ToRow(AJoinRecord *record, AJoinRecord *work, PanelContainer *k, uint16_t row) {
+    const TableID table = PanelTable(k);
+    DocumentData::PanelRows *rows = KeptRows(record, k);
+    uint16_t at = 0;
+    bool more = false;
+    if (rows && rows->cursorIdSize && rows->cursorRow <= row) {
+        // A kept record that cannot be read (gone since) is no cursor.
+        more = ReadRecordIntoPart(work, rows->cursorId, table, kReadPlain, nullptr) && !TableRecordAbsent(work, table);
+        if (more)
+            at = rows->cursorRow;
+        else
+            rows->cursorIdSize = 0;
+    }
+    if (!more)
+        more = Step(work, table, true);
+    for (; more && at < row; ++at)
+        more = Step(work, table, false);
+    if (more && rows)
+        KeepCursor(*rows, work, table, row);
+    return more;
 }
 
 } // namespace
@@ -148,11 +198,16 @@ bool VisitPanelRows(AJoinRecord *record, PanelContainer *k, const std::function<
     JoinRecordPartHead *own = JoinRecordPart(record, table);
     if (own && own->state == kPartNotLoaded)
         FetchTablePart(record, table);
-    uint16_t row = 0;
-    for (bool more = Step(work.record, table, true); more && row < top + visible;
-         more = Step(work.record, table, false), ++row) {
-        if (row < top)
-            continue;
+    // The rows from the top row on: the cursor kept on the top row saves
+    // reading the rows above it again at every paint.
+    uint16_t row = top;
+    bool more = ToRow(record, work.record, k, top);
+    if (!more && top > 0) {
+        // Fewer rows than the top row names (some went): counted again.
+        for (row = 0, more = Step(work.record, table, true); more && row < top; more = Step(work.record, table, false))
+            ++row;
+    }
+    for (; more && row < top + visible; more = Step(work.record, table, false), ++row) {
         // The row the current record stands on shows its values as typed.
         AJoinRecord *shown = OnSameRecord(record, work.record, table) ? record : work.record;
         if (!visit(PanelRow{row, uint16_t(row - top), shown, false}))
@@ -311,6 +366,9 @@ int32_t RowsRange(const DocumentData::PanelRows &rows, uint16_t visible) {
 // the end.
 void CountPanel(DocumentData::PanelRows &rows, AJoinRecord *record, PanelContainer *k, uint16_t visible) {
     const uint32_t limit = 3u * visible;
+    // Counted again after a record was shown or written: the related
+    // records may have changed under the kept cursor.
+    rows.cursorIdSize = 0;
     const uint32_t n = CountRows(record, k, limit + 1);
     rows.count = uint16_t(std::min<uint32_t>(n, 0xFFFF));
     rows.flags = n > limit ? kPanelCountEstimate : 0;

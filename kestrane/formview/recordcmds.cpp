@@ -9,6 +9,7 @@
 #include "kestrane/formview/pagemetrics.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/dbcore/structure/structure.h"
+#include "kestrane/formview/fieldcodes.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/formview/report_scroll.h"
 #include "kestrane/formview/viewmouse.h"
@@ -197,6 +198,14 @@ int ViewCommand(HWND window, UINT id, HWND control, UINT code, LRESULT *result) 
     *result = 0;
     if (id == UINT(kFieldListControlId) && code == kListChosenNotification && control)
         return ChooseFromFieldListBox(window, control);
+    // A find operator goes into the request's field being edited.
+    if (id >= IDM_FIND_OP_ANY_CHARACTERS && id <= IDM_FIND_OP_FORMULA) {
+        if (Available(id))
+            *result = InsertCodeIntoField(id);
+        if (ViewServices().requestPaletteRefresh)
+            ViewServices().requestPaletteRefresh();
+        return 1;
+    }
     switch (id) {
     case IDM_ENTER_RECORD:
     case IDM_SHOW_ALL_RECORDS:

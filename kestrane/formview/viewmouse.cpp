@@ -165,6 +165,8 @@ void ForgetClickedRowRecord(AJoin *join) {
     auto *row = static_cast<ClickedRow *>(AppState().savedFindRecord);
     if (!row || (join && row->record && row->record->join != join))
         return;
+    if (AppState().masterRecord == row->record)
+        AppState().masterRecord = nullptr;
     FreeIfSet(row->record);
     delete row;
     AppState().savedFindRecord = nullptr;
@@ -185,6 +187,9 @@ void KeepClickedRowRecord(AJoinRecord *record, PanelContainer *container) {
         return;
     }
     AppState().savedFindRecord = row;
+    // The row's record is also the view data's master record, which a
+    // worksheet showing the view deletes in its place.
+    AppState().masterRecord = row->record;
 }
 
 namespace {

@@ -114,6 +114,12 @@ bool NamedFindBoxEnabled(UINT id) { return HasDocument(id) && !(ModeWord() & kMo
 
 bool WorksheetBrowse(UINT) { return Worksheet() && !FindMode(); }
 bool WorksheetFind(UINT) { return Worksheet() && FindMode(); }
+// A find operator goes into a worksheet's request cell, or into the field
+// of a form's request being edited.
+bool FindOperatorEnabled(UINT id) {
+    const DocumentData *d = Doc();
+    return WorksheetFind(id) || (FindMode() && d && d->focusObject && d->focusEditWindow);
+}
 bool CrosstabBrowse(UINT) { return Crosstab() && !FindMode(); }
 bool PlainWorksheetBrowse(UINT) { return Worksheet() && !Crosstab() && !FindMode(); }
 bool PreviewChecked(UINT) { return Worksheet() && (ModeWord() & kModePreview); }
@@ -194,7 +200,6 @@ constexpr InternalCommand kInternal[] = {
     {IDM_NAMED_FIND_BOX, IDM_NAMED_FIND_BOX, "the action bar's named-find box (its control id)"},
     {IDM_OPEN_RECORD_FORM, IDM_OPEN_RECORD_FORM, "sent by a double click on a worksheet row (a gesture)"},
     {IDM_LEAVE_VIEW_FIND, IDM_LEAVE_VIEW_FIND, "sent by the named-find dialog when it ends a worksheet's find"},
-    {IDM_FIND_OP_FORMULA, IDM_FIND_OP_FORMULA, "the find operator of a formula waits for the formula dialog"},
     {3406, 3406, "the flow layout's second id (the icon bar's twin of 3405)"},
     {3420, 3423, "alternate ids of the drawing tools (the icon bars' locked states)"},
     {3426, 3426, "the OLE control tool, which needs an OLE control service"},
@@ -379,8 +384,8 @@ void RegisterCommandPlaces(const ProgramCommandQueries &queries) {
     // the pages of Preview.
     RegisterCommand(IDM_OPEN_RECORD_FORM, {SendToView, WorksheetBrowse, nullptr});
     RegisterCommand(IDM_LEAVE_VIEW_FIND, {SendToView, Worksheet, nullptr});
-    for (UINT id = IDM_FIND_OP_ANY_CHARACTERS; id <= IDM_FIND_OP_NOT_EQUAL; ++id)
-        RegisterCommand(id, {SendToView, WorksheetFind, nullptr});
+    for (UINT id = IDM_FIND_OP_ANY_CHARACTERS; id <= IDM_FIND_OP_FORMULA; ++id)
+        RegisterCommand(id, {SendToView, FindOperatorEnabled, nullptr});
     RegisterCommand(IDM_PREVIEW_MODE, {SendToView, WorksheetBrowse, PreviewChecked});
     RegisterCommand(IDM_FIND_SELECTED_VALUES, {SendToView, FindSelectedValuesEnabled, nullptr});
     // The crosstab's totals and bands; a plain worksheet's formula column

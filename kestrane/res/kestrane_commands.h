@@ -330,4 +330,4 @@
 #define IDM_FIND_OP_OR 3812
 #define IDM_FIND_OP_AND 3813
 #define IDM_FIND_OP_NOT_EQUAL 3814
-#define IDM_FIND_OP_FORMULA 3815 // waits for the formula dialog: no entry
+#define IDM_FIND_OP_FORMULA 3815

@@ -162,6 +162,12 @@ struct DocumentData {
         uint16_t count;
         HWND scrollBar;
         uint16_t flags; // kPanelCountEstimate: count is a lower bound
+        // The record cursor: the related record on row cursorRow, kept by
+        // its ID (cursorIdSize bytes; 0: none kept), so that the rows from
+        // the top row on are read from there instead of from the first.
+        uint16_t cursorRow;
+        uint16_t cursorIdSize;
+        uint8_t cursorId[16];
     } panelRows[10];
     uint8_t panelMasterId[16];
     uint16_t focusRow;

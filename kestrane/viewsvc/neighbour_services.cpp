@@ -48,7 +48,10 @@ int32_t RunMacroInCurrentDocument(int32_t index) {
 int32_t CodeDisplayText(int32_t code, char *buffer, int32_t size) {
     if (!buffer || size <= 0)
         return 0;
-    buffer[0] = 0;
+    // The formula's code starts from the caller's text (its expression).
+    if (code != kFormulaCode)
+        buffer[0] = 0;
+    buffer[size - 1] = 0;
     if (!H().codeDisplayText || !H().codeDisplayText(code, buffer, size)) {
         buffer[0] = 0;
         return 0;

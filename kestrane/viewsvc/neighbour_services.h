@@ -67,7 +67,10 @@ int32_t InsertOleObject(HWND view);
 int32_t NotifyViewModeChange(uint16_t modeWord, HWND window);
 int32_t RunMacroInCurrentDocument(int32_t index);
 // The display text of a find-operator code into buffer: 0 (and an empty
-// buffer) without one or without the slot.
+// buffer) without one or without the slot. The formula's code (3815) runs
+// the formula dialog from the expression buffer holds and gives the chosen
+// formula's text (0 when none was chosen).
+constexpr int32_t kFormulaCode = 3815;
 int32_t CodeDisplayText(int32_t code, char *buffer, int32_t size);
 // The formula dialog (see the slot): 0, as cancelled, without the slot or a
 // join.

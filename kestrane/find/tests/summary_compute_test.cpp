@@ -1256,6 +1256,41 @@ TEST_F(SummaryComputeTest, ReportPagesShowEachGroupBetweenItsBands) {
     EXPECT_EQ(EstimateScrollPages(&doc, 7), 1);
 }
 
+// A report whose bands take all its height shows nothing of a record's
+// own: its pages move from group to group, a line for each band, the
+// records between skipped (their summaries still counted).
+TEST_F(SummaryComputeTest, AReportOfBandsOnlyMovesFromGroupToGroup) {
+    const FieldID place = Calc("Place", "TOWN");
+    ASSERT_NE(place, 0u);
+    exprSetCase(
+        JoinGetCalcFieldInfo(join_, place)->code, [](uint32_t, int32_t *flag, void *) { *flag = 0; }, nullptr);
+    AddPanel(kPanelFieldBreak | kPanelTop, int32_t(place));
+    AddPanel(kPanelFieldBreak | kPanelTrailing | kPanelBottom, int32_t(place));
+    root_.panels[0].size = root_.panels[1].size = 100;
+    root_.rect = RECT{0, 0, 1000, 200};
+    ASSERT_EQ(Rebuild(), 1);
+    ReportView report(this, 2000);
+    DocumentData &doc = report.doc;
+    ASSERT_NE(OpenReportPages(&doc), nullptr);
+    EXPECT_EQ(LayOutPage(&doc, 1, false, true), 1);
+    const PageEntryHead *page = GetPageEntry(&doc, 1);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->rows, nullptr);
+    // Groups: no town 0-1, Bonn 2-4, Koeln 5-6: each opened and closed, the
+    // record of Bonn between (3) not laid out.
+    std::vector<uint32_t> bits;
+    std::vector<int32_t> heights;
+    for (const PageRow &r : page->rows->rows) {
+        bits.push_back(r.panelBits);
+        heights.push_back(r.rect.bottom - r.rect.top);
+    }
+    EXPECT_EQ(bits, (std::vector<uint32_t>{1, 2, 1, 2, 1, 2}));
+    EXPECT_EQ(heights, (std::vector<int32_t>(6, 100)));
+    EXPECT_EQ(PageCacheOf(&doc)->lastPage, 1);
+    // The closing band of Bonn shows the total of its three records.
+    EXPECT_DOUBLE_EQ(Value(Entry(kGroupByField), total_, Show(4)), 35);
+}
+
 TEST_F(SummaryComputeTest, PageDownTurnsTheReportsPagesToTheLastAndBack) {
     ASSERT_EQ(GroupByTown(), 1);
     ReportView report(this, 900); // two rows a page at most
@@ -2361,6 +2396,41 @@ TEST_F(SummaryLevelsTest, TheHighestRecordsLeaveOutChangedOnes) {
         EXPECT_EQ(std::multiset<double>(found.begin(), found.end()), c.amounts);
     }
     ResetChangedRecords(sales_set_, 1);
+}
+
+// Over a view whose panels group the records (by town), a summary-aware
+// top-N find keeps the highest (or lowest) records of each group, the count
+// starting again in every group; without summary-aware finds it keeps those
+// of the whole found set.
+TEST_F(SummaryLevelsTest, ATopFindKeepsTheHighestRecordsOfEachOfTheViewsGroups) {
+    struct Case {
+        const char *name;
+        bool aware;
+        int32_t direction; // 0 highest, 1 lowest
+        uint16_t value;
+        std::multiset<double> amounts;
+    };
+    // Towns and amounts: none 7 and 3, Bonn 10, BONN 20, bonn 5, Koeln 100
+    // and 50.
+    const Case cases[] = {
+        {"highest of each town", true, 0, 1, {7, 10, 20, 5, 100}},
+        {"lowest of each town", true, 1, 1, {3, 10, 20, 5, 50}},
+        {"two highest of each town: all", true, 0, 2, {7, 3, 10, 20, 5, 100, 50}},
+        {"not summary-aware: of the whole set", false, 0, 1, {100}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        context_.summarySource = c.aware ? &source_ : nullptr;
+        const uint16_t n = FindAllocate(join_, false);
+        StoredFind *f = JoinStoredFind(join_, n);
+        f->mainTable = kSalesTable;
+        f->topNKey = KeyOn(kSaleAmount, c.direction);
+        f->topNKind = kTopCount;
+        f->topNValue = c.value;
+        const std::vector<double> found = Run(n, nullptr);
+        EXPECT_EQ(std::multiset<double>(found.begin(), found.end()), c.amounts);
+    }
+    context_.summarySource = &source_;
 }
 
 // A summary's result is evaluated once per group: the second request hands

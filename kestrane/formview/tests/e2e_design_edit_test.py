@@ -24,7 +24,8 @@ the click).
 Groups: the NAME and TOWN boxes selected and View > Arrange > Group made
 one object (a drag from the NAME box moves both); the document saved,
 closed and opened again shows the moved pair where it was, and in design a
-drag from the NAME box still moves both.
+drag from the NAME box still moves both; File > Exit then asks whether to
+save that change (No).
 """
 
 import os
@@ -216,7 +217,8 @@ def run_group_save_reopen(program, display, work, samples):
     if max(changed_rows(picked, dragged, width), default=0) < town[1] + 96 + 48:
         fail(f"after reopening the boxes no longer move together (see {work}/picked.png, "
              f"{work}/dragged_again.png; design {again is not None}):\n{p.errors()}")
-    exit_cleanly(p, display, window)
+    # The drag changed the document: leaving asks to save it.
+    exit_without_saving(p, display, window)
 
 
 def second_frame(display, first):

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "kestrane/dbcore/found_set.h"
 #include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/formview/panelrows.h"
 #include "kestrane/formview/tests/textscan_fixture.h"
@@ -265,6 +266,19 @@ TEST_F(PanelRowsTest, ManyOrdersAreCountedAsAnEstimateThatScrollingMakesExact) {
     EXPECT_TRUE(rows.flags & kPanelCountEstimate);
     EXPECT_EQ(high(), 12 + 4);
     EXPECT_EQ(Rows(), (std::vector<std::string>{"a4", "a5"}));
+    // The record cursor is kept on the top row: the rows are shown again
+    // reading the two shown and the one after them, not the six above.
+    EXPECT_EQ(rows.cursorRow, 6);
+    EXPECT_NE(rows.cursorIdSize, 0);
+    const uint64_t reads = FoundSetDriverReads();
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"a4", "a5"}));
+    EXPECT_LE(FoundSetDriverReads() - reads, 3u);
+    // Scrolled up above the cursor, the rows are read from the first.
+    EXPECT_EQ(ScrollRepeatingPanel(panel_, SB_THUMBPOSITION, 1), 1);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"pad", "cap"}));
+    EXPECT_EQ(rows.cursorRow, 1);
+    EXPECT_EQ(ScrollRepeatingPanel(panel_, SB_THUMBPOSITION, 6), 1);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"a4", "a5"}));
     // Rows 10-11 would pass the last order: the count is exact, the top row
     // the last that still shows a whole panel (the last order, the empty
     // row).
@@ -276,8 +290,10 @@ TEST_F(PanelRowsTest, ManyOrdersAreCountedAsAnEstimateThatScrollingMakesExact) {
     EXPECT_EQ(Rows(), (std::vector<std::string>{"a7", ""}));
 
     // Another customer and back: estimated again; the bottom counts all.
+    // The cursor is dropped with the count.
     ASSERT_TRUE(GoToCustomer(2));
     SetUpPanelScrollBars();
+    EXPECT_EQ(rows.cursorIdSize, 0);
     ASSERT_TRUE(GoToCustomer(1));
     SetUpPanelScrollBars();
     bar = rows.scrollBar;

@@ -110,6 +110,10 @@ constexpr uint16_t kModeKeptMasterRecord = kModeNoMacroRecording;
 
 AJoinRecord *KeptMasterRecord(const DocumentData *d) {
     auto *kept = static_cast<AJoinRecord *>(AppState().masterRecord);
+    // A row a form's click kept is the master of the view it was clicked
+    // in only: another view's worksheet does not act on it.
+    if (kept && AppState().savedFindRecord && ClickedRowRecord(nullptr) != kept)
+        return nullptr;
     return d && (d->modeWord & kModeKeptMasterRecord) && kept && kept->join == d->join ? kept : nullptr;
 }
 

@@ -8,11 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "kestrane/formview/fieldcodes.h"
 #include "kestrane/formview/focusfield.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/tabmove.h"
 #include "kestrane/objects/view_areas.h"
+#include "kestrane/query/formula_page.h"
 #include "kestrane/res/kestrane_commands.h"
+#include "kestrane/shell/intl.h"
+#include "kestrane/winmgr/commands.h"
 #include "kestrane/winmgr/tests/record_fixture.h"
 #include "platform/gdi/gdi.h"
 #include "platform/testkit/user_kit.h"
@@ -289,6 +293,87 @@ TEST_F(FieldEditTest, TabPastTheLastFieldOfANewRecordStartsAnother) {
     EXPECT_EQ(Focus(), Field("Id"));
     EXPECT_EQ(TableRows().size(), size_t(kCustomerCount + 1));
     EXPECT_TRUE(TableRows("Orders.dbf").empty());
+}
+
+// The expression the formula operator starts from, for a selection in a
+// request's text: the selection when it compiles, else the argument around
+// it, else the call around it; quoted separators belong to their argument.
+TEST_F(FieldEditTest, TheFormulaOperatorTakesTheExpressionAroundTheCaret) {
+    AJoin *join = Doc()->join;
+    const std::string sep(1, IntlListSeparator());
+    const std::string call = "Left(Name" + sep + " 2)";
+    struct Case {
+        const char *what;
+        std::string text;
+        int32_t start, end;
+        std::string expression;
+        int32_t from, to;
+    };
+    const Case cases[] = {
+        {"the selection compiles", call, 5, 9, "Name", 5, 9},
+        {"the caret in the first argument", call, 7, 7, "Name", 5, 9},
+        {"the caret in the second argument", call, 12, 12, "2", 11, 12},
+        {"the caret on the call's name", call, 2, 2, call, 0, int32_t(call.size())},
+        {"an argument that does not compile, in a call that does not", "Left(Name" + sep + " Nothing)", 13, 13, "", 13,
+         13},
+        {"a nested call", "Left(Upper(Name)" + sep + " 2)", 12, 12, "Name", 11, 15},
+        {"a separator in a quoted text", "Left('a" + sep + "b'" + sep + " 2)", 7, 7, "'a" + sep + "b'", 5, 10},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        int32_t start = c.start, end = c.end;
+        EXPECT_EQ(SelectExpressionAtCaret(join, 1, c.text, &start, &end), c.expression);
+        EXPECT_EQ(start, c.from);
+        EXPECT_EQ(end, c.to);
+    }
+    EXPECT_EQ(MatchCallParentheses("Left(Upper(Name)" + sep + " 2)", 4), 19);
+    EXPECT_EQ(MatchCallParentheses("Left(Upper(Name)" + sep + " 2)", 10), 15);
+    EXPECT_EQ(MatchCallParentheses("Left(Name", 4), -1);
+    EXPECT_EQ(MatchCallParentheses("Left(Name)", 3), -1);
+}
+
+// In a find request the Find > Operators entries go into the field being
+// edited at its caret; Formula... starts the formula dialog from the
+// argument the caret stands in and puts the chosen formula in its place.
+// Outside find mode, or with no field being edited, they are not offered.
+TEST_F(FieldEditTest, FindOperatorsGoIntoTheRequestsFieldAtTheCaret) {
+    EXPECT_FALSE(IsCommandEnabled(IDM_FIND_OP_ANY_CHARACTERS));
+    Command(IDM_FIND);
+    ASSERT_TRUE(Doc()->modeWord & kModeFind);
+    EXPECT_FALSE(IsCommandEnabled(IDM_FIND_OP_FORMULA)) << "no field is edited yet";
+    Click(Field("Name"));
+    ASSERT_EQ(Focus(), Field("Name"));
+    HWND edit = Doc()->focusEditWindow;
+    ASSERT_TRUE(edit);
+    auto text = [edit] {
+        char buffer[128] = "";
+        GetWindowTextA(edit, buffer, sizeof buffer);
+        return std::string(buffer);
+    };
+    Type("Sm");
+    EXPECT_TRUE(IsCommandEnabled(IDM_FIND_OP_ANY_CHARACTERS));
+    Command(IDM_FIND_OP_ANY_CHARACTERS);
+    EXPECT_EQ(text(), "Sm*");
+
+    const std::string sep(1, IntlListSeparator());
+    Type(("Left(Name" + sep + " 2)").c_str());
+    SendMessageA(edit, EM_SETSEL, 7, 7); // in "Name"
+    std::string started;
+    testkit::Respond("the formula dialog: Upper(Name), OK", [&started] {
+        HWND page = GetWindow(testkit::ActiveDialog(), GW_CHILD);
+        HWND entry = GetDlgItem(page, kFormulaEntry);
+        char shown[128] = "";
+        GetWindowTextA(entry, shown, sizeof shown);
+        started = shown;
+        SetFocus(entry);
+        SendMessageA(entry, EM_SETSEL, 0, -1);
+        testkit::TypeText("Upper(Name)");
+        testkit::PumpUntilIdle();
+        SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+    });
+    Command(IDM_FIND_OP_FORMULA);
+    EXPECT_EQ(started, "Name");
+    EXPECT_EQ(text(), "Left(Upper(Name)" + sep + " 2)");
 }
 
 } // namespace

@@ -482,6 +482,9 @@ TEST_F(OrdersPanelTest, AStepDrivenDeleteActsOnTheClickedRow) {
     PanelContainer *container = nullptr;
     ASSERT_NE(ClickedRowRecord(&container), nullptr);
     EXPECT_EQ(container, panel_);
+    // The kept row is the view data's master record too (what a worksheet
+    // showing the view deletes while a step drives it).
+    EXPECT_EQ(AppState().masterRecord, ClickedRowRecord(nullptr));
     // It is kept for the view it was clicked in: another view has none.
     const HGLOBAL view = AppState().currentViewDataHandle;
     AppState().currentViewDataHandle = HGLOBAL::FromValue(view.Value() + 1);
@@ -492,6 +495,7 @@ TEST_F(OrdersPanelTest, AStepDrivenDeleteActsOnTheClickedRow) {
     KeepClickedRowRecord(static_cast<AJoinRecord *>(Doc()->editState.record),
                          static_cast<PanelContainer *>(View()->rootContainer));
     EXPECT_EQ(ClickedRowRecord(nullptr), nullptr);
+    EXPECT_EQ(AppState().masterRecord, nullptr);
     row = CopyOfRecord(static_cast<AJoinRecord *>(Doc()->editState.record));
     ASSERT_TRUE(ToOrder(row, 1));
     KeepClickedRowRecord(row, panel_);
@@ -525,6 +529,7 @@ TEST_F(OrdersPanelTest, AStepDrivenDeleteActsOnTheClickedRow) {
         EXPECT_EQ(OrdersOf(2), (std::vector<std::string>{"20"}));
         EXPECT_EQ(Found().size(), size_t(kCustomerCount));
         EXPECT_EQ(ClickedRowRecord(nullptr) != nullptr, c.kept);
+        EXPECT_EQ(AppState().masterRecord, ClickedRowRecord(nullptr));
     }
 
     // Leaving the record forgets a kept row.
@@ -536,6 +541,7 @@ TEST_F(OrdersPanelTest, AStepDrivenDeleteActsOnTheClickedRow) {
     ASSERT_NE(ClickedRowRecord(nullptr), nullptr);
     ASSERT_EQ(LeaveCurrentRecord(), 1);
     EXPECT_EQ(ClickedRowRecord(nullptr), nullptr);
+    EXPECT_EQ(AppState().masterRecord, nullptr);
 }
 
 } // namespace
