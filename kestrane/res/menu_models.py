@@ -18,10 +18,11 @@ SUBMENU, LAST, SEPARATOR = 0x0010, 0x0080, 0x0800
 # the resource compiler resolves the names, and a name the header lacks
 # stops the script here.
 # Documents opened from and saved to the network location of the network
-# library; a view as HTML waits for the program's own HTML save.
+# library. (A view saved as HTML to the network comes with the program's
+# HTML save of views.)
 NETWORK = ("Net&work", "IDM_ORDINARY_MENU", [
-    ("&Open from Network...", "IDM_NET_OPEN"), ("&Save to Network...", "IDM_NET_SAVE"),
-    ("Save as &HTML to Network...", "IDM_NET_SAVE_HTML"), None, ("Network O&ptions...", "IDM_NET_OPTIONS")])
+    ("&Open from Network...", "IDM_NET_OPEN"), ("&Save to Network...", "IDM_NET_SAVE"), None,
+    ("Network O&ptions...", "IDM_NET_OPTIONS")])
 FILE = ("&File", "IDM_ORDINARY_MENU", [
     ("&New", "IDM_FILE_NEW"), ("New from &Template...", "IDM_FILE_NEW_FROM_TEMPLATE"),
     ("New Data&base...", "IDM_FILE_NEW_DATABASE"), ("&Open...\\tCtrl+O", "IDM_FILE_OPEN"),

@@ -1,8 +1,8 @@
 // Network file open and save through the network-file library ZVNETO01
 // (optional module 22, bound by the names of its eleven entries): File >
-// Network > Open (1062), Save (1063) and Options (1064); the save of a view
-// as HTML (1061) waits for the program's own HTML save (command 1037) and is
-// offered only while something answers it.
+// Network > Open (1062), Save (1063) and Options (1064). The save of a view
+// as HTML to the network (1061) is not here yet: it needs the program's HTML
+// save of views to write where it is told (command 1037).
 //
 // The library gets local files in a working directory: a document opened
 // from the network is moved into the program's working directory (under an
@@ -62,5 +62,5 @@ uint16_t NetHelpCallBack(uint16_t topic);
 // it is empty, "." or "..".
 std::string NetFileName(const std::string &remote);
 
-// Registers commands 1061-1064 and the file dialogs' network buttons.
+// Registers commands 1062-1064 and the file dialogs' network buttons.
 void RegisterNetCommands();

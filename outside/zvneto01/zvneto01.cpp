@@ -1,6 +1,6 @@
 // ZVNETO01 stand-in: the remote location is a folder named in its settings
 // ("zvneto01.ini", [Network] Folder; by default "network" under the data
-// directory). NETAvailable answers 0 only while that folder exists; NETOpen
+// directory, made at NETInit). NETAvailable answers 0 only while that folder exists; NETOpen
 // lets the user choose one of its files of the offered types and copies it
 // into the working directory; NETSaveAs copies a local file there under the
 // name the user gives; NETOptions edits the folder. No transport.
@@ -232,6 +232,12 @@ void CopyText(char *target, size_t room, const std::string &text) {
 } // namespace
 
 KST_API int32_t NETInit(const char *, NetHelpCallBackProc help) {
+    // The default location is made on first use; a folder the settings
+    // name is the user's to make.
+    char configured[kPathRoom] = {};
+    GetPrivateProfileStringA(kSection, kFolderKey, "", configured, sizeof configured, kSettingsFile);
+    if (!*configured && !IsFolder(Folder()))
+        CreateDirectoryA(Folder().c_str(), nullptr);
     S().help = help;
     S().ready = true;
     return 0;

@@ -89,6 +89,10 @@ class DocumentInfoTest : public dbcore_test::LibraryTest {
         ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
         ASSERT_TRUE(LoadLanguageModule());
         ASSERT_NO_FATAL_FAILURE(StartLibrary({}));
+        // Only the document information takes part in these saves, whatever
+        // an earlier test of the running program left installed.
+        const DocumentFileHooks none{};
+        SetDocumentFileHooks(&none);
         InstallDocumentInfo();
     }
     void TearDown() override { StopLibrary(); }
