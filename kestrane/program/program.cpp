@@ -247,6 +247,7 @@ void ExitMenuSystemHook() {
     UnregisterDocumentMenuRecords();
     ExitMenuSystem();
     ReleaseHelpModule();
+    UnloadNetLibrary();
     FreeBuiltinFormulas();
 }
 
