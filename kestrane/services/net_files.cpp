@@ -242,7 +242,9 @@ int32_t OpenNetworkFile() {
     char work[kPathRoom] = {};
     GetWorkDirectory(work, sizeof work);
     std::string working = work;
-    if (working.empty() || (working.back() != '\\' && working.back() != '/'))
+    if (working.empty())
+        return kNetUnavailable; // never the root folder
+    if (working.back() != '\\' && working.back() != '/')
         working += '\\';
     std::snprintf(s.local, sizeof s.local, "%s", working.c_str());
     s.documentKst = 1;
