@@ -1,4 +1,4 @@
-// Main command 1030, the menu lists dialog (kept apart from the dialog's
+// Main command 1065, the menu lists dialog (kept apart from the dialog's
 // header so that the program's assembly needs no dialog class).
 #pragma once
 

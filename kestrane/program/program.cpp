@@ -27,6 +27,8 @@
 #include "kestrane/chrome/menu_bar.h"
 #include "kestrane/chrome/menu_list.h"
 #include "kestrane/chrome/menu_lists_command.h"
+#include "kestrane/services/document_info_dialog.h"
+#include "kestrane/services/net_files.h"
 #include "kestrane/chrome/privileges_command.h"
 #include "kestrane/chrome/repeating_panel.h"
 #include "kestrane/chrome/action_bar.h"
@@ -225,6 +227,8 @@ void InitMenuSystemHook() {
     RegisterPreferencesCommand();
     RegisterPrivilegesCommand();
     RegisterMenuListsCommand();
+    RegisterDocumentInfoCommand();
+    RegisterNetCommands();
     RegisterForeignComboClass();
     // The grid control of dialogs; field edits then know a grid parent.
     RegisterGridWindowClass();
@@ -243,6 +247,7 @@ void ExitMenuSystemHook() {
     UnregisterDocumentMenuRecords();
     ExitMenuSystem();
     ReleaseHelpModule();
+    UnloadNetLibrary();
     FreeBuiltinFormulas();
 }
 

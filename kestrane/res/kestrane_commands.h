@@ -121,7 +121,7 @@
 #define IDM_REDEFINE_STYLE 5552           // the selected object's style redefined from it
 #define IDM_FORMAT_PAINTER 5553           // design: the selection's look picked up (again: let go)
 #define IDM_PRIVILEGES 1029               // the privileges dialog
-#define IDM_MENU_LISTS 1030               // the menu lists dialog (the document's menu bars)
+#define IDM_MENU_LISTS 1065               // the menu lists dialog (the document's menu bars)
 #define IDM_PREFERENCES 5545              // the preferences dialog
 #define IDM_FOCUS_OBJECT_FIRST 5056       // 5056-5537: commands the focus object carries out
 #define IDM_APPLY_MACRO_FIRST 6000        // 6000-6255 in design: the entry's text names the macro of the selection
@@ -331,3 +331,18 @@
 #define IDM_FIND_OP_AND 3813
 #define IDM_FIND_OP_NOT_EQUAL 3814
 #define IDM_FIND_OP_FORMULA 3815
+
+// Outside services: team mail, network files, the document's information
+// and the groupware link.
+#define IDM_MAIL_SEND 1030               // the current view or document by mail
+#define IDM_MAIL_READ 1032               // the user's mail
+#define IDM_MAIL_CHECK 1033              // asks whether mail is waiting
+#define IDM_MAIL_PASS_ON 1035            // the document to its next recipient, without asking
+#define IDM_MAIL_ROUTE 1036              // the document's routing list made with the send dialog
+#define IDM_NET_SAVE_HTML 1061           // the current view as HTML to the network
+#define IDM_NET_OPEN 1062                // a document from the network
+#define IDM_NET_SAVE 1063                // the current document to the network
+#define IDM_NET_OPTIONS 1064             // the network library's options
+#define IDM_DOCUMENT_INFO 1066           // the document information dialog
+#define IDM_GROUPWARE_REPLICATE 1067     // replication of a groupware database
+#define IDM_GROUPWARE_COPY_DATABASE 1068 // a groupware database copied into a new local one

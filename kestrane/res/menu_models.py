@@ -17,12 +17,18 @@ SUBMENU, LAST, SEPARATOR = 0x0010, 0x0080, 0x0800
 # Commands are named as kestrane_commands.h names them, never by number:
 # the resource compiler resolves the names, and a name the header lacks
 # stops the script here.
+# Documents opened from and saved to the network location of the network
+# library. (A view saved as HTML to the network comes with the program's
+# HTML save of views.)
+NETWORK = ("Net&work", "IDM_ORDINARY_MENU", [
+    ("&Open from Network...", "IDM_NET_OPEN"), ("&Save to Network...", "IDM_NET_SAVE"), None,
+    ("Network O&ptions...", "IDM_NET_OPTIONS")])
 FILE = ("&File", "IDM_ORDINARY_MENU", [
     ("&New", "IDM_FILE_NEW"), ("New from &Template...", "IDM_FILE_NEW_FROM_TEMPLATE"),
     ("New Data&base...", "IDM_FILE_NEW_DATABASE"), ("&Open...\\tCtrl+O", "IDM_FILE_OPEN"),
     ("&Query Assistant...", "IDM_QUERY_ASSISTANT"), ("&Close", "IDM_FILE_CLOSE"),
     ("&Save\\tCtrl+S", "IDM_FILE_SAVE"), ("Save &As...", "IDM_FILE_SAVE_AS"),
-    ("Save as &HTML...", "IDM_SAVE_AS_HTML"), None,
+    ("Save as &HTML...", "IDM_SAVE_AS_HTML"), ("Document In&formation...", "IDM_DOCUMENT_INFO"), NETWORK, None,
     ("&Import...", "IDM_IMPORT_RECORDS"), ("&Export...", "IDM_EXPORT_RECORDS"), None,
     ("&Join...", "IDM_JOIN_TABLES"), ("&Define Fields...", "IDM_DEFINE_FIELDS"), None,
     ("Page Set&up...", "IDM_PAGE_SETUP"), ("Print Pre&view", "IDM_TOGGLE_PREVIEW"),

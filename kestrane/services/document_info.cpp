@@ -10,6 +10,7 @@
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/services/routing_record.h"
 #include "kestrane/shell/resources.h"
 #include "kstrexpr/kstrexpr.h"
 #include "platform/base/byteio.h"
@@ -152,11 +153,6 @@ class InfoTaker {
     std::string text_;
 };
 
-void PutRouting16(DocumentInfo *info, size_t offset, uint32_t value) {
-    kst::StoreLE16(info->Routing + offset, uint16_t(value));
-}
-void PutRouting32(DocumentInfo *info, size_t offset, uint32_t value) { kst::StoreLE32(info->Routing + offset, value); }
-
 // The routing values after EditCount of a document before the routing
 // stream. Documents of 0x80000037 or older end with their recipients; the
 // later values get their defaults.
@@ -165,56 +161,69 @@ int32_t TakeLegacyRouting(InfoTaker *taker, uint32_t version, DocumentInfo *info
     if (!taker->TakeNumber(&n))
         return kDocInfoDamaged;
     // Every recipient needs at least its separator in what remains.
-    if (n < 0 || size_t(n) > taker->Remaining() / 2)
+    if (n < 0 || n > UINT16_MAX || size_t(n) > taker->Remaining() / 2)
         return kDocInfoDamaged;
-    PutRouting32(info, kRoutingRecipientsPresent, uint32_t(n));
-    PutRouting16(info, kRoutingRecipientCount, uint32_t(n));
-    PutRouting32(info, kRoutingOneAfterAnother, uint32_t(n));
-    LegacyRoutingTexts &legacy = info->legacy;
-    legacy = LegacyRoutingTexts{};
+    RoutingRecord &routing = info->Routing;
+    routing.recipients.present = uint32_t(n);
+    routing.recipients.count = uint16_t(n);
+    routing.oneAfterAnother = uint32_t(n);
     try {
-        legacy.recipients.resize(size_t(n));
+        routing.recipients.entries.assign(size_t(n), RoutingEntry{});
+        for (RoutingEntry &entry : routing.recipients.entries) {
+            std::string address;
+            if (!taker->Take(&address))
+                return kDocInfoDamaged;
+            entry.present = 1;
+            entry.address = std::move(address);
+        }
+        int32_t number = 0;
+        if (version >= kDocInfoVersionCurrentIndex) {
+            if (!taker->TakeNumber(&number))
+                return kDocInfoDamaged;
+            routing.recipients.current = uint16_t(number);
+        }
+        if (version >= kDocInfoVersionOriginator) {
+            // One originator entry; the list's flag and count stay as they are.
+            std::string address;
+            if (!taker->Take(&address))
+                return kDocInfoDamaged;
+            RoutingEntry originator;
+            originator.present = 1;
+            originator.address = std::move(address);
+            routing.originators.entries.assign(1, std::move(originator));
+            if (!taker->TakeNumber(&number))
+                return kDocInfoDamaged;
+            routing.returnToOriginator = uint32_t(number);
+        } else {
+            info->RoutingText.clear();
+            routing.returnToOriginator = 0;
+        }
+        info->SavedMailOptions = 0;
+        if (version >= kDocInfoVersionMailOptions) {
+            if (!taker->TakeNumber(&number))
+                return kDocInfoDamaged;
+            info->SavedMailOptions = uint32_t(number);
+        }
+        routing.textListPresent = 0;
+        routing.textListCount = 0;
+        routing.textList = {};
+        routing.storedText.reset();
+        if (version >= kDocInfoVersionListText) {
+            std::string stored, list;
+            if (!taker->Take(&stored))
+                return kDocInfoDamaged;
+            routing.storedText = std::move(stored);
+            if (!taker->Take(&list))
+                return kDocInfoDamaged;
+            if (list.empty())
+                return kDocInfoNoMemory;
+            routing.textListPresent = 1;
+            routing.textListCount = 1;
+            routing.textList.present = true;
+            routing.textList.items.assign(1, std::move(list));
+        }
     } catch (const std::bad_alloc &) {
         return kDocInfoNoMemory;
-    }
-    for (int32_t i = 0; i < n; ++i)
-        if (!taker->Take(&legacy.recipients[size_t(i)]))
-            return kDocInfoDamaged;
-    int32_t number = 0;
-    if (version >= kDocInfoVersionCurrentIndex) {
-        if (!taker->TakeNumber(&number))
-            return kDocInfoDamaged;
-        PutRouting16(info, kRoutingCurrentRecipient, uint32_t(number));
-    }
-    if (version >= kDocInfoVersionOriginator) {
-        if (!taker->Take(&legacy.originator))
-            return kDocInfoDamaged;
-        if (!taker->TakeNumber(&number))
-            return kDocInfoDamaged;
-        PutRouting32(info, kRoutingReturnToOriginator, uint32_t(number));
-    } else {
-        info->RoutingText.clear();
-        PutRouting32(info, kRoutingReturnToOriginator, 0);
-    }
-    info->SavedMailOptions = 0;
-    if (version >= kDocInfoVersionMailOptions) {
-        if (!taker->TakeNumber(&number))
-            return kDocInfoDamaged;
-        info->SavedMailOptions = uint32_t(number);
-    }
-    PutRouting32(info, kRoutingListPresent, 0);
-    PutRouting16(info, kRoutingListCount, 0);
-    if (version >= kDocInfoVersionListText) {
-        if (!taker->Take(&legacy.storedText))
-            return kDocInfoDamaged;
-        legacy.hasStoredText = true;
-        if (!taker->Take(&legacy.listText))
-            return kDocInfoDamaged;
-        if (legacy.listText.empty())
-            return kDocInfoNoMemory;
-        legacy.hasListText = true;
-        PutRouting32(info, kRoutingListPresent, 1);
-        PutRouting16(info, kRoutingListCount, 1);
     }
     return kDocInfoOk;
 }
@@ -230,13 +239,25 @@ PendingInfo &Pending() {
     return pending;
 }
 
-int32_t WriteStreamWhole(IStorage *storage, const char *name, const void *data, size_t size) {
+std::u16string WideName(const char *name) {
     std::u16string wide;
     for (const char *p = name; *p; ++p)
         wide.push_back(char16_t(static_cast<unsigned char>(*p)));
+    return wide;
+}
+
+IStream *CreateStreamNamed(IStorage *storage, const char *name) {
+    const std::u16string wide = WideName(name);
     IStream *stream = nullptr;
     if (FAILED(storage->CreateStream(reinterpret_cast<const OLECHAR *>(wide.c_str()),
                                      STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &stream)))
+        return nullptr;
+    return stream;
+}
+
+int32_t WriteStreamWhole(IStorage *storage, const char *name, const void *data, size_t size) {
+    IStream *stream = CreateStreamNamed(storage, name);
+    if (!stream)
         return kDocInfoCannotWrite;
     ULONG written = 0;
     const HRESULT hr = size ? stream->Write(data, ULONG(size), &written) : S_OK;
@@ -247,9 +268,7 @@ int32_t WriteStreamWhole(IStorage *storage, const char *name, const void *data, 
 // A whole stream of storage, at most limit bytes; false when it is missing
 // or cannot be read.
 bool ReadStreamWhole(IStorage *storage, const char *name, size_t limit, std::string *out) {
-    std::u16string wide;
-    for (const char *p = name; *p; ++p)
-        wide.push_back(char16_t(static_cast<unsigned char>(*p)));
+    const std::u16string wide = WideName(name);
     IStream *stream = nullptr;
     if (FAILED(storage->OpenStream(reinterpret_cast<const OLECHAR *>(wide.c_str()), nullptr,
                                    STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &stream)))
@@ -295,10 +314,19 @@ int32_t WriteStreams(IStorage *storage, AJoin *join) {
     if (!info || pending.join != join)
         return kDocInfoOk;
     pending.join = nullptr;
-    // A routing record read from a document goes back as it came; a failure
-    // to make its stream is passed over.
-    if (info->routingStored)
-        WriteStreamWhole(storage, "ROUTEINFO", info->Routing, sizeof info->Routing);
+    // The routing record is stored while the document still travels; a
+    // failure to make its stream is passed over, a failing write ends the
+    // save.
+    if (RoutingHasNextRecipient(info->Routing)) {
+        if (IStream *stream = CreateStreamNamed(storage, "ROUTEINFO")) {
+            const int32_t rc = WriteRoutingRecord(&info->Routing, stream, nullptr);
+            stream->Release();
+            if (rc) {
+                pending.text.clear();
+                return rc;
+            }
+        }
+    }
     const int32_t rc = WriteStreamWhole(storage, "INFO", pending.text.data(), pending.text.size());
     pending.text.clear();
     return rc;
@@ -438,14 +466,25 @@ int32_t ReadDocumentInfoStreams(IStorage *storage, uint32_t length, uint32_t ver
     // The stream bounds what is read; the stored length only shortens it.
     if (!storage || !ReadStreamWhole(storage, "INFO", length, &text))
         return kDocInfoDamaged;
-    info->routingStored = false;
     if (version >= kDocInfoVersionRouteStream) {
-        std::string routing;
-        if (ReadStreamWhole(storage, "ROUTEINFO", kRoutingRecordSize, &routing)) {
-            if (routing.size() != kRoutingRecordSize)
-                return kDocInfoDamaged;
-            std::memcpy(info->Routing, routing.data(), kRoutingRecordSize);
-            info->routingStored = true;
+        const std::u16string wide = WideName("ROUTEINFO");
+        IStream *stream = nullptr;
+        if (SUCCEEDED(storage->OpenStream(reinterpret_cast<const OLECHAR *>(wide.c_str()), nullptr,
+                                          STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &stream))) {
+            RoutingRecord *read = nullptr;
+            const int32_t rc = ReadRoutingRecord(&read, stream, nullptr);
+            stream->Release();
+            if (rc)
+                return rc;
+            if (read) {
+                try {
+                    CopyRoutingRecord(&info->Routing, read);
+                } catch (const std::bad_alloc &) {
+                    FreeRoutingRecord(read);
+                    return kDocInfoNoMemory;
+                }
+                FreeRoutingRecord(read);
+            }
         }
     }
     return ParseDocumentInfoText(text.data(), text.size(), version, info);

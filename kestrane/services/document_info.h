@@ -5,8 +5,8 @@
 //   - the stream "INFO": nine values, each followed by two line feeds
 //     (Author, SecondText, Subject, Categories, the creation date and time,
 //     the last-revision date and time, EditCount);
-//   - the stream "ROUTEINFO": the routing record, written only when the
-//     document has one (it is kept as the bytes it was read as);
+//   - the stream "ROUTEINFO": the routing record (routing_record.h),
+//     written only when the document has a further recipient;
 //   - a tag-18 record of the main stream whose 32-bit body is the INFO
 //     length + 1.
 // Documents of format versions before 0x80000124 kept routing values as
@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "zvsqry01/join.h"
+#include "zvtmr11/routing_record.h"
 
 struct IStorage;
 struct DocStream;
@@ -47,34 +48,11 @@ enum : uint32_t {
     kDocInfoVersionCurrentIndex = 0x80000038, // legacy L6
 };
 
-constexpr size_t kRoutingRecordSize = 196;
 constexpr size_t kExchangeBlockWords = 81;
 // Bound of the INFO text read from a closed document.
 constexpr size_t kInfoStreamReadMax = 4096;
 // Buffer of one date, time or number text.
 constexpr size_t kInfoValueBuffer = 343;
-
-// Byte offsets of the routing record's words that the legacy layout fills.
-enum : size_t {
-    kRoutingRecipientsPresent = 4,   // 32-bit
-    kRoutingRecipientCount = 8,      // 16-bit
-    kRoutingCurrentRecipient = 10,   // 16-bit
-    kRoutingListPresent = 44,        // 32-bit
-    kRoutingListCount = 48,          // 16-bit
-    kRoutingOneAfterAnother = 80,    // 32-bit
-    kRoutingReturnToOriginator = 84, // 32-bit
-};
-
-// The texts of the legacy layout's routing values. The routing record keeps
-// only counts and flags; where it held pointers to texts, the texts live here.
-struct LegacyRoutingTexts {
-    std::vector<std::string> recipients; // entry 0 first (nearest the stream's end)
-    std::string originator;              // L5: the originator's mail address
-    bool hasStoredText = false;          // L2
-    std::string storedText;
-    bool hasListText = false; // L1: the one text of the text list
-    std::string listText;
-};
 
 // One per join, made with it and freed with it.
 struct DocumentInfo {
@@ -86,15 +64,12 @@ struct DocumentInfo {
     uint32_t LastRevision = 0; // set at every save
     int32_t EditCount = 0;     // incremented at every save
     uint32_t ExchangeBlock[kExchangeBlockWords] = {};
-    uint8_t Routing[kRoutingRecordSize] = {};
-    // Whether Routing came from a "ROUTEINFO" stream and is written back.
-    bool routingStored = false;
+    RoutingRecord Routing;
     int32_t RoutingPosition = 0;
     std::string RoutingText;
     uint32_t SavedMailOptions = 0;
     std::string texts[2];
     uint32_t words[5] = {};
-    LegacyRoutingTexts legacy;
 };
 
 // A new record: Author the program's user name, both stamps now, the rest
@@ -121,8 +96,8 @@ std::string BuildDocumentInfoText(DocumentInfo *info);
 // (routing values of the legacy layout included). 0 or a status.
 int32_t ParseDocumentInfoText(const char *text, size_t length, uint32_t version, DocumentInfo *info);
 
-// Writes the tag-18 record into main, "INFO" and, when the record has a
-// routing record to keep, "ROUTEINFO" into storage. 0 at once for a null
+// Writes the tag-18 record into main, "INFO" and, when the routing record
+// has a further recipient, "ROUTEINFO" into storage. 0 at once for a null
 // join or one without a record; -2 when INFO cannot be written; the record
 // writer's status unchanged.
 int32_t SaveDocumentInfo(IStorage *storage, DocStream *main, AJoin *join);

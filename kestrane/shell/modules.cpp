@@ -40,7 +40,7 @@ const HelperModule kHelpers[kHelperModuleCount] = {
     {"ZVHLPO11.DLL", 0}, // 19 help
     {"", 0},
     {"", 0},
-    {"", 0},
+    {"ZVNETO01.DLL", 0}, // 22 network-file library
     {"", 0},
 };
 

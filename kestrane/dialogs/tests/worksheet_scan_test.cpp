@@ -23,6 +23,8 @@
 #include "kestrane/shell/resources.h"
 #include "kestrane/viewsvc/hooks.h"
 #include "platform/testkit/testkit.h"
+#include "platform/user/controls/controls.h"
+#include "platform/user/dialog.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/messages.h"
 

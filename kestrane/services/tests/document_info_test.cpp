@@ -12,6 +12,7 @@
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/tests/library_fixture.h"
 #include "kestrane/services/document_info.h"
+#include "kestrane/services/routing_record.h"
 #include "kestrane/shell/resources.h"
 #include "kstrexpr/kstrexpr.h"
 #include "platform/base/byteio.h"
@@ -88,6 +89,10 @@ class DocumentInfoTest : public dbcore_test::LibraryTest {
         ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
         ASSERT_TRUE(LoadLanguageModule());
         ASSERT_NO_FATAL_FAILURE(StartLibrary({}));
+        // Only the document information takes part in these saves, whatever
+        // an earlier test of the running program left installed.
+        const DocumentFileHooks none{};
+        SetDocumentFileHooks(&none);
         InstallDocumentInfo();
     }
     void TearDown() override { StopLibrary(); }
@@ -152,27 +157,42 @@ TEST_F(DocumentInfoTest, InstallingAgainPutsBackClearedJoinHooks) {
     FreeDocumentFile(back);
 }
 
-// A routing record read from a document is written back as it came; a
-// document without one gets no "ROUTEINFO".
-TEST_F(DocumentInfoTest, TheRoutingRecordTravelsUnchanged) {
+// A routing record with a further recipient is stored and reads back; one
+// at its last recipient without return to the originator gets no
+// "ROUTEINFO".
+TEST_F(DocumentInfoTest, TheRoutingRecordTravelsWhileItHasARecipient) {
     ADocumentFile *doc = NewDocumentFile();
     ASSERT_NE(doc, nullptr);
     const std::string path = testkit::TempDir() + "/routed.ksr";
     ASSERT_EQ(SaveDocumentFile(doc, path.c_str()), 0);
     EXPECT_TRUE(StreamOf(path, "ROUTEINFO").empty());
     DocumentInfo *info = JoinDocumentInfo(doc->join);
-    for (size_t i = 0; i < kRoutingRecordSize; ++i)
-        info->Routing[i] = uint8_t(i * 7);
-    info->routingStored = true;
+    RoutingRecord &r = info->Routing;
+    r.oneAfterAnother = 1;
+    r.recipients.present = 1;
+    r.recipients.count = 2;
+    for (const char *address : {"a@example.org", "b@example.org"}) {
+        RoutingEntry e;
+        e.present = 1;
+        e.address = address;
+        r.recipients.entries.push_back(e);
+    }
+    r.tail[kRoutingTailSize - 1] = 0x5A;
     ASSERT_EQ(SaveDocumentFile(doc, path.c_str()), 0);
+    EXPECT_EQ(StreamOf(path, "ROUTEINFO").size(), RoutingRecordStoredSize(&r));
+    // At the last recipient the stream goes.
+    r.recipients.current = 1;
+    const std::string last = testkit::TempDir() + "/last.ksr";
+    ASSERT_EQ(SaveDocumentFile(doc, last.c_str()), 0);
+    EXPECT_TRUE(StreamOf(last, "ROUTEINFO").empty());
     FreeDocumentFile(doc);
     ADocumentFile *back = nullptr;
     ASSERT_EQ(LoadDocumentFile(path.c_str(), &back), 0);
     const DocumentInfo *read = JoinDocumentInfo(back->join);
     ASSERT_NE(read, nullptr);
-    EXPECT_TRUE(read->routingStored);
-    EXPECT_EQ(read->Routing[kRoutingRecordSize - 1], uint8_t((kRoutingRecordSize - 1) * 7));
-    EXPECT_EQ(StreamOf(path, "ROUTEINFO").size(), kRoutingRecordSize);
+    ASSERT_EQ(read->Routing.recipients.entries.size(), 2u);
+    EXPECT_EQ(read->Routing.recipients.entries[1].address, "b@example.org");
+    EXPECT_EQ(read->Routing.tail[kRoutingTailSize - 1], 0x5A);
     FreeDocumentFile(back);
 }
 
@@ -231,19 +251,24 @@ TEST_F(DocumentInfoTest, LegacyRoutingValues) {
     const std::string full = head + "list\n\nstored\n\n6\n\n1\n\norig\n\n1\n\nsecond\n\nfirst\n\n2";
     DocumentInfo info;
     ASSERT_EQ(ParseDocumentInfoText(full.data(), full.size(), 0x80000100, &info), 0);
-    EXPECT_EQ(info.legacy.recipients, (std::vector<std::string>{"first", "second"}));
-    EXPECT_EQ(info.legacy.originator, "orig");
-    EXPECT_EQ(info.legacy.storedText, "stored");
-    EXPECT_EQ(info.legacy.listText, "list");
+    const RoutingRecord &r = info.Routing;
+    ASSERT_EQ(r.recipients.entries.size(), 2u);
+    EXPECT_EQ(r.recipients.entries[0].address, "first");
+    EXPECT_EQ(r.recipients.entries[1].address, "second");
+    ASSERT_EQ(r.originators.entries.size(), 1u);
+    EXPECT_EQ(r.originators.entries[0].address, "orig");
+    EXPECT_EQ(r.storedText, "stored");
+    ASSERT_EQ(r.textList.items.size(), 1u);
+    EXPECT_EQ(r.textList.items[0], "list");
     EXPECT_EQ(info.SavedMailOptions, 6u);
     EXPECT_EQ(info.EditCount, 9);
     EXPECT_EQ(info.Author, "A");
-    EXPECT_EQ(kst::LoadLE32(info.Routing + kRoutingRecipientsPresent), 2u);
-    EXPECT_EQ(kst::LoadLE16(info.Routing + kRoutingRecipientCount), 2u);
-    EXPECT_EQ(kst::LoadLE16(info.Routing + kRoutingCurrentRecipient), 1u);
-    EXPECT_EQ(kst::LoadLE32(info.Routing + kRoutingReturnToOriginator), 1u);
-    EXPECT_EQ(kst::LoadLE32(info.Routing + kRoutingOneAfterAnother), 2u);
-    EXPECT_EQ(kst::LoadLE32(info.Routing + kRoutingListPresent), 1u);
+    EXPECT_EQ(r.recipients.present, 2u);
+    EXPECT_EQ(r.recipients.count, 2u);
+    EXPECT_EQ(r.recipients.current, 1u);
+    EXPECT_EQ(r.returnToOriginator, 1u);
+    EXPECT_EQ(r.oneAfterAnother, 2u);
+    EXPECT_EQ(r.textListPresent, 1u);
 
     struct Case {
         const char *name;
@@ -332,7 +357,9 @@ TEST_F(DocumentInfoTest, ClosedDocumentText) {
 // a routing record is kept whole, and a missing INFO is a damaged document.
 TEST_F(DocumentInfoTest, StreamsOfAStorage) {
     const std::string info = "Ann\n\nSec\n\nSub\n\nCat\n\n\n\n\n\n\n\n\n\n4\n\n";
-    const std::string routing(kRoutingRecordSize, '\x5A');
+    RoutingRecord stored;
+    stored.tail[0] = 0x5A;
+    const std::string routing = EncodeRoutingRecord(&stored);
     struct Case {
         const char *name;
         std::vector<std::pair<const char *, std::string>> streams;
@@ -359,13 +386,10 @@ TEST_F(DocumentInfoTest, StreamsOfAStorage) {
         DocumentInfo read;
         EXPECT_EQ(ReadDocumentInfoStreams(root, c.length, kDocFormatCurrent, &read), c.status);
         root->Release();
-        EXPECT_EQ(read.routingStored, c.routingKept);
         if (c.status == 0) {
             EXPECT_EQ(read.EditCount, 4);
         }
-        if (c.routingKept) {
-            EXPECT_EQ(read.Routing[kRoutingRecordSize - 1], 0x5A);
-        }
+        EXPECT_EQ(read.Routing.tail[0], c.routingKept ? 0x5A : 0);
     }
 }
 

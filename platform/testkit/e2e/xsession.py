@@ -197,15 +197,16 @@ def differing(a, b, tolerance):
 
 def private_env(display, work):
     """The environment for a program under test that keeps everything in
-    work: its idle signal, settings, temporary, runtime (printouts) and cache
-    folders. Answers (env,
+    work: its idle signal, settings, temporary, data, runtime (printouts) and
+    cache folders. Answers (env,
     idle file, stderr file)."""
     idle = os.path.join(work, "idle")
     env = dict(os.environ, DISPLAY=display, KESTRANE_IDLE_FILE=idle,
                KESTRANE_SETTINGS_DIR=os.path.join(work, "settings"), KESTRANE_TEMP_DIR=os.path.join(work, "tmp"),
+               KESTRANE_DATA_DIR=os.path.join(work, "data"),
                XDG_RUNTIME_DIR=os.path.join(work, "run"), XDG_CACHE_HOME=os.path.join(work, "cache"))
     env.pop("KESTRANE_DISPLAY", None)
-    for d in ("settings", "tmp"):
+    for d in ("settings", "tmp", "data"):
         os.makedirs(os.path.join(work, d), exist_ok=True)
     os.makedirs(os.path.join(work, "run"), mode=0o700, exist_ok=True)
     return env, idle, os.path.join(work, "stderr.txt")

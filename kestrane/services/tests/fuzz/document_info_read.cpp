@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         PutStream(root, u"INFO", data + routeSize, size - routeSize);
         DocumentInfo info;
         const int32_t rc = ReadDocumentInfoStreams(root, length, version, &info);
-        if (rc == kDocInfoOk && info.legacy.recipients.size() > size)
+        if (rc == kDocInfoOk && info.Routing.recipients.entries.size() > size)
             __builtin_trap();
         root->Release();
     }
