@@ -63,7 +63,8 @@ RECORDS = ("&Records", "IDM_ORDINARY_MENU", [
     ("F&ill Field...", "IDM_FILL_FIELD"), ("Import Pic&ture...", "IDM_IMPORT_PICTURE"),
     ("Exp&ort Picture...", "IDM_EXPORT_PICTURE_FILE"), None,
     ("&Enter Record", "IDM_ENTER_RECORD"), ("&Refresh", "IDM_REFRESH_DATA"), None, CROSSTAB])
-# The operators a worksheet's find request takes into its current cell.
+# The operators a find request takes into its current cell or field; Formula
+# opens the formula dialog on the expression there.
 OPERATORS = ("&Operators", "IDM_ORDINARY_MENU", [
     ("&Equal\\t=", "IDM_FIND_OP_EQUAL"), ("&Not Equal\\t<>", "IDM_FIND_OP_NOT_EQUAL"),
     ("&Less Than\\t<", "IDM_FIND_OP_LESS"), ("&Greater Than\\t>", "IDM_FIND_OP_GREATER"),
@@ -71,7 +72,8 @@ OPERATORS = ("&Operators", "IDM_ORDINARY_MENU", [
     ("&Range\\t...", "IDM_FIND_OP_RANGE"), ("&Any Characters\\t*", "IDM_FIND_OP_ANY_CHARACTERS"),
     ("One &Character\\t?", "IDM_FIND_OP_ONE_CHARACTER"), ("&Or\\tlist separator", "IDM_FIND_OP_OR"),
     ("An&d\\t&&", "IDM_FIND_OP_AND"), ("Operator &~", "IDM_FIND_OP_TILDE"), ("Operator &^", "IDM_FIND_OP_CARET"),
-    ("Operator &?=", "IDM_FIND_OP_QUERY_EQUAL"), ("Operator &@", "IDM_FIND_OP_AT")])
+    ("Operator &?=", "IDM_FIND_OP_QUERY_EQUAL"), ("Operator &@", "IDM_FIND_OP_AT"),
+    ("&Formula...", "IDM_FIND_OP_FORMULA")])
 FIND = ("F&ind", "IDM_ORDINARY_MENU", [
     ("&Find\\tCtrl+F", "IDM_FIND"), ("Find A&ssistant...", "IDM_FIND_ASSISTANT"), ("&Modify Last Find", "IDM_FIND_STORED"),
     ("Find by Selected &Values", "IDM_FIND_SELECTED_VALUES"),
