@@ -11,7 +11,8 @@ customers), View > New Mailing Labels... (reached with the arrow keys: the
 entry has no letter of its own) opens the assistant on its label fields
 page: the first label stock (three across), the name / street / town
 layout with its first slot lit and NAME marked. Place three times puts
-NAME, STREET and TOWN into the three slots; Done makes the label view.
+NAME, STREET and TOWN into the three slots; on the label sheet page the
+labels are filled across first; Done makes the label view.
 File > Print prints it to the PDF printer: pdftotext -layout shows the
 first three customers' names side by side on one line, their streets on
 the next and their towns below, the fourth customer on the next row of
@@ -80,6 +81,12 @@ def new_mailing_labels(p, display, window):
     time.sleep(0.5)
     # NAME, STREET and TOWN, each into the next slot.
     keys(display, assistant, "alt+p", "alt+p", "alt+p")
+    # The label sheet page: labels filled across the rows first; then back
+    # to the fields page.
+    keys(display, assistant, "alt+g", "Down")
+    time.sleep(0.5)
+    keys(display, assistant, "alt+c", "alt+g", "Up")
+    time.sleep(0.5)
     seen = idle_count(p.idle_file)
     keys(display, assistant, "alt+d")
     p.wait_idle(seen)

@@ -23,8 +23,11 @@
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/settings.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/print.h"
 #include "kestrane/winmgr/docopen.h"
 #include "kestrane/winmgr/tests/winmgr_fixture.h"
+#include "platform/kernel/profile.h"
+#include "platform/testkit/programs.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/controls/controls.h"
@@ -286,6 +289,47 @@ TEST_F(MailAssistantTest, DoneMakesTheLabelView) {
     EXPECT_GT(v->labelWidth, 0);
     // The block is centred: as much room above the first line as below the
     // last, the odd unit below.
+}
+
+// Printed, the label view shows the records three across: the first
+// three names on one line, their towns below, the fourth record on the
+// next row.
+TEST_F(MailAssistantTest, TheLabelViewPrintsTheRecordsAcross) {
+    ASSERT_TRUE(testkit::RequireProgram("pdftotext", "poppler-utils"));
+    namespace fs = std::filesystem;
+    const fs::path printed = fs::path(testkit::TempDir()) / "printed";
+    fs::create_directories(printed);
+    ASSERT_TRUE(WriteProfileStringA("devices", "PDF Printer", ("KSTPDF," + printed.string()).c_str()));
+    ASSERT_TRUE(WriteProfileStringA("windows", "device", ("PDF Printer,KSTPDF," + printed.string()).c_str()));
+    Run([&](AMailAssistantDialog *d) {
+        ALabelFieldsPage *page = d->fields;
+        ChooseLayout(page, 0);
+        SelectSlot(page, 0);
+        MarkFields(page, {"NAME", "STREET", "TOWN"});
+        Click(page->window, IDC_PAGE_ADD);
+        // Filled across the rows first.
+        CheckRadioButton(d->dimensions->window, IDC_LABEL_ACROSS_FIRST, IDC_LABEL_DOWN_FIRST, IDC_LABEL_ACROSS_FIRST);
+        testkit::PressButton(IDOK);
+    });
+    EXPECT_TRUE(View()->viewFlags & kViewColumnsAcross);
+    testkit::Respond("the print dialog", [] { testkit::PressButton(IDOK); });
+    EXPECT_EQ(PrintDocument(frame_, 0, nullptr), 1);
+    std::string text;
+    for (const auto &e : fs::directory_iterator(printed))
+        if (e.path().extension() == ".pdf") {
+            int status = 0;
+            text = testkit::RunCommand("pdftotext -layout '" + e.path().string() + "' -", &status);
+        }
+    const size_t anna = text.find("Anna Berg");
+    ASSERT_NE(anna, std::string::npos) << text;
+    const size_t lineEnd = text.find('\n', anna);
+    const std::string first = text.substr(anna, lineEnd - anna);
+    EXPECT_NE(first.find("Bert Cole"), std::string::npos) << text;
+    EXPECT_NE(first.find("Cora Dahl"), std::string::npos) << text;
+    const size_t bonn = text.find("Bonn");
+    ASSERT_NE(bonn, std::string::npos) << text;
+    EXPECT_GT(bonn, lineEnd);
+    EXPECT_GT(text.find("Dirk Eck"), bonn) << text;
 }
 
 // Three fields on one line share it: the first takes at most a third of
