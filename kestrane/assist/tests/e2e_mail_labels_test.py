@@ -83,9 +83,9 @@ def new_mailing_labels(p, display, window):
     keys(display, assistant, "alt+p", "alt+p", "alt+p")
     # The label sheet page: labels filled across the rows first; then back
     # to the fields page.
-    keys(display, assistant, "alt+g", "Down")
+    keys(display, assistant, "alt+e", "Down")
     time.sleep(0.5)
-    keys(display, assistant, "alt+c", "alt+g", "Up")
+    keys(display, assistant, "alt+c", "alt+e", "Up")
     time.sleep(0.5)
     seen = idle_count(p.idle_file)
     keys(display, assistant, "alt+d")
