@@ -287,8 +287,12 @@ TEST_F(MailAssistantTest, DoneMakesTheLabelView) {
     EXPECT_LE(boxes[1].second.bottom, boxes[2].second.top);
     EXPECT_EQ(boxes[0].second.left, boxes[2].second.left);
     EXPECT_GT(v->labelWidth, 0);
-    // The block is centred: as much room above the first line as below the
-    // last, the odd unit below.
+    // The block is centred in the cell (its rectangles are the cell's own):
+    // as much room above the first line as below the last, an odd unit
+    // below.
+    const int32_t above = boxes[0].second.top, below = v->labelHeight - boxes[2].second.bottom;
+    EXPECT_GT(above, 0);
+    EXPECT_TRUE(below == above || below == above + 1) << above << " " << below;
 }
 
 // Printed, the label view shows the records three across: the first
