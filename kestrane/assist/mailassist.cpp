@@ -123,6 +123,8 @@ int32_t AMailAssistant::CreateView() {
     const HGLOBAL handle = MakeNewViewCurrent(kViewKindColumns, &window, &current, &layout);
     if (!handle)
         return 0;
+    // The view keeps the sheet's printer settings block from now on.
+    s.printerSettings = HGLOBAL();
     ViewData *view = View();
     if (!current || !view)
         return int32_t(handle.Value());
@@ -138,7 +140,7 @@ int32_t AMailAssistant::CreateView() {
         view->viewFlags |= kLabelContinuous;
     view->bodyRect = view->pageRect;
     RECT cell{};
-    layout.devMode = view->printerSetup ? view->printerSetup : s.printerSettings;
+    layout.devMode = view->printerSetup;
     SetPageLayoutFromSetup(view, &layout, &cell);
     GenerateLabelFields(&fields->layouts, cell);
     if (join && join->viewCounters[kMailLabelCounterIndex] < 0xFFFF)

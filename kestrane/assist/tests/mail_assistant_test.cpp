@@ -26,6 +26,7 @@
 #include "kestrane/viewsvc/print.h"
 #include "kestrane/winmgr/docopen.h"
 #include "kestrane/winmgr/tests/winmgr_fixture.h"
+#include "platform/kernel/memory.h"
 #include "platform/kernel/profile.h"
 #include "platform/testkit/programs.h"
 #include "platform/testkit/testkit.h"
@@ -287,6 +288,11 @@ TEST_F(MailAssistantTest, DoneMakesTheLabelView) {
     EXPECT_LE(boxes[1].second.bottom, boxes[2].second.top);
     EXPECT_EQ(boxes[0].second.left, boxes[2].second.left);
     EXPECT_GT(v->labelWidth, 0);
+    // The view keeps the sheet's printer settings, alive after the
+    // assistant has gone.
+    ASSERT_TRUE(v->printerSetup);
+    EXPECT_TRUE(GlobalLock(v->printerSetup));
+    GlobalUnlock(v->printerSetup);
     // The block is centred in the cell (its rectangles are the cell's own):
     // as much room above the first line as below the last, an odd unit
     // below.
