@@ -18,6 +18,12 @@
 #include "platform/base/lstr.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/user.h"
+#include "kestrane/shell/appstate.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/text.h"
+#include "platform/user/menu.h"
+#include "platform/user/paint.h"
+#include "platform/user/sysmetrics.h"
 #include "zvsqry01/join.h"
 
 namespace {
@@ -30,6 +36,7 @@ constexpr uint32_t kFieldsFieldFilter = 64;
 constexpr DWORD kFieldsSlotStyle = WS_CHILD | 0x09;
 constexpr DWORD kFieldsArrowStyle = 0x4000000B;
 constexpr const char *kFieldsNoLabelType = "nil";
+constexpr int32_t kFieldsLayoutItemHeight = 42; // without the layouts' picture
 
 int16_t StockSigned16(const uint8_t *p) { return int16_t(uint16_t(p[0] | p[1] << 8)); }
 
@@ -37,7 +44,59 @@ ALabelFieldsPage *LabelFieldsPageOf(HWND window) {
     return dynamic_cast<ALabelFieldsPage *>(reinterpret_cast<BaseDialog *>(GetWindowLongPtrA(window, GWL_USERDATA)));
 }
 
+// The layout list's items: the layout's picture (its id the item data),
+// then its name. Measured before the page object is bound, so from the
+// common picture's height.
+void MeasureLayoutItem(MEASUREITEMSTRUCT *item) {
+    int32_t height = kFieldsLayoutItemHeight;
+    if (HMODULE module = AppState().languageModule)
+        if (HBITMAP picture = LoadBitmapA(module, MAKEINTRESOURCEA(IDB_ADDRESS_LAYOUT))) {
+            BITMAP info{};
+            if (GetObjectA(picture, sizeof info, &info))
+                height = info.bmHeight + 2;
+            DeleteObject(picture);
+        }
+    item->itemHeight = UINT(height);
+}
+
+void DrawLayoutItem(const DRAWITEMSTRUCT *item) {
+    if (int(item->itemID) < 0)
+        return;
+    HDC dc = item->hDC;
+    RECT r = item->rcItem;
+    const bool selected = item->itemState & ODS_SELECTED;
+    FillRect(dc, &r, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    int32_t textLeft = r.left + 2;
+    HMODULE module = AppState().languageModule;
+    const uint16_t id = uint16_t(item->itemData);
+    if (HBITMAP picture = module && id ? LoadBitmapA(module, MAKEINTRESOURCEA(id)) : HBITMAP()) {
+        BITMAP info{};
+        GetObjectA(picture, sizeof info, &info);
+        HDC memory = CreateCompatibleDC(dc);
+        HGDIOBJ old = SelectObject(memory, picture);
+        BitBlt(dc, r.left + 1, r.top + 1, info.bmWidth, info.bmHeight, memory, 0, 0, SRCCOPY);
+        SelectObject(memory, old);
+        DeleteDC(memory);
+        DeleteObject(picture);
+        textLeft = r.left + info.bmWidth + 4;
+    }
+    char text[kFieldsTypeRoom] = {};
+    SendMessageA(item->hwndItem, LB_GETTEXT, item->itemID, LPARAM(text));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    RECT band{textLeft, r.top, r.right, r.bottom};
+    DrawTextA(dc, text, -1, &band, DT_SINGLELINE | DT_VCENTER);
+}
+
 INT_PTR CALLBACK LabelFieldsPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_MEASUREITEM && wParam == IDC_ASSIST_LAYOUTS) {
+        MeasureLayoutItem(reinterpret_cast<MEASUREITEMSTRUCT *>(lParam));
+        return TRUE;
+    }
+    if (message == WM_DRAWITEM && wParam == IDC_ASSIST_LAYOUTS) {
+        DrawLayoutItem(reinterpret_cast<const DRAWITEMSTRUCT *>(lParam));
+        return TRUE;
+    }
     if (message == WM_COMMAND || message == kMsgButtonTextNotify) {
         if (ALabelFieldsPage *page = LabelFieldsPageOf(window))
             if (page->HandleCommand(LOWORD(wParam), HIWORD(wParam))) {
@@ -116,7 +175,9 @@ BOOL ALabelFieldsPage::OnInitDialog() {
     layouts.Reset();
     while (!layouts.AtEnd()) {
         const std::string name = layouts.GetName();
-        SendMessageA(list, LB_ADDSTRING, 0, LPARAM(name.c_str()));
+        const LRESULT at = SendMessageA(list, LB_ADDSTRING, 0, LPARAM(name.c_str()));
+        if (at >= 0)
+            SendMessageA(list, LB_SETITEMDATA, WPARAM(at), LPARAM(layouts.GetPicture()));
         layouts.Advance(1);
     }
     const int32_t count = int32_t(SendMessageA(list, LB_GETCOUNT, 0, 0));

@@ -65,6 +65,8 @@
 #define ASSIST_FIELDS_STYLE 0x0901L // + LBS_EXTENDEDSEL
 #define ASSIST_CHOSEN_STYLE 0x4009L // LVS_REPORT | LVS_SHOWSELALWAYS | LVS_NOCOLUMNHEADER
 #define ASSIST_FRAME_STYLE 0x0007L  // SS_BLACKFRAME
+// + LBS_OWNERDRAWFIXED | LBS_HASSTRINGS: a picture beside each name.
+#define ASSIST_PICTURE_LIST_STYLE 0x0151L
 
 // The table fields dialog: which fields of a table are written, and one
 // new field.

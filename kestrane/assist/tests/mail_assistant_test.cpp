@@ -160,6 +160,11 @@ TEST_F(MailAssistantTest, PlacingFieldsGoesRoundTheLayoutOnce) {
     Run([this](AMailAssistantDialog *d) {
         ALabelFieldsPage *page = d->fields;
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d->window, IDOK))) << "no field placed yet";
+        // The layouts are listed with their picture (24 high) beside them.
+        HWND layouts = GetDlgItem(page->window, IDC_ASSIST_LAYOUTS);
+        EXPECT_EQ(SendMessageA(layouts, LB_GETCOUNT, 0, 0), 3);
+        EXPECT_EQ(SendMessageA(layouts, LB_GETITEMDATA, 1, 0), IDB_ADDRESS_LAYOUT);
+        EXPECT_EQ(SendMessageA(layouts, LB_GETITEMHEIGHT, 0, 0), 26);
         ChooseLayout(page, 1);
         SelectSlot(page, 2); // the last entry
         MarkFields(page, {"NAME", "STREET", "TOWN"});
