@@ -161,10 +161,10 @@ void ComputeGridUnits(const RECT &body, const RECT &grid, int32_t *xUnit, int32_
     *yUnit = y > 0 ? y : 1;
 }
 
-HGLOBAL AAssistant::MakeNewViewCurrent(uint16_t kind, HWND *window, bool *current) {
+HGLOBAL AAssistant::MakeNewViewCurrent(uint16_t kind, HWND *window, bool *current, const LabelLayout *setup) {
     *window = HWND();
     *current = false;
-    const HGLOBAL handle = CreateViewData(join, kind, nullptr);
+    const HGLOBAL handle = CreateViewData(join, kind, setup);
     if (!handle)
         return handle;
     viewData = handle;

@@ -11,6 +11,7 @@
 #include "platform/base/types.h"
 
 struct AJoin;
+struct LabelLayout;
 class AAssistant;
 
 typedef uint32_t FieldID;
@@ -115,7 +116,8 @@ class AAssistant {
     // controller becomes the document's view in the active document
     // window (*window), and current. Its handle, none when it could not be
     // made; *current tells whether it is the current view now.
-    HGLOBAL MakeNewViewCurrent(uint16_t kind, HWND *window, bool *current);
+    // setup: the label sheet of a label view (none for other kinds).
+    HGLOBAL MakeNewViewCurrent(uint16_t kind, HWND *window, bool *current, const LabelLayout *setup = nullptr);
     // The end of a kind's CreateView: window is repainted, the join's
     // design counter moves on, the palette is refreshed, window becomes
     // the active view and scrolls to its origin; a document showing

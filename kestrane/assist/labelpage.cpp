@@ -172,6 +172,14 @@ ALabelDimensionsPage::ALabelDimensionsPage(HWND parentWindow, uint16_t templateI
     CreateModeless(templateId, LabelPageProc, parentWindow);
 }
 
+ALabelDimensionsPage::ALabelDimensionsPage(AAssistantDialog *ownerDialog, uint16_t templateId)
+    : ASubDialog(templateId, LabelPageProc, BaseDialog::GetHwnd(ownerDialog)), owner(ownerDialog) {
+    setup.paperCode = kLabelUserPaper;
+    if (HMODULE module = AppState().languageModule)
+        sheetPicture_ = LoadBitmapA(module, MAKEINTRESOURCEA(IDB_LABEL_SHEET));
+    CreateModeless(templateId, LabelPageProc, BaseDialog::GetHwnd(ownerDialog));
+}
+
 ALabelDimensionsPage::~ALabelDimensionsPage() {
     if (setup.printerSettings)
         GlobalFree(setup.printerSettings);
@@ -195,6 +203,8 @@ BOOL ALabelDimensionsPage::OnInitDialog() {
     setup = LabelSetup{};
     setup.paperCode = kLabelUserPaper;
     setup.viewFlags = kLabelViewKind;
+    placedFields = 0;
+    viewName.clear();
     GetPrinterDevMode(&setup.printerSettings);
     SetDlgItemInt(window, IDC_LABEL_ACROSS, UINT(setup.columnSetting) + 1, FALSE);
     const bool across = setup.viewFlags & kLabelFillAcross;

@@ -47,6 +47,9 @@ class ALabelDimensionsPage : public ASubDialog {
     // Clears the record and creates the page window under parent from
     // templateId (no window when the template is missing).
     ALabelDimensionsPage(HWND parent, uint16_t templateId);
+    // The same as a step of the assistant dialog owner (told of every
+    // command the page handled).
+    ALabelDimensionsPage(AAssistantDialog *owner, uint16_t templateId);
     ~ALabelDimensionsPage() override;
 
     BOOL OnInitDialog() override;
@@ -78,6 +81,10 @@ class ALabelDimensionsPage : public ASubDialog {
     void Paint(HDC dc, const RECT &update);
 
     LabelSetup setup;
+    // Written by the mailing-label assistant: the number of fields placed
+    // on the label and the new view's name.
+    uint16_t placedFields = 0;
+    std::string viewName;
     int32_t nextLabelNumber = 1;
     // The assistant the page is a step of: told of every command the page
     // handled (control id, notification code). None on its own.

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "kestrane/assist/formassist.h"
+#include "kestrane/assist/mailassist.h"
 #include "kestrane/assist/report.h"
 #include "kestrane/assist/transbitmap.h"
 #include "kestrane/assist/worksheet.h"
@@ -99,6 +100,9 @@ bool OpenViewOfKind(AJoin *join, uint16_t kind) {
         } else if (kind == kViewKindReport) {
             controller = std::make_unique<AReportAssistant>(join);
             dialog = std::make_unique<AReportAssistantDialog>(controller.get(), join, HWND());
+        } else if (kind == kViewKindColumns) {
+            controller = std::make_unique<AMailAssistant>(join);
+            dialog = std::make_unique<AMailAssistantDialog>(controller.get(), join, HWND());
         } else {
             return false;
         }

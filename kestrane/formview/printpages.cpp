@@ -11,6 +11,8 @@
 #include "kestrane/formview/recordview.h"
 #include "kestrane/formview/viewpages.h"
 #include "kestrane/formview/viewwalk.h"
+#include "kestrane/objects/containers.h"
+#include "kestrane/objects/geometry.h"
 #include "kestrane/objects/object.h"
 #include "kestrane/objects/page_cache.h"
 #include "kestrane/objects/view_areas.h"
@@ -44,6 +46,18 @@ int PrintObjectCallback(uint16_t index, RecordInstance *visit) {
     if (!o || !o->proc)
         return 1;
     SetAreaOriginFromRef(o->area);
+    SendObjectMessage(o, ObjMsgPaint, kPrintPaintFlags, reinterpret_cast<uintptr_t>(visit));
+    return 1;
+}
+
+// The same for a label cell: the objects stand where the cell's
+// placement puts the label's origin.
+int PrintLabelObjectCallback(uint16_t index, RecordInstance *visit) {
+    DesignObject *o = ObjectAt(index);
+    if (!o || !o->proc || !visit)
+        return 1;
+    const POINT origin{visit->placement.x, visit->placement.y};
+    SetAreaOrigin(&origin);
     SendObjectMessage(o, ObjMsgPaint, kPrintPaintFlags, reinterpret_cast<uintptr_t>(visit));
     return 1;
 }
@@ -149,6 +163,61 @@ int PrintReportPages(int32_t from, int32_t to, int32_t copies) {
     return stop;
 }
 
+// A label view: one label cell per record, filled across the rows first
+// (the view's fill flag) or down the columns first, a new sheet when one
+// is full; each cell painted with its record. 1 when stopped.
+int PrintLabelPages(AJoin *join) {
+    DocumentData *d = Doc();
+    ViewData *v = View();
+    auto *root = v ? static_cast<PanelContainer *>(v->rootContainer) : nullptr;
+    if (!d || !root)
+        return 0;
+    const int32_t across = int32_t(v->columnLines) + 1;
+    const int32_t stepX = v->labelWidth + v->labelGapX, stepY = v->labelHeight + v->labelGapY;
+    if (v->labelWidth <= 0 || v->labelHeight <= 0 || stepX <= 0 || stepY <= 0)
+        return 0;
+    const int32_t down = std::max<int32_t>(1, (v->bodyRect.bottom - v->bodyRect.top) / stepY);
+    const bool fillAcross = v->viewFlags & kViewColumnsAcross;
+    // The view keeps no current record of its own: the found set's records
+    // are read into a record of the print's.
+    AJoinRecord *work = AllocJoinRecord(join, kJoinRecordFull);
+    if (!work)
+        return 0;
+    work->foundSet = static_cast<AFoundSet *>(d->foundSet);
+    const TableID main = ViewMainTable();
+    const uint16_t keptTopPage = d->currentPage;
+    bool more = ReadFirstRecordForObject(work, main);
+    HDC dc = AppState().printDC;
+    int stop = 0;
+    for (uint16_t page = 1; more && !stop; ++page) {
+        if (StartPrinterPage(dc) <= 0) {
+            stop = 1;
+            break;
+        }
+        stop = UsePrinterDC();
+        d = Doc();
+        v = View();
+        if (!stop && d && v) {
+            d->currentPage = page;
+            const RECT body = DocRectToDevice(v->bodyRect);
+            PlaceBodyAtMargins(dc, body);
+            for (int32_t k = 0; k < across * down && more; ++k) {
+                const int32_t column = fillAcross ? k % across : k / down;
+                const int32_t row = fillAcross ? k / across : k % down;
+                const Placement at{page, 1, root->rect.left + column * stepX, root->rect.top + row * stepY};
+                PaintContainerRecords(work, root, at, body, 0, kWalkPaint | kWalkNoHitTest, PrintLabelObjectCallback);
+                more = ReadNextRecordForObject(work, main) != 0;
+            }
+        }
+        if (EndPrinterPage(dc) <= 0)
+            stop = 1;
+    }
+    FreeIfSet(work);
+    if ((d = Doc()) != nullptr)
+        d->currentPage = keptTopPage;
+    return stop;
+}
+
 } // namespace
 
 int PrintViewPages(int32_t from, int32_t to, uint16_t firstPage, uint16_t lastPage, int32_t copies) {
@@ -161,6 +230,8 @@ int PrintViewPages(int32_t from, int32_t to, uint16_t firstPage, uint16_t lastPa
             std::swap(from, to);
         return PrintReportPages(from, to, copies > 0 ? copies : 1);
     }
+    if (d && v && (v->viewFlags & kViewKindMask) == kViewKindColumns)
+        return PrintLabelPages(d->join);
     if (!d || !v || !(v->viewFlags & kViewKindForm) || !current)
         return 0;
     if (from > to)

@@ -882,8 +882,8 @@ void RegisterViewCommands() {
     for (UINT id = IDM_ZOOM_LEVEL_FIRST; id <= IDM_ZOOM_LEVEL_LAST; ++id)
         RegisterCommand(id, {SendToActiveView, HasDocumentWindow, nullptr});
     RegisterCommand(IDM_NEW_WORKSHEET, {SendToActiveView, HasDocumentWindow, nullptr});
-    // New forms and reports, made by their assistants.
-    for (UINT id : {IDM_NEW_FORM, IDM_NEW_REPORT})
+    // New forms, reports and mailing labels, made by their assistants.
+    for (UINT id : {IDM_NEW_FORM, IDM_NEW_REPORT, IDM_NEW_COLUMNS})
         RegisterCommand(id, {SendToActiveView, HasDocumentWindow, nullptr});
     // The pages of a multi-page form (the status bar's page panes post them).
     for (UINT id : {IDM_NEXT_FORM_PAGE, IDM_PREVIOUS_FORM_PAGE})

@@ -65,6 +65,8 @@
 #define ASSIST_FIELDS_STYLE 0x0901L // + LBS_EXTENDEDSEL
 #define ASSIST_CHOSEN_STYLE 0x4009L // LVS_REPORT | LVS_SHOWSELALWAYS | LVS_NOCOLUMNHEADER
 #define ASSIST_FRAME_STYLE 0x0007L  // SS_BLACKFRAME
+// + LBS_OWNERDRAWFIXED | LBS_HASSTRINGS: a picture beside each name.
+#define ASSIST_PICTURE_LIST_STYLE 0x0151L
 
 // The table fields dialog: which fields of a table are written, and one
 // new field.
@@ -112,3 +114,27 @@
 #define IDS_LABEL_SHEET_DOWN 32791    // %d, %d: down given, the most on the page
 #define IDS_LABEL_TOO_NARROW 32792    // %s: the least width
 #define IDS_LABEL_TOO_LOW 32793       // %s: the least height
+
+// The mailing-label assistant: its dialog (the two pages side by side over
+// 305, chosen in list 304) and the label fields page.
+#define IDD_ASSIST_LABELS 32667
+#define IDD_PAGE_LABEL_FIELDS 32662
+#define IDC_ASSIST_PAGE_LIST 304
+#define IDC_ASSIST_PAGE_PLACE 305
+#define IDC_SLOT_AREA 205
+#define IDC_SLOT_FIELD_NAME 308
+#define IDC_LABEL_TYPES 360
+#define IDS_PAGE_LABEL_FIELDS 865 // the names of the two pages in list 304
+#define IDS_PAGE_LABEL_SHEET 866
+#define IDK_LABEL_TYPE 38105 // setting: the label type chosen last
+#define IDB_SLOT_ARROW 23999
+#define IDB_ADDRESS_LAYOUT 27978
+
+// The address layouts (type 851) and the texts they put before and after
+// fields (16 bytes each, type 10); the built-in label stock (type 857).
+#define IDR_ADDRESS_LAYOUTS 26498
+#define RT_ADDRESS_LAYOUTS 851
+#define IDR_SEPARATORS_BEFORE 26493
+#define IDR_SEPARATORS_AFTER 26494
+#define IDR_LABEL_STOCK 26997
+#define RT_LABEL_STOCK 857
