@@ -23,7 +23,16 @@ constexpr uint32_t kNameLength = 32;
 // through a server.
 constexpr int32_t kPropTakesStatements = 1;
 constexpr int32_t kPropServer = 2;
-constexpr int32_t kPropConnectOffered = 12; // the open dialog offers Connect
+constexpr int32_t kPropConfigureOffered = 11; // Configure lists the servers again
+constexpr int32_t kPropConnectOffered = 12;   // the open dialog offers Connect
+constexpr int32_t kPropConnectByButton = 14;  // Connect is its button's (the login dialog)
+constexpr int32_t kPropNoDriveAfterLogout = 28;
+// The open dialog's words: a server driver with a server list (the data
+// sources), of the dialogs' server class. The servers list no categories
+// of their own (hostWords[2] without its categories bit): choosing a data
+// source connects through the login dialog, and the tables are listed.
+constexpr uint32_t kConnServerList = 0x1;
+constexpr uint32_t kClassServer = 2;
 
 struct Kind {
     uint32_t code;
@@ -68,6 +77,10 @@ int32_t DBInfoImpl(DriverInfo *info, int32_t *driverCount) {
     info->kind = kind.code;
     info->word494 = kNoLimit;
     std::strncpy(info->displayName, kind.name, sizeof info->displayName - 1);
+    info->options = kConnServerList;
+    info->hostWords[0] = kClassServer;
+    const std::string filter = std::string(kind.name) + "|*.*|";
+    std::strncpy(reinterpret_cast<char *>(info->filter), filter.c_str(), sizeof info->filter - 1);
     return kDbOk;
 }
 
@@ -154,10 +167,20 @@ int32_t DBLogout(void *login) {
 int32_t GetPKProperty(int32_t kind, DrvArg, int32_t property, int32_t *value) {
     if (!KindOf(static_cast<uint32_t>(kind)) || !value)
         return kDbNotOffered;
-    if (property != kPropTakesStatements && property != kPropServer && property != kPropConnectOffered)
+    switch (property) {
+    case kPropTakesStatements:
+    case kPropServer:
+    case kPropConfigureOffered:
+    case kPropConnectOffered:
+    case kPropConnectByButton:
+        *value = 1;
+        return kDbOk;
+    case kPropNoDriveAfterLogout:
+        *value = 0;
+        return kDbOk;
+    default:
         return kDbNotOffered;
-    *value = 1;
-    return kDbOk;
+    }
 }
 
 // Whether a data source's driver serves the kind: the generic kind takes
@@ -188,6 +211,23 @@ int32_t GetServers(int32_t kind, HMODULE, DrvArg callback, DrvArg record) {
         return kDbSyntax;
     for (const auto &[name, driver] : DataSources())
         if (SourceOfKind(*k, driver) && add(FromServerText(name).c_str(), reinterpret_cast<void *>(record)) != 0)
+            break;
+    return kDbOk;
+}
+
+// Configure: the servers again (the program's ODBC.INI may have changed),
+// each to the item request's callback (its first member), which answers
+// non-zero to stop.
+int32_t Configure(int32_t kind, HMODULE, DrvArg, DrvArg request) {
+    struct ItemRequest {
+        int32_t (*add)(const char *name, void *request);
+    };
+    auto *r = reinterpret_cast<ItemRequest *>(request);
+    const Kind *k = KindOf(static_cast<uint32_t>(kind));
+    if (!r || !r->add || !k)
+        return kDbSyntax;
+    for (const auto &[name, driver] : DataSources())
+        if (SourceOfKind(*k, driver) && r->add(FromServerText(name).c_str(), r) != 0)
             break;
     return kDbOk;
 }
@@ -358,6 +398,7 @@ DriverVector MakeVector() {
     v.ExtAddSummary = ExtAddSummary;
     v.GetPKProperty = GetPKProperty;
     v.GetServers = GetServers;
+    v.Configure = Configure;
     v.GetTables = GetTables;
     v.SearchIdx = SearchIdx;
     v.SearchNextIdx = SearchNextIdx;

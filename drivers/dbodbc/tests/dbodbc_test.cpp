@@ -515,17 +515,38 @@ TEST_P(DbodbcTest, DataSourcesAndTablesAreListed) {
     EXPECT_EQ(XGetServers(driver_, reinterpret_cast<DrvArg>(&Listed::Add), reinterpret_cast<DrvArg>(&servers)), 0);
     const std::string mine = std::string("kst ") + GetParam().name;
     EXPECT_NE(std::find(servers.begin(), servers.end(), mine), servers.end());
-    void *login = nullptr;
-    ASSERT_EQ(XDBLogin(driver_, Postgres() ? kUser : "", Postgres() ? kPassword : "", mine.c_str(), "test", &login), 0);
-    logins_.push_back(login);
+    // The open dialog offers the kind as a server list of its own (no
+    // categories: a chosen source connects through the login dialog), and
+    // Configure lists the same sources again.
+    const DriverInfo &info = drivers_[driver_];
+    EXPECT_EQ(info.options & 0x3u, 0x1u);
+    EXPECT_EQ(info.hostWords[0], 2u);
+    EXPECT_EQ(info.hostWords[2] & 0x8u, 0u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(info.filter)), std::string(info.displayName) + "|*.*|");
+    const struct { int32_t property, value; } kProperties[] = {{11, 1}, {12, 1}, {14, 1}, {28, 0}};
+    for (const auto &p : kProperties) {
+        int32_t value = -1;
+        EXPECT_EQ(XGetPKProperty(driver_, 0, p.property, &value), 0) << p.property;
+        EXPECT_EQ(value, p.value) << p.property;
+    }
     struct Request {
         int32_t (*add)(const char *, void *);
         std::vector<std::string> names;
-    } request{[](const char *name, void *r) {
-                  static_cast<Request *>(r)->names.push_back(name);
-                  return 0;
-              },
-              {}};
+    } configured{[](const char *name, void *r) {
+                     static_cast<Request *>(r)->names.push_back(name);
+                     return 0;
+                 },
+                 {}};
+    EXPECT_EQ(XConfigure(driver_, 0, reinterpret_cast<DrvArg>(&configured)), 0);
+    EXPECT_EQ(configured.names, servers);
+    void *login = nullptr;
+    ASSERT_EQ(XDBLogin(driver_, Postgres() ? kUser : "", Postgres() ? kPassword : "", mine.c_str(), "test", &login), 0);
+    logins_.push_back(login);
+    Request request{[](const char *name, void *r) {
+                        static_cast<Request *>(r)->names.push_back(name);
+                        return 0;
+                    },
+                    {}};
     EXPECT_EQ(XGetTables(driver_, reinterpret_cast<DrvArg>(login), reinterpret_cast<DrvArg>("*"),
                          reinterpret_cast<DrvArg>(&request)),
               0);

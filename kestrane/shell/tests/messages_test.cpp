@@ -83,6 +83,11 @@ TEST_F(MessagesTest, ErrorCodesMapToTheirTexts) {
         {5, 0, nullptr, "The operating system reported error 5."},
         {-4242, 0, nullptr, "The database reported error -4242."},                       // no text of its own
         {-5505, 0, nullptr, "This name is reserved for a device. Choose another name."}, // mapped to 32939
+        // The SQL-server driver's statuses, met at a login, an open or an edit.
+        {-5101, 0, nullptr, "The server refused the login. Check the user name and password."},
+        {-5102, 0, nullptr, "The table has no primary key: it is open read-only."},
+        {-5103, 0, nullptr, "The record was changed by another user since it was read. Your change was not saved."},
+        {-5104, 0, nullptr, "The server refused the statement."},
     };
     for (const Case &c : cases) {
         RecordedBoxes().clear();
