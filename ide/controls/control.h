@@ -11,6 +11,8 @@
 
 namespace zorva {
 
+class ZCListData;
+
 // Default geometry and record values of a new control.
 enum : int32_t {
     kControlDefaultSize = 300,
@@ -73,6 +75,8 @@ class ZorvaControlObject : public ZorvaObject {
     // After the mode changed (a kind whose window shows differently by
     // mode overrides it).
     virtual void ModeChanged(bool run) { (void)run; }
+    // The item list of a kind that has one.
+    virtual ZCListData *Items() { return nullptr; }
 };
 
 inline ZorvaControlObject *AsControl(SOMObject *o) { return o ? dynamic_cast<ZorvaControlObject *>(o) : nullptr; }

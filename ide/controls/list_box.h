@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 
 #include "ide/controls/control.h"
@@ -21,6 +22,7 @@ class ZorvaListBoxObject : public ZorvaControlObject {
     void MakeWindow() override;
     // Entering or leaving run mode refills the window in insertion order.
     void ModeChanged(bool run) override;
+    ZCListData *Items() override { return list.get(); }
 
     int16_t style = 0;
     int16_t columns = 0;
@@ -34,5 +36,10 @@ inline ZorvaListBoxObject *AsListBox(SOMObject *o) { return o ? dynamic_cast<Zor
 
 SOMObject *NewListBoxObject();
 void AddListBoxMethods(SOMClass *cls);
+// The item methods a list box and a combo box share (each reaches the
+// control's item list).
+void AddItemListMethods(SOMClass *cls);
+// The palette connection (when the control has one) refreshes each of ids.
+void RefreshOwnProperties(ZorvaControlObject *self, Environment *ev, std::initializer_list<int32_t> ids);
 
 } // namespace zorva
