@@ -26,7 +26,7 @@ namespace combo_box_detail {
 constexpr int32_t kPropIntegralHeight = 20042, kPropSorted = 20044, kPropText = 20045, kPropStyle = 20046,
                   kPropList = 20073;
 constexpr int32_t kErrSelection = 500, kErrRunTime = 501, kErrValue = 502;
-constexpr int32_t kColorText = 36, kColorBackground = 33;
+constexpr int32_t kColorText = IGUI_COLOR_DIALOG_TEXT, kColorBackground = IGUI_COLOR_ENTRY_BACKGROUND;
 
 #define ZORVA_COMBO_THUNK(name) void name(SOMObject *self_object, Environment *ev, SomArgReader &args, void *result)
 #define ZORVA_COMBO_SELF                                                                                               \
@@ -518,6 +518,7 @@ const TypeCodeRec kStream{tk_objref, tk_null, "ZorvaStream"};
 ZorvaComboBoxObject::ZorvaComboBoxObject() {
     list = std::make_unique<ZCListData>(this, true);
     text = std::make_unique<ZCTextState>(&caption);
+    SetDefaultColors();
 }
 
 void ZorvaComboBoxObject::Setup() {
@@ -531,6 +532,11 @@ void ZorvaComboBoxObject::Setup() {
     drop_down.listeners.removeAll();
     drop_down.firing = false;
     drop_down.removal_pending = false;
+}
+
+void ZorvaComboBoxObject::SetDefaultColors() {
+    fore = IGUISystemColor(IGUI_COLOR_DIALOG_TEXT);
+    back = IGUISystemColor(IGUI_COLOR_ENTRY_BACKGROUND);
 }
 
 // The window is made twice the closed height (room for its list) and

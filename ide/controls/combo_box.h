@@ -24,6 +24,7 @@ class ZorvaComboBoxObject : public ZorvaControlObject {
     ZorvaComboBoxObject();
     ~ZorvaComboBoxObject() override { DeleteView(); }
     void Setup() override;
+    void SetDefaultColors() override;
     void MakeWindow() override;
     void ModeChanged(bool run) override;
     ZCListData *Items() override { return list.get(); }

@@ -31,7 +31,8 @@ class ZorvaControlObject : public ZorvaObject {
     // Every field back to its default (what a new control holds); a kind
     // with fields of its own resets them too.
     virtual void Setup();
-    void SetDefaultColors();
+    // The colours of a new control (a list's are the entry colours).
+    virtual void SetDefaultColors();
 
     int16_t appearance = 0;
     int16_t mouse_pointer = 0;

@@ -477,7 +477,7 @@ ZORVA_LIST_THUNK(ListSetProperty) {
 // Foreground and background from the library's system colours 36 and 33.
 ZORVA_LIST_THUNK(ListSetDefaultColors) {
     ZORVA_LIST_SELF;
-    constexpr int32_t kColorText = 36, kColorBackground = 33;
+    constexpr int32_t kColorText = IGUI_COLOR_DIALOG_TEXT, kColorBackground = IGUI_COLOR_ENTRY_BACKGROUND;
     CallSomWith<uint32_t>(self, ev, "_set_ForeColor", tk_ulong, IGUISystemColor(kColorText));
     CallSomWith<uint32_t>(self, ev, "_set_BackColor", tk_ulong, IGUISystemColor(kColorBackground));
 }
@@ -517,7 +517,10 @@ const TypeCodeRec kStream{tk_objref, tk_null, "ZorvaStream"};
 
 } // namespace list_box_detail
 
-ZorvaListBoxObject::ZorvaListBoxObject() { list = std::make_unique<ZCListData>(this, false); }
+ZorvaListBoxObject::ZorvaListBoxObject() {
+    list = std::make_unique<ZCListData>(this, false);
+    SetDefaultColors();
+}
 
 void ZorvaListBoxObject::Setup() {
     ZorvaControlObject::Setup();
@@ -529,6 +532,11 @@ void ZorvaListBoxObject::Setup() {
     pick.firing = false;
     pick.removal_pending = false;
     appearance = 1;
+}
+
+void ZorvaListBoxObject::SetDefaultColors() {
+    fore = IGUISystemColor(IGUI_COLOR_DIALOG_TEXT);
+    back = IGUISystemColor(IGUI_COLOR_ENTRY_BACKGROUND);
 }
 
 // Design mode: single selection, insertion order, the name when empty.
@@ -574,7 +582,8 @@ SOMObject *NewListBoxObject() { return new ZorvaListBoxObject; }
 
 void RefreshOwnProperties(ZorvaControlObject *self, Environment *ev, std::initializer_list<int32_t> ids) {
     SOMObject *connection = self->connection && somIsObj(self->connection) ? self->connection : nullptr;
-    if (!connection)
+    uint8_t current = 0;
+    if (!connection || !CallSom(self, ev, "isCurrentSite", &current) || !current)
         return;
     for (int32_t id : ids) {
         SomArgWriter w;

@@ -19,6 +19,7 @@ class ZorvaListBoxObject : public ZorvaControlObject {
     // The window goes while the item list it reaches still exists.
     ~ZorvaListBoxObject() override { DeleteView(); }
     void Setup() override;
+    void SetDefaultColors() override;
     void MakeWindow() override;
     // Entering or leaving run mode refills the window in insertion order.
     void ModeChanged(bool run) override;
@@ -39,7 +40,8 @@ void AddListBoxMethods(SOMClass *cls);
 // The item methods a list box and a combo box share (each reaches the
 // control's item list).
 void AddItemListMethods(SOMClass *cls);
-// The palette connection (when the control has one) refreshes each of ids.
+// While the control is the palette's current site, its connection
+// refreshes each of ids.
 void RefreshOwnProperties(ZorvaControlObject *self, Environment *ev, std::initializer_list<int32_t> ids);
 
 } // namespace zorva
