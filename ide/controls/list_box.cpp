@@ -22,6 +22,9 @@ namespace list_box_detail {
 constexpr int32_t kPropColumns = 20040, kPropStyle = 20041, kPropIntegralHeight = 20042, kPropMultiSelect = 20043,
                   kPropSorted = 20044, kPropList = 20073;
 constexpr int16_t kMaxColumns = 131;
+// Where the palette's resource-information record takes the callback: an
+// address-wide field between the template (24) and the panel (40).
+constexpr size_t kResCallbackAt = 32;
 
 #define ZORVA_LIST_THUNK(name) void name(SOMObject *self_object, Environment *ev, SomArgReader &args, void *result)
 #define ZORVA_LIST_SELF                                                                                                \
@@ -488,6 +491,18 @@ ZORVA_LIST_THUNK(ListRefreshProperties) {
     CallParent("RefreshProperties", self_object, ev, args, result);
 }
 
+// The palette's record also names the palette-to-object callback.
+ZORVA_LIST_THUNK(ListOnGetResInfo) {
+    ZORVA_LIST_SELF;
+    SomArgReader copy = args;
+    auto *record = static_cast<uint8_t *>(copy.Pointer());
+    CallParent("OnGetResInfo", self_object, ev, args, result);
+    if (!record)
+        return;
+    ZorvaPaletteCallback *callback = &ZorvaPaletteToObject;
+    std::memcpy(record + kResCallbackAt, &callback, sizeof callback);
+}
+
 ZORVA_LIST_THUNK(TheWindow) {
     ZORVA_LIST_SELF;
     ZCListBoxWindow *w = ListBoxWindowOf(self);
@@ -580,6 +595,26 @@ void ZorvaListBoxObject::ModeChanged(bool run) {
 
 SOMObject *NewListBoxObject() { return new ZorvaListBoxObject; }
 
+int32_t ZorvaPaletteToObject(SOMObject *object, uint32_t request, void *data) {
+    if (!object || !somIsObj(object))
+        return 0;
+    ZorvaControlObject *control = AsControl(object);
+    SOMObject *connection =
+        control && control->connection && somIsObj(control->connection) ? control->connection : nullptr;
+    if (!connection)
+        return 0;
+    Environment *ev = SOM_CreateLocalEnvironment();
+    SomArgWriter w;
+    w.AppendTargetAndEnvironment(connection, ev);
+    w.Append(tk_ulong, &request);
+    w.Append(tk_pointer, &data);
+    int32_t answer = 0;
+    somDispatch(connection, Id("QPToAppCallback"), &answer, w.data(), w.size());
+    somExceptionFree(ev);
+    SOM_DestroyLocalEnvironment(ev);
+    return answer;
+}
+
 void RefreshOwnProperties(ZorvaControlObject *self, Environment *ev, std::initializer_list<int32_t> ids) {
     SOMObject *connection = self->connection && somIsObj(self->connection) ? self->connection : nullptr;
     uint8_t current = 0;
@@ -650,6 +685,7 @@ void AddListBoxMethods(SOMClass *c) {
     c->AddMethod("OnGetProperty", &ListGetProperty, b, {kPointer});
     c->AddMethod("OnSetProperty", &ListSetProperty, b, {kPointer});
     c->AddMethod("RefreshProperties", &ListRefreshProperties, v, {});
+    c->AddMethod("OnGetResInfo", &ListOnGetResInfo, b, {kPointer});
     c->AddMethod("setDefaultColors", &ListSetDefaultColors, v, {});
     auto wrap = [c](const char *name, somMethodThunk thunk) {
         if (const SomMethodEntry *m = Parent()->FindMethod(name))

@@ -40,6 +40,11 @@ void AddListBoxMethods(SOMClass *cls);
 // The item methods a list box and a combo box share (each reaches the
 // control's item list).
 void AddItemListMethods(SOMClass *cls);
+// The palette-to-object callback the list box names to the palette: the
+// object's palette connection answers (QPToAppCallback with request and
+// data); 0 for anything but a live control with a connection.
+using ZorvaPaletteCallback = int32_t(SOMObject *object, uint32_t request, void *data);
+int32_t ZorvaPaletteToObject(SOMObject *object, uint32_t request, void *data);
 // While the control is the palette's current site, its connection
 // refreshes each of ids.
 void RefreshOwnProperties(ZorvaControlObject *self, Environment *ev, std::initializer_list<int32_t> ids);

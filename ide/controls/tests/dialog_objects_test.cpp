@@ -1081,6 +1081,9 @@ void OnRefreshProperty(SOMObject *, Environment *, SomArgReader &args, void *) {
     args.Object();
     g_refreshed.push_back(args.Long());
 }
+void OnToApp(SOMObject *, Environment *, SomArgReader &args, void *result) {
+    *static_cast<int32_t *>(result) = static_cast<int32_t>(args.Long()) + 1000;
+}
 bool g_current_site = false;
 void OnIsCurrentSite(SOMObject *, Environment *, SomArgReader &, void *result) {
     *static_cast<uint8_t *>(result) = g_current_site ? 1 : 0;
@@ -1091,6 +1094,7 @@ SOMClass *ConnectionClass() {
         SOMClass *cls = somBuildClass(spec);
         cls->AddMethod("RefreshProperty", &OnRefreshProperty, TC_void_rec, {TC_Object_rec, TC_long_rec});
         cls->AddMethod("isCurrentSite", &OnIsCurrentSite, TC_boolean_rec, {TC_Object_rec});
+        cls->AddMethod("QPToAppCallback", &OnToApp, TC_long_rec, {TC_ulong_rec, {tk_pointer, tk_null, nullptr}});
         return cls;
     }();
     return c;
@@ -1121,6 +1125,20 @@ TEST_F(ListBoxTest, ListsTakeTheEntryColoursAndRefreshTheirOwnProperties) {
         g_current_site = true;
         Call(o, "RefreshProperties", A(o));
         EXPECT_EQ(g_refreshed, k.ids) << k.cls;
+        // The list box names the palette-to-object callback in its record:
+        // it reaches the object's connection.
+        if (std::string(k.cls) == "ZorvaListBox") {
+            uint8_t record[48] = {};
+            EXPECT_TRUE(Call<uint8_t>(o, "OnGetResInfo", A(o).Add(tk_pointer, record)));
+            int32_t panel = 0;
+            std::memcpy(&panel, record + 24, 4);
+            EXPECT_EQ(panel, 2007);
+            int32_t (*callback)(SOMObject *, uint32_t, void *) = nullptr;
+            std::memcpy(&callback, record + 32, sizeof callback);
+            ASSERT_NE(callback, nullptr);
+            EXPECT_EQ(callback(o, 7, nullptr), 1007);
+            EXPECT_EQ(callback(nullptr, 7, nullptr), 0);
+        }
         Call(o, "setQPConnection", A(o).Add(tk_objref, 0u));
     }
     somFree(connection);
