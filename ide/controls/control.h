@@ -113,6 +113,8 @@ int32_t LoadControlComponent(ZorvaControlObject *c, SOMObject *stream, Environme
 void AddControlRecordMethods(SOMClass *cls);
 
 SOMObject *NewControlObject();
+// Whether peer is the generic control peer that getTheComponent made.
+bool IsGenericComponent(ZCViewPeer *peer);
 void AddControlMethods(SOMClass *cls);
 // The palette answers, event bracketing, help and AboutBox of a control
 // (control_site.cpp), and its metaclass's methods.

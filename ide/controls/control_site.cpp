@@ -393,8 +393,12 @@ ZORVA_CTL_SITE_THUNK(CtlShowHelp) {
 ZORVA_CTL_SITE_THUNK(CtlViewDestroyed) {
     CallBase("viewDestroyed", self_object, ev, args, result);
     if (ZorvaControlObject *self = AsControl(self_object);
-        self && self->window_handle == static_cast<uint32_t>(args.Long()))
+        self && self->window_handle == static_cast<uint32_t>(args.Long())) {
         self->window_handle = 0;
+        // The generic component goes with the window it was made on.
+        if (self->peer && IsGenericComponent(self->peer.get()))
+            self->DeleteView();
+    }
 }
 
 ZORVA_CTL_SITE_THUNK(CtlAboutBox) {
