@@ -359,8 +359,8 @@ TEST_F(ComboBoxTest, ADropDownListPicksByKeysAndTheListOpensWithDropDown) {
     g_heard.clear();
     // Each key moves the selection (the last two stay) and picks the item
     // it moved to.
-    const UINT keys[] = {VK_DOWN, VK_DOWN, VK_END, VK_HOME, VK_NEXT, VK_PRIOR, VK_RETURN};
-    const int16_t expected[] = {0, 1, 2, 0, -2, 0, 0}; // -2: somewhere after 0
+    const UINT keys[] = {VK_END, VK_HOME, VK_DOWN, VK_DOWN, VK_HOME, VK_NEXT, VK_PRIOR, VK_RETURN};
+    const int16_t expected[] = {2, 0, 1, 2, 0, -2, 0, 0}; // -2: somewhere after 0
     for (size_t i = 0; i < std::size(keys); ++i) {
         g_heard.clear();
         testkit::KeyPress(keys[i]);

@@ -586,7 +586,9 @@ bool KeyDown(HWND h, ListBox &l, WPARAM vk) {
     default:
         return false;
     }
-    if (from < 0)
+    // Without a current item a moving key starts at the first; End and
+    // Home still go where they say.
+    if (from < 0 && vk != VK_END && vk != VK_HOME)
         to = 0;
     to = std::clamp(to, 0, n - 1);
     if (Style(h) & LBS_MULTIPLESEL) {
