@@ -22,7 +22,8 @@ A fourth run shows the dialog "Towns": a label "&Town:" before a drop-down
 list combo box "Towns" (Bonn, Paris, Rome), a list box "Colours" (Red,
 Green, Blue) and OK. Alt+T moves the focus to the combo box and End picks
 Rome (`Sub Towns_Pick` runs), a click picks Green (`Sub Colours_Pick`
-runs: the dialog must still take input afterwards), and OK writes
+runs and shows a message box while the list handles the press: once it
+is answered the dialog must still take input), and OK writes
 `Towns.Text & " " & Colours.Text`: the table holds "Rome Green".
 Keep the pictures with KESTRANE_E2E_KEEP=<dir>.
 
@@ -47,6 +48,7 @@ _spec = importlib.util.spec_from_file_location("controls_e2e", os.path.join(HERE
 controls_e2e = importlib.util.module_from_spec(_spec)
 _spec.loader.exec_module(controls_e2e)
 open_table, exit_program, read_table = controls_e2e.open_table, controls_e2e.exit_program, controls_e2e.read_table
+shown_windows = controls_e2e.shown_windows
 winmgr_e2e = controls_e2e.winmgr_e2e
 DATA = os.path.join(HERE, "data", "order")
 
@@ -133,6 +135,7 @@ End Sub
 Sub Colours_Pick(Index)
     picks = picks & "C" & Index
     CurrentView.Body.NAME.Text = picks
+    MsgBox "Colour " & Index
 End Sub
 
 Sub OK_Click()
@@ -274,8 +277,22 @@ def run_towns(program, display, work, samples):
         fail(f"Alt+T and End changed nothing on screen (see {work}):\n{p.errors()}")
     # Green: the list's second line, the list's top 2400 twips up.
     green = (40, bottom - 2400 // TWIPS_PER_PIXEL + 24)
-    seen = idle_count(p.idle_file)
+    # The list's Pick handler shows a message box while the list handles the
+    # press; once it is answered, the dialog must still take clicks.
+    before = shown_windows(display)
     click_at(display, dialog, green)
+    box = wait_new_window(display, before | {dialog})
+    if not box:
+        fail(f"Colours_Pick showed no message box (see {work}):\n{p.errors()}")
+    screenshot(display, box, os.path.join(work, "box.png"))
+    seen = idle_count(p.idle_file)
+    xdotool(display, "windowfocus", "--sync", box)
+    xdotool(display, "key", "--window", box, "Return")
+    deadline = time.time() + 20
+    while box in shown_windows(display) and time.time() < deadline:
+        time.sleep(0.3)
+    if box in shown_windows(display):
+        fail(f"Return did not answer the message box (see {work}):\n{p.errors()}")
     p.wait_idle(seen)
     picked = changed_shot(display, dialog, os.path.join(work, "green.png"), rome)
     if picked == rome:
@@ -287,6 +304,18 @@ def run_towns(program, display, work, samples):
     p.wait_idle(seen)
     exit_program(p, display, frame)
     return read_table(table)[0]["NAME"]
+
+
+def wait_new_window(display, known, timeout=30):
+    """A shown window that is none of known, once one appears (or None)."""
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        new = shown_windows(display) - known
+        if new:
+            time.sleep(0.5)
+            return min(new)
+        time.sleep(0.3)
+    return None
 
 
 def start_with_script(program, display, work, samples):
