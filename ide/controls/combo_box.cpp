@@ -16,6 +16,7 @@
 #include "ide/controls/zc_dialog.h"
 #include "outside/zvsomo10/zvsomo10.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/text.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/user.h"
 

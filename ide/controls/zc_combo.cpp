@@ -8,6 +8,8 @@
 #include "ide/controls/dialog.h"
 #include "ide/controls/stock_font.h"
 #include "ide/controls/zc_dialog.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/text.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/user.h"
 
