@@ -630,6 +630,15 @@ void RefreshOwnProperties(ZorvaControlObject *self, Environment *ev, std::initia
     }
 }
 
+void ListWithNameParent(SOMObject *self, Environment *ev, SomArgReader &args, void *result) {
+    const char *name = args.String();
+    SOMObject *dialog = args.Object();
+    CallSomWith(self, ev, "setName", tk_string, name ? name : "");
+    SOMObject *old = nullptr;
+    CallSomWith(self, ev, "setParent", tk_objref, dialog ? dialog->somHandle() : 0u, &old);
+    PutResult(result, old);
+}
+
 void AddItemListMethods(SOMClass *c) {
     using namespace list_box_detail;
     const TypeCodeRec &h = TC_short_rec, &v = TC_void_rec, &b = TC_boolean_rec, &s = TC_string_rec, &l = TC_long_rec;
@@ -646,6 +655,7 @@ void AddItemListMethods(SOMClass *c) {
     c->AddMethod("ReplaceItem", &ReplaceItem, h, {h, s, kAny});
     c->AddMethod("SetItemData", &SetItemData, v, {h, kAny});
     c->AddMethod("SetItemText", &SetItemText, v, {h, s});
+    c->AddMethod("withNameParent", &ListWithNameParent, TC_Object_rec, {s, TypeCodeRec{tk_objref, tk_null, nullptr}});
 }
 
 void AddListBoxMethods(SOMClass *c) {

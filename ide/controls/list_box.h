@@ -38,7 +38,8 @@ inline ZorvaListBoxObject *AsListBox(SOMObject *o) { return o ? dynamic_cast<Zor
 SOMObject *NewListBoxObject();
 void AddListBoxMethods(SOMClass *cls);
 // The item methods a list box and a combo box share (each reaches the
-// control's item list).
+// control's item list), and their named initializer (withNameParent: name,
+// then parent; the answer is what setParent answers).
 void AddItemListMethods(SOMClass *cls);
 // The palette-to-object callback the list box names to the palette: the
 // object's palette connection answers (QPToAppCallback with request and

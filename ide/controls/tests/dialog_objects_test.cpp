@@ -1145,6 +1145,11 @@ TEST_F(ListBoxTest, ListsTakeTheEntryColoursAndRefreshTheirOwnProperties) {
 }
 
 TEST_F(ListBoxTest, AComboBoxKeepsItsStyleFlagsAndItemsInItsRecord) {
+    SOMObject *dialog = New("ZorvaDialog", "D1");
+    SOMObject *named = New("ZorvaComboBox");
+    Call<SOMObject *>(named, "withNameParent", A(named).Add(tk_string, "Cities").Add(tk_objref, dialog->somHandle()));
+    EXPECT_STREQ(Get<const char *>(named, "Name"), "Cities");
+    EXPECT_EQ(Get<SOMObject *>(named, "Parent"), dialog);
     SOMObject *combo = New("ZorvaComboBox", "Towns");
     Call(combo, "setMode", A(combo).Add(tk_long, 2));
     Set(combo, "Style", tk_long, 2);
