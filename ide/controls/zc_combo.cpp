@@ -101,7 +101,7 @@ ZCComboBoxWindow::ZCComboBoxWindow(int id, ZCDialogClient *client, ZorvaComboBox
                                    DWORD style)
     : control(c) {
     window = std::make_unique<IComboBox>(id, client, r, style);
-    peer = std::make_unique<ZCControl>(c, window.get(), true);
+    peer = std::make_unique<Peer>(c, window.get(), true);
     editable = window->isEditable();
     editEvents = editable;
     for (Handler *h : std::initializer_list<Handler *>{&list_handler, &combo_handler, &selection_handler, &key_select,

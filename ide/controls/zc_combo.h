@@ -60,6 +60,11 @@ class ZCComboBoxWindow : public ZCViewPeer, public ZCItemWindow {
     // An item was selected while the list was open.
     void itemSelected();
 
+    // The combo draws its own edges: a border style changes nothing.
+    struct Peer : ZCControl {
+        using ZCControl::ZCControl;
+        void setBorder(bool) override {}
+    };
     struct Handler : IHandler {
         ZCComboBoxWindow *owner = nullptr;
     };
