@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ide/controls/buttons.h"
+#include "ide/controls/combo_box.h"
 #include "ide/controls/control.h"
 #include "ide/controls/dialog.h"
 #include "ide/controls/labels.h"
@@ -99,6 +100,7 @@ ZORVA_INIT(InitCheckBox, AddCheckBoxMethods(c))
 ZORVA_INIT(InitLabel, InitNoInput(c); AddLabelMethods(c))
 ZORVA_INIT(InitListboxListener, AddListenerMethods(c, "Listbox"))
 ZORVA_INIT(InitListBox, AddEventSourceMethods(c, "Listbox"); AddListBoxMethods(c))
+ZORVA_INIT(InitComboBox, AddEventSourceMethods(c, "DropDown"); AddComboBoxMethods(c))
 
 SOMClass *QPaneClient() { return Build("ZorvaQPaneClient", 1, 0, {SOMObjectClass()}, nullptr, &NewPlain, nullptr); }
 
@@ -192,7 +194,8 @@ ZORVA_NEW_CLASS(ZorvaTextBox, 0, 8,
 ZORVA_NEW_CLASS(ZorvaListBox, 0, 8,
                 Control("ZorvaListBox", 0, 8, {ZorvaControlNewClass(0, 8)}, &InitListBox, &NewListBoxObject));
 ZORVA_NEW_CLASS(ZorvaComboBox, 0, 8,
-                Control("ZorvaComboBox", 0, 8, {ZorvaControlNewClass(0, 8), ZorvaEditEventNewClass(1, 0)}));
+                Control("ZorvaComboBox", 0, 8, {ZorvaControlNewClass(0, 8), ZorvaEditEventNewClass(1, 0)},
+                        &InitComboBox, &NewComboBoxObject));
 ZORVA_NEW_CLASS(ZorvaFrame, 0, 8, Control("ZorvaFrame", 0, 8, {ZorvaControlNewClass(0, 8)}, &InitNoInput));
 ZORVA_NEW_CLASS(ZorvaLabel, 0, 8,
                 Control("ZorvaLabel", 0, 8, {ZorvaControlNewClass(0, 8)}, &InitLabel, &NewLabelObject));

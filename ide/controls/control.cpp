@@ -11,6 +11,7 @@
 #include "ide/controls/errors.h"
 #include "ide/controls/module.h"
 #include "ide/controls/stock_font.h"
+#include "ide/controls/zc_base.h"
 #include "platform/user/user.h"
 
 namespace zorva {
@@ -402,6 +403,39 @@ ZORVA_CONTROL_THUNK(NoComponent) {
     PutResult<void *>(result, nullptr);
 }
 
+// The generic control peer over the window the control's kind gives
+// (getIWindow), made on first use; a kind with a window of its own answers
+// its own peer instead.
+class ZCGenericComponent : public ZCViewPeer {
+  public:
+    ZCGenericComponent(SOMObject *object, IWindow *window) : control(object, window, false) {}
+    void setRunMode(bool run) override { control.setRunMode(run); }
+    void setEventsEnabled(bool enabled) override { control.setEventsEnabled(enabled); }
+    void destroyWhenIdle() override {}
+    ZCControl control;
+};
+
+ZORVA_CONTROL_THUNK(TheComponent) {
+    ZORVA_SELF;
+    ZCControl *component = nullptr;
+    if (auto *generic = self->peer ? dynamic_cast<ZCGenericComponent *>(self->peer.get()) : nullptr) {
+        component = &generic->control;
+    } else if (!self->peer) {
+        IWindow *window = nullptr;
+        CallSom(self, ev, "getIWindow", &window);
+        if (window && window->isValid()) {
+            auto *made = new ZCGenericComponent(self, window);
+            ZorvaAttachView(self, made);
+            made->setRunMode(self->mode == ZORVA_MODE_RUN);
+            made->setEventsEnabled(self->events_enabled);
+            made->control.setBorder(self->border_style == 1);
+            self->window_handle = window->handle().Value();
+            component = &made->control;
+        }
+    }
+    PutResult<void *>(result, static_cast<ZCBase *>(component));
+}
+
 const TypeCodeRec kPointer{tk_pointer, tk_null, nullptr};
 
 } // namespace control_detail
@@ -603,11 +637,15 @@ bool CursorNextAmong(const std::vector<SOMObject *> &children, Environment *ev, 
 
 SOMObject *NewControlObject() { return new ZorvaControlObject; }
 
+bool IsGenericComponent(ZCViewPeer *peer) {
+    return dynamic_cast<control_detail::ZCGenericComponent *>(peer) != nullptr;
+}
+
 void AddControlMethods(SOMClass *c) {
     using namespace control_detail;
     const TypeCodeRec &b = TC_boolean_rec, &v = TC_void_rec, &l = TC_long_rec, &s = TC_string_rec, &h = TC_short_rec,
                       &u = TC_ulong_rec, &o = TC_Object_rec;
-    c->AddMethod("getTheComponent", &NoComponent, kPointer, {});
+    c->AddMethod("getTheComponent", &TheComponent, kPointer, {});
     c->AddMethod("_get_Appearance", &GetAppearance, h, {});
     c->AddMethod("_set_Appearance", &SetAppearance, v, {h});
     c->AddMethod("_get_MousePointer", &GetMousePointer, h, {});

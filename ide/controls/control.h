@@ -11,6 +11,8 @@
 
 namespace zorva {
 
+class ZCListData;
+
 // Default geometry and record values of a new control.
 enum : int32_t {
     kControlDefaultSize = 300,
@@ -29,7 +31,8 @@ class ZorvaControlObject : public ZorvaObject {
     // Every field back to its default (what a new control holds); a kind
     // with fields of its own resets them too.
     virtual void Setup();
-    void SetDefaultColors();
+    // The colours of a new control (a list's are the entry colours).
+    virtual void SetDefaultColors();
 
     int16_t appearance = 0;
     int16_t mouse_pointer = 0;
@@ -73,6 +76,8 @@ class ZorvaControlObject : public ZorvaObject {
     // After the mode changed (a kind whose window shows differently by
     // mode overrides it).
     virtual void ModeChanged(bool run) { (void)run; }
+    // The item list of a kind that has one.
+    virtual ZCListData *Items() { return nullptr; }
 };
 
 inline ZorvaControlObject *AsControl(SOMObject *o) { return o ? dynamic_cast<ZorvaControlObject *>(o) : nullptr; }
@@ -108,6 +113,8 @@ int32_t LoadControlComponent(ZorvaControlObject *c, SOMObject *stream, Environme
 void AddControlRecordMethods(SOMClass *cls);
 
 SOMObject *NewControlObject();
+// Whether peer is the generic control peer that getTheComponent made.
+bool IsGenericComponent(ZCViewPeer *peer);
 void AddControlMethods(SOMClass *cls);
 // The palette answers, event bracketing, help and AboutBox of a control
 // (control_site.cpp), and its metaclass's methods.

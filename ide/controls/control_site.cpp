@@ -393,8 +393,12 @@ ZORVA_CTL_SITE_THUNK(CtlShowHelp) {
 ZORVA_CTL_SITE_THUNK(CtlViewDestroyed) {
     CallBase("viewDestroyed", self_object, ev, args, result);
     if (ZorvaControlObject *self = AsControl(self_object);
-        self && self->window_handle == static_cast<uint32_t>(args.Long()))
+        self && self->window_handle == static_cast<uint32_t>(args.Long())) {
         self->window_handle = 0;
+        // The generic component goes with the window it was made on.
+        if (self->peer && IsGenericComponent(self->peer.get()))
+            self->DeleteView();
+    }
 }
 
 ZORVA_CTL_SITE_THUNK(CtlAboutBox) {
@@ -452,6 +456,42 @@ ZORVA_CTL_SITE_THUNK(CtlClassIcon) {
 
 const TypeCodeRec kPointer{tk_pointer, tk_null, nullptr};
 
+// The palette connection: the old one forgets the control as a site, the
+// new one learns it.
+void SiteCall(SOMObject *connection, Environment *ev, const char *method, SOMObject *site, void *result = nullptr) {
+    if (!connection || !somIsObj(connection))
+        return;
+    SomArgWriter w;
+    w.AppendTargetAndEnvironment(connection, ev);
+    uint32_t handle = site->somHandle();
+    w.Append(tk_objref, &handle);
+    somDispatch(connection, Id(method), result, w.data(), w.size());
+}
+ZORVA_CTL_SITE_THUNK(CtlSetQPConnection) {
+    (void)result;
+    ZorvaControlObject *self = AsControl(self_object);
+    SOMObject *connection = args.Object();
+    if (!self || connection == self->connection)
+        return;
+    SiteCall(self->connection, ev, "removeSite", self);
+    self->connection = connection;
+    SiteCall(connection, ev, "addSite", self);
+}
+ZORVA_CTL_SITE_THUNK(CtlGetQPConnection) {
+    (void)ev;
+    (void)args;
+    ZorvaControlObject *self = AsControl(self_object);
+    PutResult<SOMObject *>(result, self ? self->connection : nullptr);
+}
+ZORVA_CTL_SITE_THUNK(CtlIsCurrentSite) {
+    (void)args;
+    ZorvaControlObject *self = AsControl(self_object);
+    uint8_t current = 0;
+    if (self)
+        SiteCall(self->connection, ev, "isCurrentSite", self, &current);
+    PutResult<uint8_t>(result, current);
+}
+
 } // namespace control_site_detail
 
 void AddControlSiteMethods(SOMClass *c) {
@@ -471,6 +511,9 @@ void AddControlSiteMethods(SOMClass *c) {
     c->AddMethod("showHelp", &CtlShowHelp, b, {TC_ulong_rec, l, TC_string_rec});
     c->AddMethod("viewDestroyed", &CtlViewDestroyed, v, {TC_ulong_rec});
     c->AddMethod("AboutBox", &CtlAboutBox, v, {});
+    c->AddMethod("setQPConnection", &CtlSetQPConnection, v, {o});
+    c->AddMethod("GetQPConnection", &CtlGetQPConnection, o, {});
+    c->AddMethod("isCurrentSite", &CtlIsCurrentSite, b, {});
 }
 
 void AddControlMetaMethods(SOMClass *meta) {

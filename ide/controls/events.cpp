@@ -246,6 +246,8 @@ void AddEventSourceMethods(SOMClass *cls, const char *family) {
         AddPair<&ZorvaObject::button>(cls, "Button");
     } else if (f == "Listbox") {
         AddPair<&ZorvaObject::pick>(cls, "Listbox");
+    } else if (f == "DropDown") {
+        AddPair<&ZorvaObject::drop_down>(cls, "DropDown");
     }
 }
 
@@ -254,7 +256,7 @@ void AddListenerMethods(SOMClass *cls, const char *family) {
     auto none = [cls](const char *name) { cls->AddMethod(name, &Nothing, TC_void_rec, {}); };
     if (f == "DropDown") {
         cls->AddMethod("DropDown", &Traced, TC_void_rec, {});
-        cls->AddMethod("Pick", &Traced, TC_void_rec, {});
+        cls->AddMethod("Pick", &Traced, TC_void_rec, {TC_short_rec});
     } else if (f == "Edit") {
         none("Change");
     } else if (f == "Keyboard") {

@@ -22,6 +22,9 @@ namespace list_box_detail {
 constexpr int32_t kPropColumns = 20040, kPropStyle = 20041, kPropIntegralHeight = 20042, kPropMultiSelect = 20043,
                   kPropSorted = 20044, kPropList = 20073;
 constexpr int16_t kMaxColumns = 131;
+// Where the palette's resource-information record takes the callback: an
+// address-wide field between the template (24) and the panel (40).
+constexpr size_t kResCallbackAt = 32;
 
 #define ZORVA_LIST_THUNK(name) void name(SOMObject *self_object, Environment *ev, SomArgReader &args, void *result)
 #define ZORVA_LIST_SELF                                                                                                \
@@ -30,6 +33,15 @@ constexpr int16_t kMaxColumns = 131;
     (void)args;                                                                                                        \
     ZorvaListBoxObject *self = AsListBox(self_object);                                                                 \
     if (!self)                                                                                                         \
+    return
+// The item list of a list box or combo box.
+#define ZORVA_ITEMS_SELF                                                                                               \
+    (void)ev;                                                                                                          \
+    (void)result;                                                                                                      \
+    (void)args;                                                                                                        \
+    ZorvaControlObject *owner = AsControl(self_object);                                                                \
+    ZCListData *items = owner ? owner->Items() : nullptr;                                                              \
+    if (!items)                                                                                                        \
     return
 
 SOMClass *Parent() { return ZorvaControlNewClass(0, 8); }
@@ -137,12 +149,12 @@ ZORVA_LIST_THUNK(SetListIndex) {
     self->list->SetListIndex(ev, args.Short());
 }
 ZORVA_LIST_THUNK(GetListCount) {
-    ZORVA_LIST_SELF;
-    PutResult(result, self->list->count());
+    ZORVA_ITEMS_SELF;
+    PutResult(result, items->count());
 }
 ZORVA_LIST_THUNK(GetNewIndex) {
-    ZORVA_LIST_SELF;
-    PutResult(result, self->list->new_index);
+    ZORVA_ITEMS_SELF;
+    PutResult(result, items->new_index);
 }
 ZORVA_LIST_THUNK(GetSelCount) {
     ZORVA_LIST_SELF;
@@ -172,20 +184,20 @@ ZORVA_LIST_THUNK(SetCaption) {
 }
 
 ZORVA_LIST_THUNK(AddItem) {
-    ZORVA_LIST_SELF;
+    ZORVA_ITEMS_SELF;
     const char *text = args.String();
     const int16_t index = args.Short();
-    PutResult(result, self->list->AddItem(ev, text, index, AnyArg(args)));
+    PutResult(result, items->AddItem(ev, text, index, AnyArg(args)));
 }
 ZORVA_LIST_THUNK(RemoveItem) {
     ZORVA_LIST_SELF;
     self->list->RemoveItem(ev, args.Short());
 }
 ZORVA_LIST_THUNK(ReplaceItem) {
-    ZORVA_LIST_SELF;
+    ZORVA_ITEMS_SELF;
     const int16_t index = args.Short();
     const char *text = args.String();
-    PutResult(result, self->list->ReplaceItem(ev, index, text, AnyArg(args)));
+    PutResult(result, items->ReplaceItem(ev, index, text, AnyArg(args)));
 }
 ZORVA_LIST_THUNK(Clear) {
     ZORVA_LIST_SELF;
@@ -203,26 +215,26 @@ ZORVA_LIST_THUNK(SelectItemString) {
     PutResult(result, self->list->SelectItemString(ev, text, start));
 }
 ZORVA_LIST_THUNK(IsItemSelected) {
-    ZORVA_LIST_SELF;
-    PutResult<uint8_t>(result, self->list->IsItemSelected(ev, args.Short()) ? 1 : 0);
+    ZORVA_ITEMS_SELF;
+    PutResult<uint8_t>(result, items->IsItemSelected(ev, args.Short()) ? 1 : 0);
 }
 ZORVA_LIST_THUNK(SetItemText) {
-    ZORVA_LIST_SELF;
+    ZORVA_ITEMS_SELF;
     const int16_t index = args.Short();
-    self->list->SetItemText(ev, index, args.String());
+    items->SetItemText(ev, index, args.String());
 }
 ZORVA_LIST_THUNK(SetItemData) {
-    ZORVA_LIST_SELF;
+    ZORVA_ITEMS_SELF;
     const int16_t index = args.Short();
-    self->list->SetItemData(ev, index, AnyArg(args));
+    items->SetItemData(ev, index, AnyArg(args));
 }
 ZORVA_LIST_THUNK(GetItemDataSelected) {
-    ZORVA_LIST_SELF;
-    PutResult(result, self->list->ItemDataSelected());
+    ZORVA_ITEMS_SELF;
+    PutResult(result, items->ItemDataSelected());
 }
 ZORVA_LIST_THUNK(SetItemDataSelected) {
-    ZORVA_LIST_SELF;
-    self->list->SetItemDataSelected(ev, AnyArg(args));
+    ZORVA_ITEMS_SELF;
+    items->SetItemDataSelected(ev, AnyArg(args));
 }
 
 // The sequences given out lie in one block with their elements (the
@@ -236,8 +248,8 @@ template <typename T> ZorvaSequence<T> *NewSequence(size_t count, size_t extra =
     return s;
 }
 ZORVA_LIST_THUNK(GetList) {
-    ZORVA_LIST_SELF;
-    const std::vector<std::string> texts = self->list->List();
+    ZORVA_ITEMS_SELF;
+    const std::vector<std::string> texts = items->List();
     size_t bytes = 0;
     for (const std::string &t : texts)
         bytes += t.size() + 1;
@@ -253,12 +265,12 @@ ZORVA_LIST_THUNK(GetList) {
     PutResult<void *>(result, s);
 }
 ZORVA_LIST_THUNK(SetList) {
-    ZORVA_LIST_SELF;
+    ZORVA_ITEMS_SELF;
     const auto *s = static_cast<const ZorvaSequence<char *> *>(args.Pointer());
     std::vector<std::string> texts;
     for (uint32_t i = 0; s && i < s->length; ++i)
         texts.emplace_back(s->buffer[i] ? s->buffer[i] : "");
-    self->list->SetList(ev, texts);
+    items->SetList(ev, texts);
 }
 ZORVA_LIST_THUNK(GetSelected) {
     ZORVA_LIST_SELF;
@@ -279,8 +291,8 @@ ZORVA_LIST_THUNK(SetSelected) {
         std::memcpy(s->buffer, flags.data(), flags.size());
 }
 ZORVA_LIST_THUNK(GetItemData) {
-    ZORVA_LIST_SELF;
-    const std::vector<int32_t> data = self->list->ItemData();
+    ZORVA_ITEMS_SELF;
+    const std::vector<int32_t> data = items->ItemData();
     // Each element: a long value; the values follow the elements.
     ZorvaSequence<ZorvaAny> *s = NewSequence<ZorvaAny>(data.size(), data.size() * sizeof(int32_t));
     if (s) {
@@ -293,10 +305,10 @@ ZORVA_LIST_THUNK(GetItemData) {
     PutResult<void *>(result, s);
 }
 ZORVA_LIST_THUNK(SetItemDataAll) {
-    ZORVA_LIST_SELF;
+    ZORVA_ITEMS_SELF;
     const auto *s = static_cast<const ZorvaSequence<ZorvaAny> *>(args.Pointer());
     if (s)
-        self->list->SetItemDataSequence(ev, std::vector<ZorvaAny>(s->buffer, s->buffer + s->length));
+        items->SetItemDataSequence(ev, std::vector<ZorvaAny>(s->buffer, s->buffer + s->length));
 }
 
 // The listeners' Pick with the window's current entry (-1 without a
@@ -465,6 +477,32 @@ ZORVA_LIST_THUNK(ListSetProperty) {
     CallParent("OnSetProperty", self_object, ev, args, result);
 }
 
+// Foreground and background from the library's system colours 36 and 33.
+ZORVA_LIST_THUNK(ListSetDefaultColors) {
+    ZORVA_LIST_SELF;
+    constexpr int32_t kColorText = IGUI_COLOR_DIALOG_TEXT, kColorBackground = IGUI_COLOR_ENTRY_BACKGROUND;
+    CallSomWith<uint32_t>(self, ev, "_set_ForeColor", tk_ulong, IGUISystemColor(kColorText));
+    CallSomWith<uint32_t>(self, ev, "_set_BackColor", tk_ulong, IGUISystemColor(kColorBackground));
+}
+ZORVA_LIST_THUNK(ListRefreshProperties) {
+    ZORVA_LIST_SELF;
+    RefreshOwnProperties(self, ev,
+                         {kPropColumns, kPropStyle, kPropMultiSelect, kPropIntegralHeight, kPropSorted, kPropList});
+    CallParent("RefreshProperties", self_object, ev, args, result);
+}
+
+// The palette's record also names the palette-to-object callback.
+ZORVA_LIST_THUNK(ListOnGetResInfo) {
+    ZORVA_LIST_SELF;
+    SomArgReader copy = args;
+    auto *record = static_cast<uint8_t *>(copy.Pointer());
+    CallParent("OnGetResInfo", self_object, ev, args, result);
+    if (!record)
+        return;
+    ZorvaPaletteCallback *callback = &ZorvaPaletteToObject;
+    std::memcpy(record + kResCallbackAt, &callback, sizeof callback);
+}
+
 ZORVA_LIST_THUNK(TheWindow) {
     ZORVA_LIST_SELF;
     ZCListBoxWindow *w = ListBoxWindowOf(self);
@@ -494,7 +532,10 @@ const TypeCodeRec kStream{tk_objref, tk_null, "ZorvaStream"};
 
 } // namespace list_box_detail
 
-ZorvaListBoxObject::ZorvaListBoxObject() { list = std::make_unique<ZCListData>(this, false); }
+ZorvaListBoxObject::ZorvaListBoxObject() {
+    list = std::make_unique<ZCListData>(this, false);
+    SetDefaultColors();
+}
 
 void ZorvaListBoxObject::Setup() {
     ZorvaControlObject::Setup();
@@ -506,6 +547,11 @@ void ZorvaListBoxObject::Setup() {
     pick.firing = false;
     pick.removal_pending = false;
     appearance = 1;
+}
+
+void ZorvaListBoxObject::SetDefaultColors() {
+    fore = IGUISystemColor(IGUI_COLOR_DIALOG_TEXT);
+    back = IGUISystemColor(IGUI_COLOR_ENTRY_BACKGROUND);
 }
 
 // Design mode: single selection, insertion order, the name when empty.
@@ -549,8 +595,72 @@ void ZorvaListBoxObject::ModeChanged(bool run) {
 
 SOMObject *NewListBoxObject() { return new ZorvaListBoxObject; }
 
+int32_t ZorvaPaletteToObject(SOMObject *object, uint32_t request, void *data) {
+    if (!object || !somIsObj(object))
+        return 0;
+    ZorvaControlObject *control = AsControl(object);
+    SOMObject *connection =
+        control && control->connection && somIsObj(control->connection) ? control->connection : nullptr;
+    if (!connection)
+        return 0;
+    Environment *ev = SOM_CreateLocalEnvironment();
+    SomArgWriter w;
+    w.AppendTargetAndEnvironment(connection, ev);
+    w.Append(tk_ulong, &request);
+    w.Append(tk_pointer, &data);
+    int32_t answer = 0;
+    somDispatch(connection, Id("QPToAppCallback"), &answer, w.data(), w.size());
+    somExceptionFree(ev);
+    SOM_DestroyLocalEnvironment(ev);
+    return answer;
+}
+
+void RefreshOwnProperties(ZorvaControlObject *self, Environment *ev, std::initializer_list<int32_t> ids) {
+    SOMObject *connection = self->connection && somIsObj(self->connection) ? self->connection : nullptr;
+    uint8_t current = 0;
+    if (!connection || !CallSom(self, ev, "isCurrentSite", &current) || !current)
+        return;
+    for (int32_t id : ids) {
+        SomArgWriter w;
+        w.AppendTargetAndEnvironment(connection, ev);
+        uint32_t site = self->somHandle();
+        w.Append(tk_objref, &site);
+        w.Append(tk_long, &id);
+        somDispatch(connection, Id("RefreshProperty"), nullptr, w.data(), w.size());
+    }
+}
+
+void ListWithNameParent(SOMObject *self, Environment *ev, SomArgReader &args, void *result) {
+    const char *name = args.String();
+    SOMObject *dialog = args.Object();
+    CallSomWith(self, ev, "setName", tk_string, name ? name : "");
+    SOMObject *old = nullptr;
+    CallSomWith(self, ev, "setParent", tk_objref, dialog ? dialog->somHandle() : 0u, &old);
+    PutResult(result, old);
+}
+
+void AddItemListMethods(SOMClass *c) {
+    using namespace list_box_detail;
+    const TypeCodeRec &h = TC_short_rec, &v = TC_void_rec, &b = TC_boolean_rec, &s = TC_string_rec, &l = TC_long_rec;
+    c->AddMethod("_get_ItemData", &GetItemData, kPointer, {});
+    c->AddMethod("_set_ItemData", &SetItemDataAll, v, {kPointer});
+    c->AddMethod("_get_ItemDataSelected", &GetItemDataSelected, l, {});
+    c->AddMethod("_set_ItemDataSelected", &SetItemDataSelected, v, {kAny});
+    c->AddMethod("_get_List", &GetList, kPointer, {});
+    c->AddMethod("_set_List", &SetList, v, {kPointer});
+    c->AddMethod("_get_ListCount", &GetListCount, h, {});
+    c->AddMethod("_get_NewIndex", &GetNewIndex, h, {});
+    c->AddMethod("AddItem", &AddItem, h, {s, h, kAny});
+    c->AddMethod("IsItemSelected", &IsItemSelected, b, {h});
+    c->AddMethod("ReplaceItem", &ReplaceItem, h, {h, s, kAny});
+    c->AddMethod("SetItemData", &SetItemData, v, {h, kAny});
+    c->AddMethod("SetItemText", &SetItemText, v, {h, s});
+    c->AddMethod("withNameParent", &ListWithNameParent, TC_Object_rec, {s, TypeCodeRec{tk_objref, tk_null, nullptr}});
+}
+
 void AddListBoxMethods(SOMClass *c) {
     using namespace list_box_detail;
+    AddItemListMethods(c);
     const TypeCodeRec &h = TC_short_rec, &v = TC_void_rec, &b = TC_boolean_rec, &s = TC_string_rec, &l = TC_long_rec;
     c->AddMethod("_get_Columns", &GetColumns, h, {});
     c->AddMethod("_set_Columns", &SetColumns, v, {h});
@@ -566,27 +676,14 @@ void AddListBoxMethods(SOMClass *c) {
     c->AddMethod("_set_TopIndex", &SetTopIndex, v, {h});
     c->AddMethod("_get_IntegralHeight", &GetIntegralHeight, b, {});
     c->AddMethod("_set_IntegralHeight", &SetIntegralHeight, v, {b});
-    c->AddMethod("_get_ItemData", &GetItemData, kPointer, {});
-    c->AddMethod("_set_ItemData", &SetItemDataAll, v, {kPointer});
-    c->AddMethod("_get_ItemDataSelected", &GetItemDataSelected, l, {});
-    c->AddMethod("_set_ItemDataSelected", &SetItemDataSelected, v, {kAny});
-    c->AddMethod("_get_List", &GetList, kPointer, {});
-    c->AddMethod("_set_List", &SetList, v, {kPointer});
-    c->AddMethod("_get_ListCount", &GetListCount, h, {});
     c->AddMethod("_get_ListIndex", &GetListIndex, h, {});
     c->AddMethod("_set_ListIndex", &SetListIndex, v, {h});
-    c->AddMethod("_get_NewIndex", &GetNewIndex, h, {});
     c->AddMethod("_get_Sorted", &GetSorted, b, {});
     c->AddMethod("_set_Sorted", &SetSorted, v, {b});
     c->AddMethod("Clear", &Clear, v, {});
-    c->AddMethod("AddItem", &AddItem, h, {s, h, kAny});
-    c->AddMethod("IsItemSelected", &IsItemSelected, b, {h});
     c->AddMethod("RemoveItem", &RemoveItem, v, {h});
-    c->AddMethod("ReplaceItem", &ReplaceItem, h, {h, s, kAny});
     c->AddMethod("SelectItem", &SelectItem, v, {h, kAny});
     c->AddMethod("SelectItemString", &SelectItemString, h, {s, h});
-    c->AddMethod("SetItemData", &SetItemData, v, {h, kAny});
-    c->AddMethod("SetItemText", &SetItemText, v, {h, s});
     c->AddMethod("pick", &Pick, v, {});
     c->AddMethod("_get_Caption", &GetCaption, s, {});
     c->AddMethod("_set_Caption", &SetCaption, v, {s});
@@ -597,6 +694,9 @@ void AddListBoxMethods(SOMClass *c) {
     c->AddMethod("Load", &ListLoad, l, {kStream});
     c->AddMethod("OnGetProperty", &ListGetProperty, b, {kPointer});
     c->AddMethod("OnSetProperty", &ListSetProperty, b, {kPointer});
+    c->AddMethod("RefreshProperties", &ListRefreshProperties, v, {});
+    c->AddMethod("OnGetResInfo", &ListOnGetResInfo, b, {kPointer});
+    c->AddMethod("setDefaultColors", &ListSetDefaultColors, v, {});
     auto wrap = [c](const char *name, somMethodThunk thunk) {
         if (const SomMethodEntry *m = Parent()->FindMethod(name))
             c->AddMethod(name, thunk, m->result, m->args);

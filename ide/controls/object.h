@@ -55,8 +55,9 @@ class ZorvaObject : public SOMObject {
 
     // The event sources.
     EventSource click, focus, keyboard, mouse, edit;
-    EventSource button; // a button's own click listeners
-    EventSource pick;   // a list's Pick listeners
+    EventSource button;    // a button's own click listeners
+    EventSource pick;      // a list's Pick listeners
+    EventSource drop_down; // a combo box's DropDown and pick listeners
 
     // Deletes the window object (the peer) now.
     void DeleteView();

@@ -480,6 +480,13 @@ bool ZCFocusHandler::dispatchHandlerEvent(IEvent &event) {
     return false;
 }
 
+bool KeepOwnKey(ZCControl *peer, IEvent &event) {
+    if (peer->keys.isEnabled() && peer->keys.isAttachedTo(event.window))
+        peer->keys.dispatchHandlerEvent(event);
+    event.result = event.window->defaultProcedure(event.message, event.wParam, event.lParam);
+    return true;
+}
+
 // ---- Border --------------------------------------------------------------------------------
 
 bool ZCBorderPainter::dispatchHandlerEvent(IEvent &event) {

@@ -112,6 +112,11 @@ class ZCControl : public ZCBase {
     ZCFocusHandler focus;
 };
 
+// A key the control's own window uses (a list's vertical arrows): the
+// script hears it through the peer's key handler, then the window's own
+// processing moves; the dialog's navigation never sees it. Handled.
+bool KeepOwnKey(ZCControl *peer, IEvent &event);
+
 // The message that carries a focus change to the script.
 enum : UINT { kFocusMessage = 0x1000 };
 

@@ -4,6 +4,7 @@
 #include "ide/controls/dialog.h"
 #include "ide/controls/list_box.h"
 #include "ide/controls/zc_dialog.h"
+#include "platform/user/user.h"
 
 namespace zorva {
 
@@ -13,6 +14,8 @@ ZCListBoxWindow::ZCListBoxWindow(int id, ZCDialogClient *client, ZorvaListBoxObj
     window = std::make_unique<IListBox>(id, client, r, style);
     peer = std::make_unique<ZCControl>(c, window.get(), true);
     selection_handler.owner = this;
+    own_keys.owner = this;
+    own_keys.handleEventsFor(window.get());
     uint8_t run = 0, events = 0;
     CallFresh(c, "isRunMode", nullptr, &run);
     CallFresh(c, "isEventsEnabled", nullptr, &events);
@@ -24,6 +27,7 @@ ZCListBoxWindow::~ZCListBoxWindow() {
     if (control->list && control->list->window == this)
         control->list->window = nullptr;
     selection_handler.stopHandlingEventsFor(window.get());
+    own_keys.stopHandlingEventsFor(window.get());
     peer.reset();
 }
 
@@ -67,6 +71,15 @@ bool ZCListBoxWindow::SelectionHandler::dispatchHandlerEvent(IEvent &event) {
     }
     event.result = 0;
     return true;
+}
+
+bool ZCListBoxWindow::OwnKeys::dispatchHandlerEvent(IEvent &event) {
+    if (event.message != WM_KEYDOWN || !owner->peer->runMode)
+        return false;
+    const WPARAM vk = event.wParam;
+    if (vk != VK_UP && vk != VK_DOWN && vk != VK_HOME && vk != VK_END && vk != VK_PRIOR && vk != VK_NEXT)
+        return false;
+    return KeepOwnKey(owner->peer.get(), event);
 }
 
 ZCListBoxWindow *ListBoxWindowOf(ZorvaObject *o) {

@@ -43,10 +43,18 @@ class ZCListBoxWindow : public ZCViewPeer, public ZCItemWindow {
         bool dispatchHandlerEvent(IEvent &event) override;
     };
 
+    // The list's own keys (vertical arrows, Home, End, the page keys) move
+    // its selection, not the dialog's focus.
+    struct OwnKeys : IHandler {
+        ZCListBoxWindow *owner = nullptr;
+        bool dispatchHandlerEvent(IEvent &event) override;
+    };
+
     ZorvaListBoxObject *control;
     std::unique_ptr<IListBox> window;
     std::unique_ptr<ZCControl> peer;
     SelectionHandler selection_handler;
+    OwnKeys own_keys;
 };
 
 ZCListBoxWindow *ListBoxWindowOf(ZorvaObject *o);

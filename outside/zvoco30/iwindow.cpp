@@ -326,6 +326,19 @@ LRESULT IWindow::processMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             child->OfferToHandlers(change, child_alive);
             return 0;
         }
+        if (child && dynamic_cast<IComboBox *>(child)) {
+            const WORD code = HIWORD(wParam);
+            const UINT to = code == CBN_SELCHANGE    ? IWM_SELECTION_CHANGE
+                            : code == CBN_DROPDOWN   ? IWM_LIST_SHOWN
+                            : code == CBN_EDITCHANGE ? IWM_TEXT_CHANGE
+                                                     : 0;
+            if (to) {
+                std::shared_ptr<bool> child_alive = child->alive_;
+                IEvent change{child, to, 0, 0, 0};
+                child->OfferToHandlers(change, child_alive);
+            }
+            return 0;
+        }
         if (child && HIWORD(wParam) == BN_CLICKED) {
             std::shared_ptr<bool> child_alive = child->alive_;
             IEvent click{child, IWM_BUTTON_CLICK, 0, 0, 0};

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,8 +49,11 @@ enum : UINT { IWM_BUTTON_CLICK = 0x0400 + 0x7A0 };
 // that takes it answers non-zero and the key goes no further.
 enum : UINT { IWM_MNEMONIC_MATCH = 0x003D };
 // The message a list's own handlers get when the platform reports that the
-// user changed its selection.
+// user changed its selection (a list box's or a combo box's list).
 enum : UINT { IWM_SELECTION_CHANGE = 0x0400 + 0x7A1 };
+// The messages a combo box's own handlers get when its list is about to be
+// shown, and when the user changed the text of its entry field.
+enum : UINT { IWM_LIST_SHOWN = 0x0400 + 0x7A2, IWM_TEXT_CHANGE = 0x0400 + 0x7A3 };
 
 // Something attached to windows that sees their messages first (the most
 // recently attached first). A disabled handler sees nothing.
@@ -317,4 +321,58 @@ class KST_EXPORT IListBox : public IWindow {
     int32_t selection() const;
     int32_t top() const;
     void setTop(int32_t index);
+};
+
+// A combo box: the platform's combo box, with an entry field (the simple and
+// drop-down kinds) or without one (the drop-down list). style: the
+// platform's CBS_ styles added to a visible child that tells its parent of
+// its changes. Indexes are 0-based; the index queries answer -1 for none.
+class KST_EXPORT IComboBox : public IWindow {
+  public:
+    IComboBox(int id, IWindow *parent, const IRectangle &r, DWORD style);
+    void addAsLast(const std::string &text);
+    void insertAt(int32_t index, const std::string &text);
+    void removeAt(int32_t index);
+    void removeAll();
+    int32_t count() const;
+    std::string itemText(int32_t index) const;
+    // Selecting shows the item's text in the entry field; deselecting
+    // leaves the entry field's text as it is.
+    void select(int32_t index);
+    void deselect();
+    int32_t selection() const;
+    int32_t top() const;
+    void setTop(int32_t index);
+    // The text searches of the list, from the item after start (-1: the
+    // first) round to start: kind 2 the item whose whole text is text,
+    // kind 0 the first item starting with it; case counts when
+    // caseSensitive. The answer is the item's index, or -1.
+    int32_t locateText(const std::string &text, int32_t kind, bool caseSensitive, int32_t start = -1) const;
+    bool isEditable() const;
+    // The entry field (none for a drop-down list).
+    HWND entryField() const;
+    // Opens or closes the list (a simple combo's list is always shown).
+    virtual void setListShown(bool on);
+    bool isListShown() const;
+    // The closed combo's own height (its entry field's).
+    int32_t fieldHeight() const;
+};
+
+// A timer of the library: calls its function every period milliseconds
+// (through the platform's timer messages) until stopped.
+class KST_EXPORT ITimer {
+  public:
+    ITimer() = default;
+    ~ITimer();
+    ITimer(const ITimer &) = delete;
+    ITimer &operator=(const ITimer &) = delete;
+
+    void start(std::function<void()> tick, uint32_t period);
+    void stop();
+    bool isStarted() const { return id_ != 0; }
+
+  private:
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD);
+    std::function<void()> tick_;
+    UINT_PTR id_ = 0;
 };

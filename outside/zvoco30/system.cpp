@@ -32,6 +32,8 @@ KST_API uint32_t IGUISystemColor(int32_t which) {
         return GetSysColor(COLOR_BTNFACE);
     case IGUI_COLOR_DIALOG_TEXT:
         return GetSysColor(COLOR_BTNTEXT);
+    case IGUI_COLOR_ENTRY_BACKGROUND:
+        return GetSysColor(COLOR_WINDOW);
     default:
         return GetSysColor(which);
     }

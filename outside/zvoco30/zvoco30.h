@@ -281,10 +281,12 @@ class KST_EXPORT IFont {
     HFONT font_ = nullptr;
 };
 
-// The library's system colours: 19 the dialog background, 36 the dialog
-// text; answered as 0x00BBGGRR from the platform's colours.
+// The library's system colours: 19 the dialog background, 33 the
+// background of entry fields and lists, 36 the dialog text; answered as
+// 0x00BBGGRR from the platform's colours.
 enum : int32_t {
     IGUI_COLOR_DIALOG_BACKGROUND = 19,
+    IGUI_COLOR_ENTRY_BACKGROUND = 33,
     IGUI_COLOR_DIALOG_TEXT = 36,
 };
 KST_API uint32_t IGUISystemColor(int32_t which);

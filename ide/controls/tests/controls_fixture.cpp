@@ -5,6 +5,7 @@
 
 #include "platform/kernel/file.h"
 #include "platform/kernel/module.h"
+#include "platform/res/resource.h"
 #include "platform/testkit/testkit.h"
 
 namespace controls_test {
@@ -38,6 +39,24 @@ SOMClass *ClassOf(const char *name) {
     auto fn = reinterpret_cast<SOMClass *(*)(int32_t, int32_t)>(
         GetProcAddress(ext.module, (std::string(name) + "NewClass").c_str()));
     return fn ? fn(0, 0) : nullptr;
+}
+
+int32_t TakeScriptError(Environment *ev) {
+    auto *info = static_cast<ZSXErrorInfo *>(somExceptionValue(ev));
+    int32_t code = info ? info->code : 0;
+    constexpr int32_t kRecorded = 5, kFirstText = 13100, kFirstCode = 500, kTexts = 5;
+    if (code == kRecorded && LoadExtension().language_module) {
+        const std::string text = somExceptionId(ev) ? somExceptionId(ev) : "";
+        for (int32_t i = 0; i < kTexts; ++i) {
+            char buffer[512] = {};
+            const int n = LoadStringA(LoadExtension().language_module(), static_cast<UINT>(kFirstText + i), buffer,
+                                      sizeof buffer);
+            if (n > 0 && text == std::string(buffer, static_cast<size_t>(n)))
+                code = kFirstCode + i;
+        }
+    }
+    somExceptionFree(ev);
+    return code;
 }
 
 } // namespace controls_test

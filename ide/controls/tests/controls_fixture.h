@@ -32,6 +32,10 @@ struct Extension {
 const Extension &LoadExtension();
 // A class by name through its creation function (<name>NewClass).
 SOMClass *ClassOf(const char *name);
+// The script error raised in ev (0: none), and clears it. The codes 500-504
+// are recorded as 5 with their own texts: they are told apart by the text
+// (5 itself shares the text of 502 and reads as 502).
+int32_t TakeScriptError(Environment *ev);
 
 // An argument list: target, environment, then values.
 class Args {

@@ -18,6 +18,13 @@ program opens a document (tests/data/order/order.ksr, its README) whose
 DocumentOpened shows the same dialog; the question before its scripts run
 is answered Run, Gift, Courier and OK are clicked, and after File > Exit
 every customer's Name in the document's table is "Gift 1 Courier 1".
+A fourth run shows the dialog "Towns": a label "&Town:" before a drop-down
+list combo box "Towns" (Bonn, Paris, Rome), a list box "Colours" (Red,
+Green, Blue) and OK. Alt+T moves the focus to the combo box and End picks
+Rome (`Sub Towns_Pick` runs), a click picks Green (`Sub Colours_Pick`
+runs and shows a message box while the list handles the press: once it
+is answered the dialog must still take input), and OK writes
+`Towns.Text & " " & Colours.Text`: the table holds "Rome Green".
 Keep the pictures with KESTRANE_E2E_KEEP=<dir>.
 
 A missing tool fails the test and names the package that brings it.
@@ -41,6 +48,7 @@ _spec = importlib.util.spec_from_file_location("controls_e2e", os.path.join(HERE
 controls_e2e = importlib.util.module_from_spec(_spec)
 _spec.loader.exec_module(controls_e2e)
 open_table, exit_program, read_table = controls_e2e.open_table, controls_e2e.exit_program, controls_e2e.read_table
+shown_windows = controls_e2e.shown_windows
 winmgr_e2e = controls_e2e.winmgr_e2e
 DATA = os.path.join(HERE, "data", "order")
 
@@ -84,6 +92,54 @@ End Sub
 
 Sub Cancel_Click()
     CurrentView.Body.NAME.Text = "Cancelled"
+    d.Close
+End Sub
+"""
+
+TOWNS_SCRIPT = """Dim d
+Dim Town
+Dim Towns
+Dim Colours
+Dim OK
+Dim picks
+
+Sub Main()
+    Set d = New ZorvaDialog("Towns")
+    d.Caption = "Towns"
+    Set Town = New ZorvaLabel("Town", d)
+    Town.Caption = "&Town:"
+    Town.Move 300, 2700, 1200, 360
+    Set Towns = New ZorvaComboBox("Towns", d)
+    Towns.Style = 2
+    Towns.Move 1600, 2700, 2000, 360
+    Towns.AddItem "Bonn", -1
+    Towns.AddItem "Paris", -1
+    Towns.AddItem "Rome", -1
+    Set Colours = New ZorvaListBox("Colours", d)
+    Colours.Move 300, 1000, 2400, 1400
+    Colours.AddItem "Red", -1
+    Colours.AddItem "Green", -1
+    Colours.AddItem "Blue", -1
+    Set OK = New ZorvaCommandButton("OK", d)
+    OK.Caption = "OK"
+    OK.Move 300, 300, 1500, 450
+    picks = ""
+    d.Show 1
+End Sub
+
+Sub Towns_Pick(Index)
+    picks = picks & "T" & Index
+    CurrentView.Body.NAME.Text = picks
+End Sub
+
+Sub Colours_Pick(Index)
+    picks = picks & "C" & Index
+    CurrentView.Body.NAME.Text = picks
+    MsgBox "Colour " & Index
+End Sub
+
+Sub OK_Click()
+    CurrentView.Body.NAME.Text = Towns.Text & " " & Colours.Text
     d.Close
 End Sub
 """
@@ -198,6 +254,70 @@ def run_escape(program, display, work, samples):
     return read_table(table)[0]["NAME"]
 
 
+def run_towns(program, display, work, samples):
+    """Alt+T and End pick Rome in the combo box, a click picks Green in the
+    list box, and OK (clicked after the list's Pick handler ran) writes
+    both."""
+    os.makedirs(work)
+    p, frame, table, _ = open_table(program, display, work, samples, TOWNS_SCRIPT)
+    dialog = wait_for_window(display, "^Towns$", timeout=30)
+    if not dialog:
+        fail(f"the dialog Towns did not appear:\n{p.errors()}")
+    time.sleep(1.0)
+    width, height, before = shot(display, dialog, os.path.join(work, "towns.png"))
+    bottom = client_bottom(before, width, height)
+    seen = idle_count(p.idle_file)
+    xdotool(display, "windowfocus", "--sync", dialog)
+    xdotool(display, "key", "--window", dialog, "alt+t")
+    time.sleep(0.5)
+    xdotool(display, "key", "--window", dialog, "End")
+    p.wait_idle(seen)
+    rome = changed_shot(display, dialog, os.path.join(work, "rome.png"), before)
+    if rome == before:
+        fail(f"Alt+T and End changed nothing on screen (see {work}):\n{p.errors()}")
+    # Green: the list's second line, the list's top 2400 twips up.
+    green = (40, bottom - 2400 // TWIPS_PER_PIXEL + 24)
+    # The list's Pick handler shows a message box while the list handles the
+    # press; once it is answered, the dialog must still take clicks.
+    before = shown_windows(display)
+    click_at(display, dialog, green)
+    box = wait_new_window(display, before | {dialog})
+    if not box:
+        fail(f"Colours_Pick showed no message box (see {work}):\n{p.errors()}")
+    screenshot(display, box, os.path.join(work, "box.png"))
+    seen = idle_count(p.idle_file)
+    xdotool(display, "windowfocus", "--sync", box)
+    xdotool(display, "key", "--window", box, "Return")
+    deadline = time.time() + 20
+    while box in shown_windows(display) and time.time() < deadline:
+        time.sleep(0.3)
+    if box in shown_windows(display):
+        fail(f"Return did not answer the message box (see {work}):\n{p.errors()}")
+    p.wait_idle(seen)
+    picked = changed_shot(display, dialog, os.path.join(work, "green.png"), rome)
+    if picked == rome:
+        fail(f"clicking Green changed nothing on screen (see {work}):\n{p.errors()}")
+    seen = idle_count(p.idle_file)
+    click_at(display, dialog, control_point(bottom, 300, 300, 450))
+    if not wait_for_window(display, "^Towns$", gone=True, timeout=20):
+        fail(f"OK did not close the dialog after the list's Pick (see {work}):\n{p.errors()}")
+    p.wait_idle(seen)
+    exit_program(p, display, frame)
+    return read_table(table)[0]["NAME"]
+
+
+def wait_new_window(display, known, timeout=30):
+    """A shown window that is none of known, once one appears (or None)."""
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        new = shown_windows(display) - known
+        if new:
+            time.sleep(0.5)
+            return min(new)
+        time.sleep(0.3)
+    return None
+
+
 def start_with_script(program, display, work, samples):
     p, frame, table, _ = open_table(program, display, work, samples, SCRIPT)
     return p, frame, table
@@ -219,6 +339,9 @@ def main():
                 name = run_escape(program, display, os.path.join(work, "escape"), samples)
                 if name != "Cancelled":
                     fail(f"after Escape the table's first NAME is {name!r}, not 'Cancelled'")
+                name = run_towns(program, display, os.path.join(work, "towns"), samples)
+                if name != "Rome Green":
+                    fail(f"after the dialog Towns the table's first NAME is {name!r}, not 'Rome Green'")
                 names = run_document(program, display, os.path.join(work, "document"))
                 if names != ["Gift 1 Courier 1"] * 5:
                     fail(f"after the document's dialog the Names are {names}")

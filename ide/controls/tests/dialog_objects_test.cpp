@@ -908,7 +908,12 @@ class ListBoxTest : public ControlRecordTest {
     }
     int32_t Do(SOMObject *o, const char *method, int16_t index) {
         Call(o, method, A(o).Add(tk_short, index));
-        return Raised();
+        return TakeScriptError(ev_);
+    }
+    // A property set; the script error it raised (500-504 told apart).
+    template <typename T> int32_t SetCode(SOMObject *o, const char *property, TCKind kind, T v) {
+        Call(o, (std::string("_set_") + property).c_str(), A(o).Add(kind, v));
+        return TakeScriptError(ev_);
     }
 };
 
@@ -929,7 +934,7 @@ TEST_F(ListBoxTest, AddingRemovingAndSelectingItems) {
     EXPECT_EQ(Get<int16_t>(list, "ListIndex"), 0);
     EXPECT_TRUE(Call<uint8_t>(list, "IsItemSelected", A(list).Add(tk_short, int16_t{0})));
     EXPECT_STREQ(Get<const char *>(list, "Text"), "White");
-    EXPECT_NE(Do(list, "RemoveItem", 9), 0);
+    EXPECT_EQ(Do(list, "RemoveItem", 9), 503);
     EXPECT_EQ(Get<int16_t>(list, "ListCount"), 4);
     Call(list, "Clear", A(list));
     EXPECT_EQ(Get<int16_t>(list, "NewIndex"), -1);
@@ -947,7 +952,7 @@ TEST_F(ListBoxTest, AddingRemovingAndSelectingItems) {
     EXPECT_EQ(find("zz", -1), -1);
     EXPECT_EQ(Get<int16_t>(words, "ListIndex"), 1);
     EXPECT_EQ(find("ab", 3), -1);
-    EXPECT_NE(Raised(), 0);
+    EXPECT_EQ(TakeScriptError(ev_), 503);
 
     // Selected: a shorter sequence leaves the entries beyond it.
     Set(words, "MultiSelect", tk_short, int16_t{1});
@@ -987,7 +992,7 @@ TEST_F(ListBoxTest, ItemDataIsRoundedAndChecked) {
     const char *text = "x";
     AnyValue bad{&TC_string_rec, &text};
     Call(list, "SetItemData", A(list).Add(tk_short, int16_t{0}).Add(tk_pointer, &bad));
-    EXPECT_NE(Raised(), 0);
+    EXPECT_EQ(TakeScriptError(ev_), 502); // recorded as 5
     EXPECT_EQ(Get<int32_t>(list, "ItemDataSelected"), 2);
     // The sequence: the values before a refused one are kept.
     int32_t seven = 7;
@@ -1009,20 +1014,20 @@ TEST_F(ListBoxTest, PropertiesRefuseWhatTheyCannotTake) {
     Call(list, "setMode", A(list).Add(tk_long, 2)); // design
     EXPECT_EQ(Set(list, "Columns", tk_short, int16_t{200}), 0);
     EXPECT_EQ(Get<int16_t>(list, "Columns"), 131);
-    EXPECT_NE(Set(list, "Columns", tk_short, int16_t{-1}), 0);
-    EXPECT_NE(Set(list, "MultiSelect", tk_short, int16_t{3}), 0);
+    EXPECT_EQ(SetCode(list, "Columns", tk_short, int16_t{-1}), 502);
+    EXPECT_EQ(SetCode(list, "MultiSelect", tk_short, int16_t{3}), 13019);
     EXPECT_EQ(Get<int16_t>(list, "MultiSelect"), 0);
     EXPECT_EQ(Set(list, "Sorted", tk_boolean, uint8_t{1}), 0);
     EXPECT_EQ(Set(list, "Caption", tk_string, "Design"), 0);
-    EXPECT_NE(Set(list, "TopIndex", tk_short, int16_t{0}), 0); // empty list
+    EXPECT_EQ(SetCode(list, "TopIndex", tk_short, int16_t{0}), 502); // empty list
     SOMObject *running = ListOf({"a", "b", "c", "d", "e"});
-    EXPECT_NE(Set(running, "Columns", tk_short, int16_t{1}), 0); // 0 -> 1 at run time
+    EXPECT_EQ(SetCode(running, "Columns", tk_short, int16_t{1}), 502); // 0 -> 1 at run time
     EXPECT_EQ(Get<int16_t>(running, "Columns"), 0);
-    EXPECT_NE(Set(running, "Sorted", tk_boolean, uint8_t{1}), 0);
+    EXPECT_EQ(SetCode(running, "Sorted", tk_boolean, uint8_t{1}), 500);
     EXPECT_FALSE(Get<uint8_t>(running, "Sorted"));
-    EXPECT_NE(Set(running, "Caption", tk_string, "x"), 0);
+    EXPECT_EQ(SetCode(running, "Caption", tk_string, "x"), 501);
     EXPECT_EQ(Set(running, "TopIndex", tk_short, int16_t{4}), 0);
-    EXPECT_NE(Set(running, "TopIndex", tk_short, int16_t{5}), 0);
+    EXPECT_EQ(SetCode(running, "TopIndex", tk_short, int16_t{5}), 502);
 
     // The palette's numbers and the list as text.
     PaletteValue columns(20040, 0);
@@ -1065,8 +1070,122 @@ TEST_F(ListBoxTest, TheRecordKeepsTheWholeItemsWithin255Bytes) {
         Add(full, "x");
     EXPECT_EQ(Get<int16_t>(full, "ListCount"), 32767);
     EXPECT_EQ(Add(full, "y"), -1);
-    EXPECT_NE(Raised(), 0);
+    EXPECT_EQ(TakeScriptError(ev_), 502);
     EXPECT_EQ(Get<int16_t>(full, "ListCount"), 32767);
+}
+
+// The palette connection a test gives controls: the ids it was asked to
+// refresh, in order.
+std::vector<int32_t> g_refreshed;
+void OnRefreshProperty(SOMObject *, Environment *, SomArgReader &args, void *) {
+    args.Object();
+    g_refreshed.push_back(args.Long());
+}
+void OnToApp(SOMObject *, Environment *, SomArgReader &args, void *result) {
+    *static_cast<int32_t *>(result) = static_cast<int32_t>(args.Long()) + 1000;
+}
+bool g_current_site = false;
+void OnIsCurrentSite(SOMObject *, Environment *, SomArgReader &, void *result) {
+    *static_cast<uint8_t *>(result) = g_current_site ? 1 : 0;
+}
+SOMClass *ConnectionClass() {
+    static SOMClass *c = [] {
+        SomClassSpec spec{"TestPaletteConnection", 1, 0, {SOMObjectClass()}, nullptr, nullptr, nullptr};
+        SOMClass *cls = somBuildClass(spec);
+        cls->AddMethod("RefreshProperty", &OnRefreshProperty, TC_void_rec, {TC_Object_rec, TC_long_rec});
+        cls->AddMethod("isCurrentSite", &OnIsCurrentSite, TC_boolean_rec, {TC_Object_rec});
+        cls->AddMethod("QPToAppCallback", &OnToApp, TC_long_rec, {TC_ulong_rec, {tk_pointer, tk_null, nullptr}});
+        return cls;
+    }();
+    return c;
+}
+
+TEST_F(ListBoxTest, ListsTakeTheEntryColoursAndRefreshTheirOwnProperties) {
+    SOMObject *connection = somNewObject(ConnectionClass());
+    struct Case {
+        const char *cls;
+        std::vector<int32_t> ids;
+    };
+    const Case cases[] = {{"ZorvaListBox", {20040, 20041, 20043, 20042, 20044, 20073}},
+                          {"ZorvaComboBox", {20045, 20046, 20044, 20042, 20073}}};
+    for (const Case &k : cases) {
+        SOMObject *o = New(k.cls, "L");
+        EXPECT_EQ(Get<uint32_t>(o, "BackColor"), IGUISystemColor(IGUI_COLOR_ENTRY_BACKGROUND)) << k.cls;
+        Set(o, "BackColor", tk_ulong, uint32_t{0xFF});
+        Call(o, "setDefaultColors", A(o));
+        EXPECT_EQ(Get<uint32_t>(o, "ForeColor"), IGUISystemColor(IGUI_COLOR_DIALOG_TEXT)) << k.cls;
+        EXPECT_EQ(Get<uint32_t>(o, "BackColor"), IGUISystemColor(IGUI_COLOR_ENTRY_BACKGROUND)) << k.cls;
+        g_refreshed.clear();
+        Call(o, "RefreshProperties", A(o)); // no connection: nothing
+        EXPECT_TRUE(g_refreshed.empty());
+        Call(o, "setQPConnection", A(o).Add(tk_objref, connection->somHandle()));
+        g_current_site = false; // another control is the palette's
+        Call(o, "RefreshProperties", A(o));
+        EXPECT_TRUE(g_refreshed.empty());
+        g_current_site = true;
+        Call(o, "RefreshProperties", A(o));
+        EXPECT_EQ(g_refreshed, k.ids) << k.cls;
+        // The list box names the palette-to-object callback in its record:
+        // it reaches the object's connection.
+        if (std::string(k.cls) == "ZorvaListBox") {
+            uint8_t record[48] = {};
+            EXPECT_TRUE(Call<uint8_t>(o, "OnGetResInfo", A(o).Add(tk_pointer, record)));
+            int32_t panel = 0;
+            std::memcpy(&panel, record + 24, 4);
+            EXPECT_EQ(panel, 2007);
+            int32_t (*callback)(SOMObject *, uint32_t, void *) = nullptr;
+            std::memcpy(&callback, record + 32, sizeof callback);
+            ASSERT_NE(callback, nullptr);
+            EXPECT_EQ(callback(o, 7, nullptr), 1007);
+            EXPECT_EQ(callback(nullptr, 7, nullptr), 0);
+        }
+        Call(o, "setQPConnection", A(o).Add(tk_objref, 0u));
+    }
+    somFree(connection);
+}
+
+TEST_F(ListBoxTest, AComboBoxKeepsItsStyleFlagsAndItemsInItsRecord) {
+    SOMObject *dialog = New("ZorvaDialog", "D1");
+    SOMObject *named = New("ZorvaComboBox");
+    Call<SOMObject *>(named, "withNameParent", A(named).Add(tk_string, "Cities").Add(tk_objref, dialog->somHandle()));
+    EXPECT_STREQ(Get<const char *>(named, "Name"), "Cities");
+    EXPECT_EQ(Get<SOMObject *>(named, "Parent"), dialog);
+    SOMObject *combo = New("ZorvaComboBox", "Towns");
+    Call(combo, "setMode", A(combo).Add(tk_long, 2));
+    Set(combo, "Style", tk_long, 2);
+    Set(combo, "Sorted", tk_boolean, uint8_t{1});
+    Set(combo, "IntegralHeight", tk_boolean, uint8_t{0});
+    char text[] = "Bonn\r\nParis\r\nRome";
+    PaletteValue list(20073, 0, text);
+    EXPECT_TRUE(Call<uint8_t>(combo, "OnSetProperty", A(combo).Add(tk_pointer, &list)));
+    EXPECT_EQ(Texts(combo), (std::vector<std::string>{"Bonn", "Paris", "Rome"}));
+    PaletteValue length(20073);
+    Call<uint8_t>(combo, "OnGetProperty", A(combo).Add(tk_pointer, &length));
+    EXPECT_EQ(length.length, sizeof text);
+    // The palette's Text goes through the caption, also for a drop-down list.
+    char oslo[] = "Oslo";
+    PaletteValue caption(20045, 0, oslo);
+    EXPECT_TRUE(Call<uint8_t>(combo, "OnSetProperty", A(combo).Add(tk_pointer, &caption)));
+    EXPECT_STREQ(Get<const char *>(combo, "Text"), "Oslo");
+    PaletteValue style(20046);
+    Call<uint8_t>(combo, "OnGetProperty", A(combo).Add(tk_pointer, &style));
+    EXPECT_EQ(style.value, 2);
+
+    SOMObject *s = Stream();
+    ASSERT_EQ(Call(combo, "Save", A(combo).Add(tk_objref, s->somHandle()).Add(tk_boolean, uint8_t{1})), 1);
+    const std::vector<uint8_t> bytes = Bytes(s);
+    SOMObject *again = New("ZorvaComboBox");
+    EXPECT_EQ(Call(again, "Load", A(again).Add(tk_objref, StreamOf(bytes)->somHandle())), 1);
+    EXPECT_EQ(Get<int32_t>(again, "Style"), 2);
+    EXPECT_TRUE(Get<uint8_t>(again, "Sorted"));
+    EXPECT_FALSE(Get<uint8_t>(again, "IntegralHeight"));
+    EXPECT_EQ(Texts(again), (std::vector<std::string>{"Bonn", "Paris", "Rome"}));
+    // Cut anywhere: a clean short read.
+    for (size_t cut = 0; cut < bytes.size(); cut += 7) {
+        SOMObject *part = New("ZorvaComboBox");
+        const std::vector<uint8_t> head(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut));
+        EXPECT_NE(Call(part, "Load", A(part).Add(tk_objref, StreamOf(head)->somHandle())), 1) << cut;
+    }
 }
 
 } // namespace

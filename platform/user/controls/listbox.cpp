@@ -586,7 +586,9 @@ bool KeyDown(HWND h, ListBox &l, WPARAM vk) {
     default:
         return false;
     }
-    if (from < 0)
+    // Without a current item a moving key starts at the first; End and
+    // Home still go where they say.
+    if (from < 0 && vk != VK_END && vk != VK_HOME)
         to = 0;
     to = std::clamp(to, 0, n - 1);
     if (Style(h) & LBS_MULTIPLESEL) {
@@ -685,14 +687,17 @@ LRESULT ListBoxMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool in_combo) {
         }
         if (!l.combo && GetFocus() != h)
             SetFocus(h);
+        // The capture is taken before the owner hears of the selection: an
+        // owner that runs a modal loop meanwhile (a message box) takes it
+        // away, and the list never holds it after the button went up there.
+        if (!l.combo) {
+            SetCapture(h);
+            l.tracking = true;
+        }
         if (i >= 0 && !outside) {
             UserSelect(h, l, i, (wp & MK_SHIFT) != 0, (wp & MK_CONTROL) != 0, true);
             if (msg == WM_LBUTTONDBLCLK)
                 NotifyLb(h, l, LBN_DBLCLK);
-        }
-        if (!l.combo) {
-            SetCapture(h);
-            l.tracking = true;
         }
         return 0;
     }

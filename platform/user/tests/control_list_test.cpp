@@ -380,6 +380,36 @@ TEST(ListBoxControl, ControlDestroyedByItsOwnNotification) {
     DestroyWindow(host);
 }
 
+// A parent that runs a modal loop when told of the selection, the way a
+// message box does: its window is disabled meanwhile and the button goes up
+// inside the loop.
+LRESULT CALLBACK ModalHost(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_COMMAND && HIWORD(w) == LBN_SELCHANGE) {
+        EnableWindow(h, FALSE);
+        testkit::MouseUp(0, 0);
+        testkit::PumpUntilIdle();
+        EnableWindow(h, TRUE);
+    }
+    return CallWindowProcA(g_host_proc, h, m, w, l);
+}
+
+TEST(ListBoxControl, ANotificationsModalLoopLeavesTheListWithoutTheCapture) {
+    HWND host = MakeHost();
+    HWND lb = MakeControl(host, "ListBox", "", LBS_NOTIFY, 37, 10, 10, 120, 100);
+    SendMessageA(lb, LB_ADDSTRING, 0, S("one"));
+    SendMessageA(lb, LB_ADDSTRING, 0, S("two"));
+    g_host_proc =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrA(host, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&ModalHost)));
+    POINT p{5, 5};
+    ClientToScreen(lb, &p);
+    testkit::MouseDown(p.x, p.y);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(SendMessageA(lb, LB_GETCURSEL, 0, 0), 0);
+    EXPECT_FALSE(GetCapture()); // the list would keep every later press
+    SetWindowLongPtrA(host, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(g_host_proc));
+    DestroyWindow(host);
+}
+
 } // namespace
 
 namespace {

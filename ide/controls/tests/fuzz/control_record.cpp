@@ -1,6 +1,7 @@
 // Fuzz target: a control's record (fixed, version, extent, stock-property
 // with the font record, component blocks) read from arbitrary bytes, and
-// the whole records of a label and a list box (with its item list).
+// the whole records of a label, a list box and a combo box (with their item
+// lists).
 #include <cstddef>
 #include <cstdint>
 
@@ -27,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (block(c, s, ev) != ZORVA_STREAM_OK)
             break;
     somFree(o);
-    for (SOMClass *cls : {label, ZorvaListBoxNewClass(0, 8)}) {
+    for (SOMClass *cls : {label, ZorvaListBoxNewClass(0, 8), ZorvaComboBoxNewClass(0, 8)}) {
         SOMObject *kind = somNewObject(cls);
         zorva::StreamSeek(s, ev, 0, ZORVA_SEEK_SET, nullptr);
         SomArgWriter w;
