@@ -145,6 +145,8 @@
 #include "kestrane/objects/hooks.h"
 #include "kestrane/ole/chart/object/chart_object.h"
 #include "kestrane/ole/ole_document.h"
+#include "kestrane/ole/ole_item.h"
+#include "kestrane/ole/ole_object_kind.h"
 #include "kestrane/scriptobj/document_classes.h"
 #include "kestrane/scriptobj/document_scripts.h"
 #include "kestrane/scriptobj/event_queue.h"
@@ -1427,6 +1429,16 @@ void InstallProgramHooks() {
     // Charts on forms and reports: kind 12 drawn by the chart engine over
     // the found set; its messages and texts from the language module.
     InstallChartObjects();
+    // OLE objects on forms: kinds 101 and 110 hold container items, drawn
+    // and activated in the document's view window; the sample server is
+    // registered when the class registry lacks it.
+    InstallOleObjectKinds();
+    OleItemHosts().viewWindow = [](DocumentData *doc) {
+        HWND view = doc ? GetViewHostWindow(doc->window) : HWND();
+        return view ? view : (doc ? doc->window : HWND());
+    };
+    OleItemHosts().mainFrame = [] { return AppState().mainFrame; };
+    RegisterSampleOleServer();
     GetChartHostHooks().showMessage = [](int, uint32_t id, const char *argument) {
         if (argument)
             ShowMessageById(int32_t(id), MB_ICONEXCLAMATION | MB_SYSTEMMODAL, argument);
