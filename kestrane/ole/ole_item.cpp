@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kestrane/dbcore/docfile/docstream.h"
+#include "kestrane/formview/objtable.h"
 #include "kestrane/objects/memstream.h"
 #include "kestrane/objects/object.h"
 #include "kestrane/ole/ole_class_ids.h"
@@ -506,6 +507,13 @@ DesignObject *OleItemDesignObject(AOleItem *item) {
     DocumentData *doc = Doc();
     if (!doc || doc->currentView != item->viewData)
         return nullptr;
+    // The table moves as it grows: the entry is looked up afresh by index.
+    // An object found in no table (a template being made) is never
+    // reached through the pointer kept from then.
+    ObjectTableDescriptor *table = CurrentObjectTable();
+    if (!item->designObjectIndex || !table || item->designObjectIndex >= table->records.size())
+        return nullptr;
+    item->designObject = &table->records[item->designObjectIndex];
     return item->designObject->proc ? item->designObject : nullptr;
 }
 
@@ -514,6 +522,14 @@ void OleItemAttachToObject(AOleItem *item, DesignObject *object) {
         return;
     item->designObject = object;
     item->designObjectIndex = 0;
+    ObjectTableDescriptor *table = object ? CurrentObjectTable() : nullptr;
+    if (!table)
+        return;
+    for (uint16_t i = table->firstObject; i && i < table->records.size(); i = table->records[i].nextObject)
+        if (&table->records[i] == object) {
+            item->designObjectIndex = i;
+            return;
+        }
 }
 
 HWND OleItemDocumentWindow(AOleItem *item) {
