@@ -2,7 +2,9 @@
 // queries.
 #include "kestrane/ole/ole_item.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 #include <string>
 
 #include "kestrane/dbcore/docfile/docstream.h"
@@ -30,6 +32,12 @@ constexpr int kContainerNameMax = 150;
 constexpr int kObjectNameMax = 260;
 
 int g_suspended = 0;
+
+// Every item that exists, in the order they were made.
+std::vector<AOleItem *> &AllItems() {
+    static std::vector<AOleItem *> items;
+    return items;
+}
 
 std::u16string Wide(const char *text) {
     std::u16string out;
@@ -116,9 +124,11 @@ AOleItem::AOleItem(DesignObject *object) {
     inPlaceSite.owner = this;
     RecordCurrentView(this);
     OleItemAttachToObject(this, object);
+    AllItems().push_back(this);
 }
 
 AOleItem::~AOleItem() {
+    AllItems().erase(std::remove(AllItems().begin(), AllItems().end(), this), AllItems().end());
     OleItemUnload(this);
     if (storage)
         storage->Release();
@@ -170,6 +180,25 @@ intptr_t SuspendOleItemUpdates(intptr_t value, int suspend) {
 }
 
 bool OleItemUpdatesSuspended() { return g_suspended != 0; }
+
+void ForEachOleItem(DocumentData *document, OleItemCallback callback, intptr_t a, intptr_t b) {
+    // A copy: a callback may make or destroy items.
+    const std::vector<AOleItem *> items = AllItems();
+    for (AOleItem *item : items) {
+        if (std::find(AllItems().begin(), AllItems().end(), item) == AllItems().end())
+            continue;
+        if (item->document == document && !callback(item, document, a, b))
+            return;
+    }
+}
+
+void RetargetOleItems(DocumentData *from, DocumentData *to) {
+    if (OleItemUpdatesSuspended())
+        return;
+    for (AOleItem *item : AllItems())
+        if (item->document == from)
+            item->document = to;
+}
 
 // ---- Construction and storage ------------------------------------------------------
 

@@ -136,6 +136,18 @@ class AOleItem final : public IUnknown {
 intptr_t SuspendOleItemUpdates(intptr_t value, int suspend);
 bool OleItemUpdatesSuspended();
 
+// ---- The items of a document ---------------------------------------------------
+
+// Calls callback(item, document, a, b) for the document's items in the
+// order they were made, until it answers 0.
+typedef int (*OleItemCallback)(AOleItem *item, DocumentData *document, intptr_t a, intptr_t b);
+void ForEachOleItem(DocumentData *document, OleItemCallback callback, intptr_t a, intptr_t b);
+// Document-wide operations: nothing while updates are suspended.
+void RedrawDocumentOleObjects(DocumentData *document);
+void DeactivateOleItemsInView(DocumentData *document);
+void RepositionOleItemsInView(DocumentData *document);
+void RetargetOleItems(DocumentData *from, DocumentData *to);
+
 // ---- Construction and storage ------------------------------------------------
 
 // An item on the block (opened as a storage; kept as it came when it is no

@@ -212,3 +212,50 @@ int OleItemDraw(AOleItem *item, HDC dc, const RECT &rect) {
         return 0;
     return SUCCEEDED(OleDraw(item->object, OleItemAspect(item), dc, &rect)) ? 1 : 0;
 }
+
+void RedrawDocumentOleObjects(DocumentData *document) {
+    if (OleItemUpdatesSuspended())
+        return;
+    ForEachOleItem(
+        document,
+        [](AOleItem *item, DocumentData *, intptr_t, intptr_t) {
+            if (item->object)
+                OleItemInvalidate(item);
+            return 1;
+        },
+        0, 0);
+}
+
+void DeactivateOleItemsInView(DocumentData *document) {
+    if (OleItemUpdatesSuspended())
+        return;
+    ForEachOleItem(
+        document,
+        [](AOleItem *item, DocumentData *, intptr_t, intptr_t) {
+            if (!item->object || !item->inPlaceObject)
+                return 1;
+            if (item->inPlaceState == kOleItemUIActive)
+                item->inPlaceObject->UIDeactivate();
+            if (item->inPlaceObject && item->inPlaceState == kOleItemInPlace) {
+                if (item->inPlaceLocks)
+                    item->deactivationPending = 1;
+                else
+                    item->inPlaceObject->InPlaceDeactivate();
+            }
+            return 1;
+        },
+        0, 0);
+}
+
+void RepositionOleItemsInView(DocumentData *document) {
+    if (OleItemUpdatesSuspended())
+        return;
+    ForEachOleItem(
+        document,
+        [](AOleItem *item, DocumentData *, intptr_t, intptr_t) {
+            if (item->object)
+                OleItemUpdateRects(item);
+            return 1;
+        },
+        0, 0);
+}

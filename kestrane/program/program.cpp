@@ -145,6 +145,7 @@
 #include "kestrane/objects/hooks.h"
 #include "kestrane/ole/chart/object/chart_object.h"
 #include "kestrane/ole/ole_document.h"
+#include "kestrane/ole/ole_inplace_frame.h"
 #include "kestrane/ole/ole_item.h"
 #include "kestrane/ole/ole_object_kind.h"
 #include "kestrane/scriptobj/document_classes.h"
@@ -1439,6 +1440,11 @@ void InstallProgramHooks() {
     };
     OleItemHosts().mainFrame = [] { return AppState().mainFrame; };
     RegisterSampleOleServer();
+    // Keys go to an object active in place first; its frame holds the
+    // menus while it is active; the form dialog ends in-place editing.
+    IdleHooks().inPlaceKey = [](MSG *msg) { return TranslateInPlaceAccelerator(msg); };
+    ChromeHooksTable().inPlaceHoldsFrame = [] { return ActiveInPlaceObject() != nullptr; };
+    FormDialogServices().endInPlaceActivation = [](HWND) { DeactivateWindowInPlaceItem(AppState().mainFrame); };
     GetChartHostHooks().showMessage = [](int, uint32_t id, const char *argument) {
         if (argument)
             ShowMessageById(int32_t(id), MB_ICONEXCLAMATION | MB_SYSTEMMODAL, argument);

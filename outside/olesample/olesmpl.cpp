@@ -769,6 +769,7 @@ KST_API HRESULT DllRegisterServer() {
     std::string key = "CLSID\\" + id;
     bool ok = SetClassesValue(key, OLESMPL_USER_TYPE) &&
               SetClassesValue(key + "\\InprocServer32", OLESMPL_MODULE_NAME) &&
+              SetClassesValue(key + "\\InProcServer", OLESMPL_MODULE_NAME) &&
               SetClassesValue(key + "\\ProgID", OLESMPL_PROGID) && SetClassesValue(key + "\\Insertable", "") &&
               SetClassesValue(key + "\\MiscStatus", "0") && SetClassesValue(key + "\\Verb\\0", "&Edit,0,2") &&
               SetClassesValue(key + "\\Verb\\1", "&Open,0,2") && SetClassesValue(OLESMPL_PROGID, OLESMPL_USER_TYPE) &&

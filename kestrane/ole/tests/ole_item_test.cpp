@@ -310,6 +310,76 @@ TEST_F(OleItemTest, ClientSiteAnswers) {
     DestroyOleItem(item);
 }
 
+// An in-place object that counts what its container asks of it.
+class CountingInPlace final : public IOleInPlaceObject {
+  public:
+    HRESULT QueryInterface(REFIID, void **out) override {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+    HRESULT GetWindow(HWND *) override { return E_FAIL; }
+    HRESULT ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
+    HRESULT InPlaceDeactivate() override {
+        ++deactivations;
+        return S_OK;
+    }
+    HRESULT UIDeactivate() override {
+        ++uiDeactivations;
+        return S_OK;
+    }
+    HRESULT SetObjectRects(LPCRECT, LPCRECT) override {
+        ++rectangles;
+        return S_OK;
+    }
+    HRESULT ReactivateAndUndo() override { return E_NOTIMPL; }
+    int deactivations = 0, uiDeactivations = 0, rectangles = 0;
+};
+
+TEST_F(OleItemTest, SuspendedUpdatesLeaveDocumentWideOperationsIdleButSavesWork) {
+    OleItemHosts().mainFrame = [] { return HWND::FromValue(0x201); };
+    OleItemHosts().viewWindow = [](DocumentData *) { return HWND::FromValue(0x202); };
+    AOleItem *item = NewSampleItem();
+    CountingInPlace inPlace;
+    item->inPlaceObject = &inPlace;
+    item->inPlaceState = kOleItemUIActive;
+    DocumentData other{};
+
+    SuspendOleItemUpdates(0, 1);
+    SuspendOleItemUpdates(0, 1); // nests
+    SuspendOleItemUpdates(0, 0);
+    RepositionOleItemsInView(&doc_);
+    DeactivateOleItemsInView(&doc_);
+    RetargetOleItems(&doc_, &other);
+    RedrawDocumentOleObjects(&doc_);
+    EXPECT_EQ(inPlace.rectangles + inPlace.deactivations + inPlace.uiDeactivations, 0);
+    EXPECT_EQ(item->document, &doc_);
+    EXPECT_EQ(OleItemSave(item), S_OK);
+    EXPECT_TRUE(OleItemCommit(item));
+    SuspendOleItemUpdates(0, 0);
+
+    RepositionOleItemsInView(&doc_);
+    EXPECT_EQ(inPlace.rectangles, 1);
+    DeactivateOleItemsInView(&doc_);
+    EXPECT_EQ(inPlace.uiDeactivations, 1);
+    RetargetOleItems(&doc_, &other);
+    EXPECT_EQ(item->document, &other);
+    // An item of no design object in the current view has no place.
+    RECT r{1, 1, 1, 1};
+    OleItemPositionRect(item, &r);
+    EXPECT_EQ(r.left | r.top | r.right | r.bottom, 0);
+    item->inPlaceObject = nullptr;
+    item->inPlaceState = kOleItemInactive;
+    // Shown as icon: never in place.
+    item->siteFlags |= kSiteShownAsIcon;
+    EXPECT_EQ(OleItemCanInPlaceActivate(item), 0);
+    DestroyOleItem(item);
+    RemoveWindowInPlaceRecord(HWND::FromValue(0x201));
+    RemoveDocWindowInPlaceRecord(HWND::FromValue(0x202));
+    OleItemHosts() = OleItemHostHooks{};
+}
+
 // ---- In-place frame records -----------------------------------------------------------
 
 class CountingActive final : public IOleInPlaceActiveObject {
