@@ -162,6 +162,7 @@
 #include "kestrane/viewsvc/textbinding.h"
 #include "kestrane/viewsvc/childframe.h"
 #include "kestrane/viewsvc/current.h"
+#include "kestrane/viewsvc/ole_registry.h"
 #include "kestrane/viewsvc/docclose.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
@@ -1439,7 +1440,17 @@ void InstallProgramHooks() {
         return view ? view : (doc ? doc->window : HWND());
     };
     OleItemHosts().mainFrame = [] { return AppState().mainFrame; };
-    RegisterSampleOleServer();
+    // The class registry is open while the program runs; the sample
+    // server is registered then when the registry lacks it.
+    StartHooks().openClassesRoot = [] {
+        OpenClassesRoot();
+        RegisterSampleOleServer();
+    };
+    StartHooks().closeClassesRoot = CloseClassesRoot;
+    // Sound events: the program's application object keeps the old shell
+    // style, so their labels go to WIN.INI's [Sounds].
+    StartHooks().registerSoundEvents = [] { RegisterSoundEvents(false); };
+    StartHooks().playSoundEvent = [](int event) { PlaySoundEvent(event); };
     // Keys go to an object active in place first; its frame holds the
     // menus while it is active; the form dialog ends in-place editing.
     IdleHooks().inPlaceKey = [](MSG *msg) { return TranslateInPlaceAccelerator(msg); };

@@ -6,7 +6,7 @@
 // copied there as ole_form.ksr (the end-to-end test's fixture):
 //
 //     KST_OLE_WRITE_FIXTURE=$PWD/kestrane/ole/tests/data \
-//         build/ci/bin/kestrane_ole_tests --gtest_filter='*SampleObjectOnAFormIsSavedAndOpensAgain*'
+//         build/ci/tests/kestrane_ole_tests --gtest_filter='*SampleObjectOnAFormIsSavedAndOpensAgain*'
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,6 +18,7 @@
 #include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/macro/scripthost/tests/host_fixture.h"
+#include "kestrane/objects/geometry.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/ole/ole_class_ids.h"
@@ -25,6 +26,7 @@
 #include "kestrane/ole/ole_object_kind.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/zoom.h"
 #include "kestrane/winmgr/docopen.h"
 #include "kestrane/winmgr/frame.h"
 #include "platform/kernel/memory.h"
@@ -35,6 +37,10 @@ namespace scripthost_test {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Where the object stands in its area, in document units (23,040 an inch).
+constexpr LONG kObjectLeft = 4 * 23040;
+constexpr LONG kObjectTop = 23040 / 4;
 
 class OleFormTest : public ScriptHostTest {
   protected:
@@ -87,6 +93,11 @@ TEST_F(OleFormTest, SampleObjectOnAFormIsSavedAndOpensAgain) {
     ASSERT_TRUE(SetObjectKindProc(ObjOleObj, &templ));
     ASSERT_EQ(templ.proc, &OleObjectProc);
     ASSERT_EQ(SendObjectMessage(&templ, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(item)), 1);
+    // Right of the form's fields, where the end-to-end test finds it.
+    const RECT made = GetObjectRect(&templ);
+    const POINT *origin = GetAreaOrigin();
+    const LONG left = origin->x + kObjectLeft, top = origin->y + kObjectTop;
+    SetObjectRect(&templ, RECT{left, top, left + made.right - made.left, top + made.bottom - made.top});
     templ.area = body;
     const uint16_t index = AddDesignObject(templ, kAddPaint, body);
     ASSERT_NE(index, 0);
