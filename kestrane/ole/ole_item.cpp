@@ -202,11 +202,15 @@ void RetargetOleItems(DocumentData *from, DocumentData *to) {
 
 // ---- Construction and storage ------------------------------------------------------
 
-AOleItem *NewOleItemOnMemory(DocumentData *document, DesignObject *object, HGLOBAL hGlobal) {
-    if (!document)
-        return nullptr;
+namespace {
+
+// An item on the block; the reading path makes it without a document when
+// pages are read before their document is current.
+AOleItem *MakeItemOnMemory(DocumentData *document, DesignObject *object, HGLOBAL hGlobal) {
     auto *item = new AOleItem(object);
     item->document = document;
+    if (!document)
+        item->viewData = HGLOBAL{};
     if (hGlobal && !IsObjectStorageBlock(hGlobal)) {
         // Not a storage this program reads: kept as it came.
         item->keptBlock = hGlobal;
@@ -218,6 +222,17 @@ AOleItem *NewOleItemOnMemory(DocumentData *document, DesignObject *object, HGLOB
         return nullptr;
     }
     return item;
+}
+
+} // namespace
+
+AOleItem *NewOleItemOnMemory(DocumentData *document, DesignObject *object, HGLOBAL hGlobal) {
+    return document ? MakeItemOnMemory(document, object, hGlobal) : nullptr;
+}
+
+void OleItemAdoptCurrentDocument(AOleItem *item) {
+    if (item && !item->document && Doc())
+        RecordCurrentView(item);
 }
 
 AOleItem *NewOleItemOnStorageRecord(ObjectStorageRecord *record, int flag, DesignObject *object) {
@@ -242,7 +257,9 @@ int32_t ReadOleItemFromDocument(DocStream *stream, DesignObject *object, AOleIte
         return rc;
     if (!block)
         return kDocOk;
-    AOleItem *made = NewOleItemOnMemory(Doc(), object, block);
+    // Pages are read before their document is current: the item takes its
+    // document when it is first shown.
+    AOleItem *made = MakeItemOnMemory(nullptr, object, block);
     if (!made) {
         // Neither storage nor kept block: the bytes are lost to this
         // object, so the page refuses it rather than drop them silently.
@@ -263,9 +280,8 @@ AOleItem *ReadOleItemFromStream(MemStream *stream, DesignObject *object) {
     HGLOBAL block = MemStreamReadBlock(stream, kMemBlockGlobal);
     if (!block)
         return nullptr;
-    AOleItem *item = NewOleItemOnMemory(Doc(), object, block);
+    AOleItem *item = MakeItemOnMemory(nullptr, object, block);
     if (!item) {
-        GlobalFree(block);
         return nullptr;
     }
     if (!item->keptBlock && !OleItemLoad(item, 1)) {

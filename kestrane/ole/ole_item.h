@@ -157,6 +157,8 @@ AOleItem *NewOleItemOnMemory(DocumentData *document, DesignObject *object, HGLOB
 // An item that takes over the storage record's object storage.
 AOleItem *NewOleItemOnStorageRecord(ObjectStorageRecord *record, int flag, DesignObject *object);
 void DestroyOleItem(AOleItem *item);
+// An item read before its document was current takes the current one.
+void OleItemAdoptCurrentDocument(AOleItem *item);
 
 // The item stored in a document stream (a 32-bit length, then the block;
 // length 0: no item, *item null), loaded when its class is at hand. A

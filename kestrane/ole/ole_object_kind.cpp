@@ -36,6 +36,16 @@ void DropItem(DesignObject *o) {
     o->kindData = 0;
 }
 
+// The item shows in the current document through o: an item read with a
+// page takes its document and finds its table entry here.
+void ShowItemIn(AOleItem *item, DesignObject *o) {
+    if (!item)
+        return;
+    OleItemAdoptCurrentDocument(item);
+    if (!OleItemDesignObject(item))
+        OleItemAttachToObject(item, o);
+}
+
 void InvalidateObjectAndView(DesignObject *o) {
     SendObjectMessage(o, ObjMsgInvalidate, 0, 0);
     if (Doc() && Doc()->window)
@@ -70,6 +80,7 @@ ObjectResult PaintOleObject(DesignObject *o) {
     AOleItem *item = ItemOf(o);
     if (!dc || !item)
         return 0;
+    ShowItemIn(item, o);
     const bool browse = Doc() && !(Doc()->modeWord & kModeDesign);
     // While the object is edited in place its own window shows it.
     if (!browse && item->inPlaceState >= kOleItemInPlace)
@@ -80,9 +91,7 @@ ObjectResult PaintOleObject(DesignObject *o) {
     if (!OleItemDraw(item, dc, r)) {
         // An object that cannot draw (not loaded, or kept as stored) shows
         // as an empty frame.
-        HGDIOBJ brush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-        Rectangle(dc, r.left, r.top, r.right, r.bottom);
-        SelectObject(dc, brush);
+        FrameRect(dc, &r, HBRUSH(GetStockObject(BLACK_BRUSH)));
     }
     return 0;
 }
@@ -190,6 +199,7 @@ ObjectResult OleObjectProc(DesignObject *o, uint16_t message, uint32_t flags, ui
         return result;
     }
     case ObjMsgActivate:
+        ShowItemIn(ItemOf(o), o);
         if (Doc() && ItemOf(o))
             OleItemDoVerb(ItemOf(o), OLEIVERB_PRIMARY);
         return 0;

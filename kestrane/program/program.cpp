@@ -1172,8 +1172,10 @@ void InstallProgramHooks() {
     StartHooks().startScriptHost = StartScriptHostAsAsked;
     FrameHooks().frameDestroyed = [] {
         ShutdownScriptHost();
-        // The chart engine's session ends with the frame.
+        // The chart engine's session ends with the frame, and so does the
+        // frame's in-place record.
         ShutDownChartObjects();
+        RemoveWindowInPlaceRecord(AppState().mainFrame);
         // The text controls' library goes with the frame its shared
         // control belongs to.
         UnbindTextControlLibrary();

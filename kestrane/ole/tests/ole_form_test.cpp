@@ -1,12 +1,7 @@
 // A sample object on a form in the running program (headless): placed on
 // the form of a document, saved through the program's own save, opened
-// again; the object comes back loaded with its caption and draws.
-//
-// With KST_OLE_WRITE_FIXTURE set to a folder, the saved document is also
-// copied there as ole_form.ksr (the end-to-end test's fixture):
-//
-//     KST_OLE_WRITE_FIXTURE=$PWD/kestrane/ole/tests/data \
-//         build/ci/tests/kestrane_ole_tests --gtest_filter='*SampleObjectOnAFormIsSavedAndOpensAgain*'
+// again; the object comes back loaded with its caption, and a double click
+// on it in browse edits it in place.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -22,6 +17,7 @@
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/ole/ole_class_ids.h"
+#include "kestrane/ole/ole_inplace_frame.h"
 #include "kestrane/ole/ole_item.h"
 #include "kestrane/ole/ole_object_kind.h"
 #include "kestrane/shell/appstate.h"
@@ -32,6 +28,7 @@
 #include "platform/kernel/memory.h"
 #include "platform/ole/ole_api.h"
 #include "platform/testkit/user_kit.h"
+#include "platform/user/input.h"
 
 namespace scripthost_test {
 namespace {
@@ -71,7 +68,7 @@ class OleFormTest : public ScriptHostTest {
     }
 };
 
-TEST_F(OleFormTest, SampleObjectOnAFormIsSavedAndOpensAgain) {
+TEST_F(OleFormTest, SampleObjectOnAFormIsSavedOpensAgainAndIsEditedInPlace) {
     const std::string dir = testkit::TempDir() + "/form";
     fs::create_directories(dir);
     for (const char *f : {"Customers.dbf", "Orders.dbf"})
@@ -93,7 +90,7 @@ TEST_F(OleFormTest, SampleObjectOnAFormIsSavedAndOpensAgain) {
     ASSERT_TRUE(SetObjectKindProc(ObjOleObj, &templ));
     ASSERT_EQ(templ.proc, &OleObjectProc);
     ASSERT_EQ(SendObjectMessage(&templ, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(item)), 1);
-    // Right of the form's fields, where the end-to-end test finds it.
+    // Right of the form's fields.
     const RECT made = GetObjectRect(&templ);
     const POINT *origin = GetAreaOrigin();
     const LONG left = origin->x + kObjectLeft, top = origin->y + kObjectTop;
@@ -107,8 +104,6 @@ TEST_F(OleFormTest, SampleObjectOnAFormIsSavedAndOpensAgain) {
     ASSERT_NE(doc, nullptr);
     const std::string saved = dir + "/ole_form.ksr";
     ASSERT_EQ(SaveDocumentFile(doc, saved.c_str()), 0);
-    if (const char *fixture = std::getenv("KST_OLE_WRITE_FIXTURE"))
-        fs::copy_file(saved, fs::path(fixture) / "ole_form.ksr", fs::copy_options::overwrite_existing);
 
     // Opened again (a second window on the saved file): the object is
     // there, loaded, with its caption.
@@ -129,7 +124,34 @@ TEST_F(OleFormTest, SampleObjectOnAFormIsSavedAndOpensAgain) {
     EXPECT_STREQ(static_cast<const char *>(GlobalLock(medium.hGlobal)), "Before");
     GlobalUnlock(medium.hGlobal);
     ReleaseStgMedium(&medium);
+
+    // A double click on it in browse opens its edit control in place;
+    // "After" and Return change the caption and leave the in-place state.
+    HWND view = OleItemDocumentWindow(back);
+    ASSERT_TRUE(view);
+    RECT at{};
+    OleItemPositionRect(back, &at);
+    ASSERT_LT(at.left, at.right);
+    testkit::DoubleClick(view, (at.left + at.right) / 2, (at.top + at.bottom) / 2);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(back->inPlaceState, kOleItemUIActive);
+    HWND edit = OleItemInPlaceWindow(back);
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(GetFocus(), edit);
+    testkit::TypeText("After");
+    testkit::KeyPress(VK_RETURN);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(back->inPlaceState, kOleItemInactive);
+    EXPECT_FALSE(IsWindow(edit));
+    medium = STGMEDIUM{};
+    ASSERT_EQ(data->GetData(&format, &medium), S_OK);
+    EXPECT_STREQ(static_cast<const char *>(GlobalLock(medium.hGlobal)), "After");
+    GlobalUnlock(medium.hGlobal);
+    ReleaseStgMedium(&medium);
     data->Release();
+    // The frame's in-place record goes with the frame; here at once.
+    RemoveWindowInPlaceRecord(AppState().mainFrame);
+    RemoveDocWindowInPlaceRecord(view);
 }
 
 } // namespace
