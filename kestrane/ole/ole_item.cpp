@@ -257,16 +257,32 @@ int32_t ReadOleItemFromDocument(DocStream *stream, DesignObject *object, AOleIte
         return rc;
     if (!block)
         return kDocOk;
+    // A copy of the stored bytes, kept when the object does not load (its
+    // class is unknown here), so that the next save writes them unchanged.
+    HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, length);
+    if (copy) {
+        std::memcpy(GlobalLock(copy), GlobalLock(block), length);
+        GlobalUnlock(copy);
+        GlobalUnlock(block);
+    }
     // Pages are read before their document is current: the item takes its
     // document when it is first shown.
     AOleItem *made = MakeItemOnMemory(nullptr, object, block);
-    if (!made) {
-        // Neither storage nor kept block: the bytes are lost to this
-        // object, so the page refuses it rather than drop them silently.
-        return kDocNoMemory;
+    if (!made || (!made->keptBlock && !OleItemLoad(made, 1))) {
+        delete made;
+        made = copy ? MakeItemOnMemory(nullptr, object, HGLOBAL{}) : nullptr;
+        if (!made) {
+            // The bytes would be lost to this object: the page refuses it
+            // rather than drop them silently.
+            if (copy)
+                GlobalFree(copy);
+            return kDocNoMemory;
+        }
+        made->keptBlock = copy;
+        copy = HGLOBAL{};
     }
-    if (!made->keptBlock)
-        OleItemLoad(made, 1);
+    if (copy)
+        GlobalFree(copy);
     *item = made;
     return kDocOk;
 }

@@ -238,6 +238,44 @@ TEST_F(OleItemTest, ABlockOfAnotherKindIsKeptAndWrittenBackUnchanged) {
     DestroyOleItem(item);
 }
 
+TEST_F(OleItemTest, AStorageOfAnUnknownClassIsWrittenBackByteForByte) {
+    // A compound file whose class nothing here serves.
+    AOleItem *made = NewOleItemOnMemory(&doc_, nullptr, HGLOBAL{});
+    const CLSID unknown = {0x4B5352F0, 0x0003, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 0x01}};
+    ASSERT_EQ(WriteClassStg(made->storage, unknown), S_OK);
+    IStream *stream = nullptr;
+    ASSERT_EQ(made->storage->CreateStream(OLESTR("Contents"), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0,
+                                          &stream),
+              S_OK);
+    ULONG put = 0;
+    stream->Write("payload", 7, &put);
+    stream->Release();
+    const std::vector<uint8_t> stored = BytesOf(OleItemCommit(made));
+    DestroyOleItem(made);
+
+    DocStream *writer = DocStreamCreateWriter();
+    ASSERT_EQ(StreamBeginRecord(writer, static_cast<uint32_t>(stored.size() + 4), 1), kDocOk);
+    const uint8_t length[4] = {static_cast<uint8_t>(stored.size()), static_cast<uint8_t>(stored.size() >> 8),
+                               static_cast<uint8_t>(stored.size() >> 16), 0};
+    StreamWriteBytes(writer, length, 4);
+    StreamWriteBytes(writer, stored.data(), static_cast<uint32_t>(stored.size()));
+    size_t size = 0;
+    const uint8_t *data = DocStreamData(writer, &size);
+    std::vector<uint8_t> image(data, data + size);
+    DocStreamFree(writer);
+    DocStream *reader = DocStreamOpenMemory(image.data(), image.size());
+    uint32_t body = 0;
+    uint16_t tag = 0;
+    ASSERT_EQ(StreamReadRecordHeader(reader, &body, &tag), kDocOk);
+    AOleItem *item = nullptr;
+    ASSERT_EQ(ReadOleItemFromDocument(reader, nullptr, &item), kDocOk);
+    DocStreamFree(reader);
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(OleItemIsLoaded(item));
+    EXPECT_EQ(BytesOf(OleItemCommit(item)), stored);
+    DestroyOleItem(item);
+}
+
 TEST_F(OleItemTest, LastReleaseLeavesTheItemDyingAndAlive) {
     AOleItem *item = NewSampleItem();
     item->refs = 0;
