@@ -410,8 +410,32 @@ void ViewButtonUp(HWND window, int32_t x, int32_t y, WPARAM keys) {
     s.pressedInside = false;
 }
 
+namespace {
+
+// The front-most OLE object (kinds 101 and 110) under the point; 0 when
+// none. OLE objects take no focus by a click: a double click opens them.
+uint16_t OleObjectAt(const POINT &at) {
+    ObjectTableDescriptor *table = CurrentObjectTable();
+    for (uint16_t i = table ? table->lastObject : 0; i; i = ObjectAt(i) ? ObjectAt(i)->prevObject : 0) {
+        DesignObject *o = ObjectAt(i);
+        if (!o || !o->proc)
+            continue;
+        const ObjectResult kind = SendObjectMessage(o, ObjMsgGetKind, 0, 0);
+        if (kind != ObjOleObj && kind != ObjOleCtl)
+            continue;
+        SetAreaOriginFromRef(o->area);
+        if (SendObjectMessage(o, ObjMsgHitTest, 0, PackHitPoint(at.x, at.y)))
+            return i;
+    }
+    return 0;
+}
+
+} // namespace
+
 void DoubleClickEvent(HWND, int32_t x, int32_t y, WPARAM keys) {
-    const uint16_t clicked = State().clicked;
+    uint16_t clicked = State().clicked;
+    if (!clicked)
+        clicked = OleObjectAt(ViewPoint(x, y));
     if (DesignObject *o = clicked ? ObjectAt(clicked) : nullptr) {
         SendObjectMessage(o, ObjMsgActivate, kActivateFlags, reinterpret_cast<uintptr_t>(CurrentRecord()));
         RaiseObjectEvent(clicked, kObjectEventDoubleClick, ViewPoint(x, y), keys);

@@ -147,6 +147,9 @@
 #include "kestrane/objects/hooks.h"
 #include "kestrane/ole/chart/object/chart_object.h"
 #include "kestrane/ole/ole_document.h"
+#include "kestrane/ole/ole_inplace_frame.h"
+#include "kestrane/ole/ole_item.h"
+#include "kestrane/ole/ole_object_kind.h"
 #include "kestrane/scriptobj/document_classes.h"
 #include "kestrane/scriptobj/document_scripts.h"
 #include "kestrane/scriptobj/event_queue.h"
@@ -161,6 +164,7 @@
 #include "kestrane/viewsvc/textbinding.h"
 #include "kestrane/viewsvc/childframe.h"
 #include "kestrane/viewsvc/current.h"
+#include "kestrane/viewsvc/ole_registry.h"
 #include "kestrane/viewsvc/docclose.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
@@ -1173,8 +1177,10 @@ void InstallProgramHooks() {
     StartHooks().startScriptHost = StartScriptHostAsAsked;
     FrameHooks().frameDestroyed = [] {
         ShutdownScriptHost();
-        // The chart engine's session ends with the frame.
+        // The chart engine's session ends with the frame, and so does the
+        // frame's in-place record.
         ShutDownChartObjects();
+        RemoveWindowInPlaceRecord(AppState().mainFrame);
         // The text controls' library goes with the frame its shared
         // control belongs to.
         UnbindTextControlLibrary();
@@ -1432,6 +1438,31 @@ void InstallProgramHooks() {
     // Charts on forms and reports: kind 12 drawn by the chart engine over
     // the found set; its messages and texts from the language module.
     InstallChartObjects();
+    // OLE objects on forms: kinds 101 and 110 hold container items, drawn
+    // and activated in the document's view window; the sample server is
+    // registered when the class registry lacks it.
+    InstallOleObjectKinds();
+    OleItemHosts().viewWindow = [](DocumentData *doc) {
+        HWND view = doc ? GetViewHostWindow(doc->window) : HWND();
+        return view ? view : (doc ? doc->window : HWND());
+    };
+    OleItemHosts().mainFrame = [] { return AppState().mainFrame; };
+    // The class registry is open while the program runs; the sample
+    // server is registered then when the registry lacks it.
+    StartHooks().openClassesRoot = [] {
+        OpenClassesRoot();
+        RegisterSampleOleServer();
+    };
+    StartHooks().closeClassesRoot = CloseClassesRoot;
+    // Sound events: the program's application object keeps the old shell
+    // style, so their labels go to WIN.INI's [Sounds].
+    StartHooks().registerSoundEvents = [] { RegisterSoundEvents(false); };
+    StartHooks().playSoundEvent = [](int event) { PlaySoundEvent(event); };
+    // Keys go to an object active in place first; its frame holds the
+    // menus while it is active; the form dialog ends in-place editing.
+    IdleHooks().inPlaceKey = [](MSG *msg) { return TranslateInPlaceAccelerator(msg); };
+    ChromeHooksTable().inPlaceHoldsFrame = [] { return ActiveInPlaceObject() != nullptr; };
+    FormDialogServices().endInPlaceActivation = [](HWND) { DeactivateWindowInPlaceItem(AppState().mainFrame); };
     GetChartHostHooks().showMessage = [](int, uint32_t id, const char *argument) {
         if (argument)
             ShowMessageById(int32_t(id), MB_ICONEXCLAMATION | MB_SYSTEMMODAL, argument);

@@ -22,6 +22,7 @@
 #include "kestrane/viewsvc/waitcursor.h"
 #include "platform/kernel/locked_block.h"
 #include "platform/kernel/memory.h"
+#include "platform/user/dialog.h"
 #include "platform/user/user.h"
 
 namespace {

@@ -27,18 +27,18 @@ struct StartupHooks {
     void (*record)(const char *step); // filled by nobody yet
     // Later subsystems' parts of the start and end (each may be null; the
     // script host then answers "running, no engine").
-    void (*openClassesRoot)();                 // filled by nobody yet
+    void (*openClassesRoot)();                 // filled in program/program.cpp
     void (*loadBuiltinFormulas)();             // filled by nobody yet
     void (*initMenuSystem)();                  // filled in program/program.cpp
     void (*bindPaletteModule)();               // filled in program/program.cpp
     bool (*startScriptHost)(bool inlineStart); // filled in program/program.cpp
-    void (*registerSoundEvents)();             // filled by nobody yet
-    void (*playSoundEvent)(int event);         // filled by nobody yet
+    void (*registerSoundEvents)();             // filled in program/program.cpp
+    void (*playSoundEvent)(int event);         // filled in program/program.cpp
     void (*stopDesktopWorker)();               // filled by nobody yet
     void (*exitMenuSystem)();                  // filled in program/program.cpp
     void (*releasePaletteModule)();            // filled in program/program.cpp
     void (*freeTypefaceTable)();               // filled by nobody yet
-    void (*closeClassesRoot)();                // filled by nobody yet
+    void (*closeClassesRoot)();                // filled in program/program.cpp
     void (*freeBuiltinFormulas)();             // filled by nobody yet
     void (*unloadNetLibrary)();                // filled by nobody yet
     // The splash screen over the shown frame (unless /NOLOGO); true when it
