@@ -47,6 +47,9 @@ Edit > Insert > Current Date in a form's NAME (emptied) and SINCE: Enter
 writes the record, and the table holds today's date in both fields.
 
 File > Close of the only document: no status pane keeps a text of it.
+
+A worksheet's memo cell (NOTES) retyped and written with Return: Edit >
+Undo shows the old notes again, and Return writes them back (dbfread).
 """
 
 import datetime
@@ -462,6 +465,47 @@ def run_status_after_close_case(program, display, work, samples):
     exit_cleanly(p, display, window)
 
 
+def run_worksheet_undo_case(program, display, work, samples):
+    """A worksheet of NAME and NOTES (a memo): the first customer's NOTES
+    retyped and written with Return (python3-dbfread reads the new text);
+    Edit > Undo then shows the old notes in the cell again (its pixels are
+    those before the edit) and Return writes them back into the table."""
+    table = copy_samples(samples, work)
+    before = read_table(table)[0]["NOTES"]
+    p = Program(program, display, work, [table])
+    p.wait_idle()
+    window = frame_window(display)
+    # NAME, then (TOWN chosen next, the list given the focus again) three
+    # steps down to NOTES.
+    make_worksheet(p, display, window, work, "Undo", ("Down", "alt+a", "alt+f", "Down", "Down", "Down", "alt+a"))
+    sheet = Sheet(display, window, work)
+    if len(sheet.columns) != 2 or not sheet.rows:
+        fail(f"the worksheet shows columns {sheet.columns} and rows {sheet.rows[:3]}:\n{p.errors()}")
+    width = sheet.width
+    shown = cell_ink(sheet.pixels, width, sheet, 1, 0)
+    click(p, display, window, *map(int, sheet.middle(1, 0)))
+    seen = idle_count(p.idle_file)
+    xdotool(display, "type", "--window", window, "Retyped")
+    p.wait_idle(seen)
+    p.keys(display, window, "Return")
+    if not wait_for(lambda: read_table(table)[0]["NOTES"] == "Retyped"):
+        fail(f"Return did not write the retyped notes: {read_table(table)[0]['NOTES']!r}\n{p.errors()}")
+    p.keys(display, window, "alt+e", "u")
+
+    def undone(pixels):
+        return cell_ink(pixels, width, sheet, 1, 0) == shown
+
+    after = settled_shot(display, window, work, "undone", undone)
+    if not undone(after):
+        fail(f"after Edit > Undo the NOTES cell does not show the old notes (see {work}/undone.png, "
+             f"{work}/sheet.png):\n{p.errors()}")
+    p.keys(display, window, "Return")
+    if not wait_for(lambda: read_table(table)[0]["NOTES"] == before):
+        fail(f"after Edit > Undo and Return the first NOTES are {read_table(table)[0]['NOTES']!r}, "
+             f"not {before!r}:\n{p.errors()}")
+    exit_without_saving(p, display, window)
+
+
 def main():
     run_cases("e2e_first_hour_test.py", "kestrane-first-hour-", [
         ("settings", run_settings_case),
@@ -475,6 +519,7 @@ def main():
         ("dialog_centre", run_dialog_centre_case),
         ("insert_date", run_insert_date_case),
         ("status_after_close", run_status_after_close_case),
+        ("worksheet_undo", run_worksheet_undo_case),
     ])
 
 
