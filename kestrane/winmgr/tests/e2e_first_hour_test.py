@@ -39,7 +39,8 @@ document), closed and opened again, the rectangle is still red.
 
 A script whose Main divides by zero in its third line (KESTRANE_RUN_SCRIPT)
 shows the error: a box titled "Script error in line 3", which Return
-closes; the program then goes on and File > Exit ends it.
+closes; the program then goes on and File > Exit ends it. So does a
+script whose third line calls a procedure no module has.
 
 Records > Go to Record opens its dialog centred over the main window.
 
@@ -341,24 +342,27 @@ def run_palette_fill_case(program, display, work, samples):
 
 
 def run_script_error_case(program, display, work, samples):
-    """A script's error while it runs is shown with its line."""
-    os.makedirs(work)
-    script = os.path.join(work, "divide.zss")
-    with open(script, "w") as f:
-        f.write("Sub Main\nx = 1\nx = 1 / 0\nMsgBox \"never\"\nEnd Sub\n")
-    os.environ["KESTRANE_RUN_SCRIPT"] = script
-    try:
-        p = Program(program, display, work, [])
-    finally:
-        os.environ.pop("KESTRANE_RUN_SCRIPT", None)
-    box = wait_window(display, "^Script error in line 3$", "the script's error box")
-    time.sleep(0.5)
-    screenshot(display, box, os.path.join(work, "error.png"))
-    xdotool(display, "windowfocus", "--sync", box)
-    xdotool(display, "key", "Return")
-    wait_window_gone(display, box, "the script's error box")
-    p.wait_idle()
-    exit_cleanly(p, display, frame_window(display))
+    """A script's error while it runs is shown with its line: a division
+    by zero, and a call of a procedure that no module has."""
+    for name, line in (("divide", "x = 1 / 0"), ("unknown", "Frobnicate 2")):
+        folder = os.path.join(work, name)
+        os.makedirs(folder)
+        script = os.path.join(folder, name + ".zss")
+        with open(script, "w") as f:
+            f.write(f"Sub Main\nx = 1\n{line}\nMsgBox \"never\"\nEnd Sub\n")
+        os.environ["KESTRANE_RUN_SCRIPT"] = script
+        try:
+            p = Program(program, display, folder, [])
+        finally:
+            os.environ.pop("KESTRANE_RUN_SCRIPT", None)
+        box = wait_window(display, "^Script error in line 3$", f"the error box of the script's {line!r}")
+        time.sleep(0.5)
+        screenshot(display, box, os.path.join(folder, "error.png"))
+        xdotool(display, "windowfocus", "--sync", box)
+        xdotool(display, "key", "Return")
+        wait_window_gone(display, box, "the script's error box")
+        p.wait_idle()
+        exit_cleanly(p, display, frame_window(display))
 
 
 def window_box(display, window):
