@@ -1,17 +1,22 @@
 // Help through the help module.
 #include "kestrane/dialogs/help.h"
 
+#include <string>
+
 #include "kestrane/dialogs/dialog_procs.h"
 #include "kestrane/dialogs/modal_state.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/modules.h"
+#include "kestrane/shell/textutil.h"
+#include "platform/kernel/file.h"
 #include "kestrane/winmgr/commands.h"
 #include "platform/user/user.h"
 
 namespace {
 
 constexpr int kHelpModuleIndex = 19;
+constexpr size_t kMaxPathChars = 260;
 typedef int32_t (*WinHelpXFn)(uint32_t window, const char *helpFile, uint32_t command, uint32_t data);
 
 struct HelpBinding {
@@ -25,6 +30,15 @@ HelpBinding &Binding() {
 }
 
 } // namespace
+
+bool HelpFileInstalled() {
+    char folder[kMaxPathChars] = "";
+    GetProgramDirectory(folder, sizeof folder);
+    if (!folder[0])
+        return false;
+    const std::string path = std::string(folder) + kHelpFileName;
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 bool ShowHelpTopic(uint32_t command, uint32_t context) {
     HelpBinding &b = Binding();

@@ -15,6 +15,10 @@ constexpr const char *kHelpFileName = "KESTRANE.HLP";
 constexpr uint32_t kHelpContextCommand = 0x0001;
 constexpr uint32_t kHelpContentsCommand = 0x0003;
 
+// Whether the program's help file (kHelpFileName) is installed in the
+// program's folder: without it no topic can be shown, and the Help buttons
+// of the program's message boxes are grey.
+bool HelpFileInstalled();
 // Asks the help module for the command (the context is the command's
 // data); false when the help module is missing.
 bool ShowHelpTopic(uint32_t command, uint32_t context);

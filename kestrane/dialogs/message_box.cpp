@@ -225,6 +225,9 @@ void InitBox(HWND dialog, MessageBoxRecord *record) {
     SendDlgItemMessageA(dialog, IDC_BOX_ICON, STM_SETICON, WPARAM(icon.Value()), 0);
     if (LPCSTR key = AtomKey(kIconAtom))
         SetPropA(dialog, key, HANDLE::FromValue(icon.Value()));
+    // Without the help file a Help button would do nothing: it is grey.
+    if (HWND help = GetDlgItem(dialog, kHelpButtonId); help && !HelpFileInstalled())
+        EnableWindow(help, FALSE);
     SendMessageA(dialog, DM_SETDEFID, WPARAM(defaultId), 0);
     SetForegroundWindow(dialog);
     SetFocus(GetDlgItem(dialog, defaultId));

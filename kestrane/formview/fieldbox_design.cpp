@@ -32,13 +32,23 @@ constexpr uint32_t kRepeatingLayout = 0x00010000; // PanelContainer::layout
 constexpr uint32_t kListKindCombo = 0x0100, kListKindListBox = 0x0200, kListKindDropDownList = 0x0300;
 constexpr uint16_t kAlignCentreFlag = 0x0020, kAlignRightFlag = 0x0040; // FontSpec::fontFlags
 
+// The characters a new box of field shows: the field's display width (a
+// number, date or time needs more room than its stored bytes), at most
+// kMaxDragCharacters.
+uint32_t BoxCharacters(AJoin *join, FieldID field) {
+    JoinFieldDescription description{};
+    const int32_t width = JoinDescribeField(join, field, &description) ? description.displayWidth
+                                                                       : int32_t(JoinGetFieldLength(join, field));
+    return std::clamp<uint32_t>(uint32_t(std::max<int32_t>(width, 1)), 1, kMaxDragCharacters);
+}
+
 // The field being dropped from the field list, when the join has it.
 FieldID DroppedField(uint32_t *characters) {
     auto *join = static_cast<AJoin *>(AppState().currentJoin);
     const FieldID field = FieldID(DesignTracking().draggedField);
     if (!join || !field || JoinGetFieldType(join, field) == 0xFFFF)
         return kNoField;
-    *characters = std::clamp<uint32_t>(JoinGetFieldLength(join, field), 1, kMaxDragCharacters);
+    *characters = BoxCharacters(join, field);
     return field;
 }
 
@@ -51,8 +61,7 @@ FieldID FirstFieldOfViewTable(uint32_t *characters) {
     if (!join || JoinGetFieldCount(join, table) == 0)
         return kNoField;
     const FieldID field = MakeFieldID(table, 1);
-    const uint16_t length = JoinGetFieldLength(join, field);
-    *characters = std::clamp<uint32_t>(length, 1, kMaxDragCharacters);
+    *characters = BoxCharacters(join, field);
     return field;
 }
 

@@ -13,6 +13,7 @@
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/shell/intl.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/field_list.h"
@@ -55,6 +56,34 @@ ScrollBarSync &BarSync() {
 }
 
 uint32_t FieldOf(const DesignObject *o) { return FieldDataWord(o, kFbFieldId); }
+
+// List kinds of a field box (its list-kind word).
+constexpr uint32_t kListKindCombo = 0x0100, kListKindListBox = 0x0200, kListKindDropDownList = 0x0300;
+// Room of a date or time put into a field.
+constexpr size_t kInsertedTextRoom = 64;
+// Set on the field's editor while a whole value is put in.
+constexpr const char *kFormatOffProperty = "FormatOff";
+
+// Edit > Insert on the field being edited: by the field's type; a list
+// field only as a drop-down list in find mode (the others answer as the
+// bound-field procedure does).
+int32_t InsertCommandState(DesignObject *o, uint32_t command) {
+    const uint32_t kind = GetFieldObjectListKind(o);
+    if (kind && !(kind == kListKindDropDownList && FindMode()))
+        return -1;
+    AJoin *join = Doc() ? Doc()->join : nullptr;
+    switch (join ? JoinGetFieldType(join, FieldOf(o)) : 0xFFFF) {
+    case kFieldText:
+    case kFieldMemo:
+        return command != IDM_INSERT_VALUE ? 1 : 0;
+    case kFieldDate:
+        return command == IDM_INSERT_DATE ? 1 : 0;
+    case kFieldTime:
+        return command == IDM_INSERT_TIME ? 1 : 0;
+    default:
+        return 0;
+    }
+}
 
 // The message of a value the record layer would not take, by the field's type.
 int32_t RefusalMessage(const DesignObject *o, int32_t status) {
@@ -499,9 +528,46 @@ int32_t FieldEditCommandState(DesignObject *o, uint32_t command) {
         return 1;
     case IDM_APPLY_MACRO_FIRST:
         return 0;
+    case IDM_INSERT_DATE:
+    case IDM_INSERT_TIME:
+    case IDM_INSERT_VALUE:
+        return InsertCommandState(o, command);
     default:
         return -1;
     }
+}
+
+int32_t InsertDateTimeIntoField(DesignObject *o, uint32_t command) {
+    HWND control = FieldBoxEditWindow(o);
+    const uint32_t kind = GetFieldObjectListKind(o);
+    AJoin *join = Doc() ? Doc()->join : nullptr;
+    const uint16_t type = join ? JoinGetFieldType(join, FieldOf(o)) : 0xFFFF;
+    if (!control || (kind & kListKindListBox) || type == kFieldMemo2)
+        return 0;
+    char text[kInsertedTextRoom] = "";
+    bool replace = false;
+    if (command == IDM_INSERT_DATE && (type == kFieldDate || type == kFieldText || type == kFieldMemo)) {
+        FormatCurrentDate(text, sizeof text);
+        replace = type == kFieldDate;
+    } else if (command == IDM_INSERT_TIME && (type == kFieldTime || type == kFieldText || type == kFieldMemo)) {
+        FormatCurrentTime(text, sizeof text);
+        replace = type == kFieldTime;
+    } else {
+        return 0;
+    }
+    if (!replace)
+        return SendObjectMessage(o, ObjMsgInsertText, control.Value(), reinterpret_cast<uintptr_t>(text)) >= 0 ? 1 : 0;
+    // A value of the field's own type replaces the whole field, taken as it
+    // stands (the edit mask does not fill in its parts).
+    HWND edit = control;
+    if (kind & kListKindCombo)
+        if (HWND inner = FindWindowExA(control, HWND(), "COMBOEDIT", nullptr))
+            edit = inner;
+    SendMessageA(edit, EM_SETSEL, 0, -1);
+    SetPropA(edit, kFormatOffProperty, HANDLE::FromValue(1));
+    SendMessageA(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text));
+    RemovePropA(edit, kFormatOffProperty);
+    return 2;
 }
 
 void InsertTextAtSelection(DesignObject *o, const char *text) {

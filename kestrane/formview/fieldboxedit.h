@@ -105,6 +105,11 @@ void RepositionFieldControl(DesignObject *object, uint32_t flags);
 // The edit commands of the field box while its control exists; -1 when the
 // request is the bound-field procedure's.
 int32_t FieldEditCommandState(DesignObject *object, uint32_t command);
+// Edit > Insert > Current Date or Current Time on the field being edited:
+// a date or time field takes it whole (answer 2: the caller moves the focus
+// on), a text or memo field at the caret (answer 1); other fields, list
+// fields and fields without an open editor take nothing (answer 0).
+int32_t InsertDateTimeIntoField(DesignObject *object, uint32_t command);
 // Replaces the control's selection by text (EM_REPLACESEL).
 void InsertTextAtSelection(DesignObject *object, const char *text);
 // Notifications of the field box's controls (from the view window's

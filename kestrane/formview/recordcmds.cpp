@@ -4,6 +4,7 @@
 #include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/dbcore/records/record_read.h"
 #include "kestrane/formview/fieldboxedit.h"
+#include "kestrane/formview/focusfield.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/textscan.h"
 #include "kestrane/formview/pagemetrics.h"
@@ -12,6 +13,7 @@
 #include "kestrane/formview/fieldcodes.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/formview/report_scroll.h"
+#include "kestrane/formview/tabmove.h"
 #include "kestrane/formview/viewmouse.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/res/kestrane_ids.h"
@@ -206,6 +208,15 @@ int ViewCommand(HWND window, UINT id, HWND control, UINT code, LRESULT *result) 
             ViewServices().requestPaletteRefresh();
         return 1;
     }
+    if (id == IDM_INSERT_DATE || id == IDM_INSERT_TIME) {
+        DocumentData *d = Doc();
+        if (!d || (d->modeWord & kModeDesign))
+            return 0; // design puts markers into texts
+        DesignObject *o = d->focusObject ? FocusTarget(d->focusObject) : nullptr;
+        if (o && Available(id) && InsertDateTimeIntoField(o, id) == 2)
+            TabToNextField();
+        return 1;
+    }
     switch (id) {
     case IDM_ENTER_RECORD:
     case IDM_SHOW_ALL_RECORDS:
@@ -375,6 +386,14 @@ void ViewEnterKey(HWND window, LPARAM lParam) {
     }
     HWND child = GetDlgItem(window, int(IDM_ENTER_RECORD));
     SendMessageA(window, WM_COMMAND, IDM_ENTER_RECORD, LPARAM(child.Value()));
+}
+
+int FocusFieldCommandState(UINT id) {
+    DocumentData *d = Doc();
+    if (!d || !d->focusObject || (d->modeWord & kModeDesign))
+        return 0;
+    DesignObject *o = FocusTarget(d->focusObject);
+    return o && o->proc && SendObjectMessage(o, ObjMsgCommandState, id, 0) > 0 ? 1 : 0;
 }
 
 int RecordCommandEnabled(UINT id) {

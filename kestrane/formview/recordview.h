@@ -260,6 +260,9 @@ void RequestViewRefreshes();
 int ViewCommand(HWND window, UINT id, HWND control, UINT code, LRESULT *result);
 // Enter in a form view window: command 3403, or Tab when setting 817 asks.
 void ViewEnterKey(HWND window, LPARAM lParam);
+// Whether the field being edited in a form takes command id now (its
+// object's command state; 0 without a focus field or in design).
+int FocusFieldCommandState(UINT id);
 // Whether a record command can run now (the menus' command state): a form
 // view outside design mode, the moves only with a record on screen.
 int RecordCommandEnabled(UINT id);

@@ -623,11 +623,13 @@ void JoinActiveDocument(UINT, LPARAM) {
 // and the record only while no status bar shows them).
 constexpr int kRefreshedPanes[] = {1, 2, 3, 10, 11, 12, 18, 19, 20, 21};
 void RefreshActiveTitle() {
-    if (!ActiveViewWindow())
+    DocumentData *d = ActiveViewWindow() ? Doc() : nullptr;
+    if (!d) {
+        // The last document closed: no pane keeps what it showed of it.
+        for (int pane = 1; pane < kStatusPaneCount; ++pane)
+            UpdateStatusPane(pane);
         return;
-    DocumentData *d = Doc();
-    if (!d)
-        return;
+    }
     if (const ViewData *v = View())
         RefreshStatusBarForView(uint16_t((v->viewFlags & 0x1800) | (d->modeWord & 0x23)));
     // In design the place and size panes show the selection's bounds.
@@ -948,12 +950,15 @@ void RegisterViewCommands() {
         RegisterCommand(
             id, {SendToActiveView, [](UINT id) { return RecordCommandState(id) || DesignViewEnabled(id); }, nullptr});
     // Today's date, the current time and the last record's value put into
-    // a worksheet's current cell; in design the same ids insert markers.
+    // a worksheet's current cell; in design the same ids insert markers; in
+    // a form's browse the date and time go into the field being edited.
     for (UINT id : {IDM_INSERT_DATE, IDM_INSERT_TIME, IDM_INSERT_VALUE})
-        RegisterCommand(id,
-                        {SendToActiveView,
-                         [](UINT id) { return (ActiveWorksheet() && RecordCommandState(id)) || DesignViewEnabled(id); },
-                         nullptr});
+        RegisterCommand(id, {SendToActiveView,
+                             [](UINT id) {
+                                 return (ActiveWorksheet() && RecordCommandState(id)) || DesignViewEnabled(id) ||
+                                        (id != IDM_INSERT_VALUE && FormBrowseEnabled(id) && FocusFieldCommandState(id));
+                             },
+                             nullptr});
     // A text's page-number marker and the markers of fields picked.
     for (UINT id : {IDM_INSERT_PAGE_NUMBER, IDM_INSERT_FIELD_MARKER})
         RegisterCommand(id, {SendToActiveView, DesignViewEnabled, nullptr});

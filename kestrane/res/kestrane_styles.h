@@ -10,6 +10,8 @@
 #define WS_GROUP 0x00020000L
 #define WS_TABSTOP 0x00010000L
 #define DS_MODALFRAME 0x80L
+/* Dialogs open centred over their owner (the main window). */
+#define DS_CENTER 0x0800L
 #define ES_AUTOHSCROLL 0x0080L
 #define ES_PASSWORD 0x0020L
 #define SS_ICON 0x0003L

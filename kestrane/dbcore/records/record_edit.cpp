@@ -657,13 +657,52 @@ int32_t IsTableRecordChanged(TableID table, AJoinRecord *record) {
     return p && (p->flags & kPartChanged) ? 1 : 0;
 }
 
+namespace {
+
+// A memo's undo block: the field and a block of its own holding the old
+// text and a NUL (a blank memo: the NUL alone), which goes with the undo
+// block (FreeDocumentUndo).
+HGLOBAL MakeMemoUndoBlock(AJoinRecord *record, FieldID field) {
+    uint32_t size = 0;
+    HGLOBAL value = GetFieldValueHandle(field, record, &size);
+    const char *text = value ? static_cast<const char *>(GlobalLock(value)) : nullptr;
+    const size_t length = text ? strnlen(text, std::min<size_t>(size, GlobalSize(value))) : 0;
+    HGLOBAL old = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, length + 1);
+    if (auto *copy = old ? static_cast<char *>(GlobalLock(old)) : nullptr) {
+        if (length)
+            std::memcpy(copy, text, length);
+        GlobalUnlock(old);
+    }
+    if (text)
+        GlobalUnlock(value);
+    if (value)
+        ReleaseFieldValueHandle(value, field, record);
+    HGLOBAL block = old ? GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, kFieldUndoHead + 4) : HGLOBAL();
+    auto *bytes = block ? static_cast<uint8_t *>(GlobalLock(block)) : nullptr;
+    if (!bytes) {
+        if (block)
+            GlobalFree(block);
+        if (old)
+            GlobalFree(old);
+        return HGLOBAL();
+    }
+    kst::StoreLE32(bytes + 2, field);
+    kst::StoreLE32(bytes + kFieldUndoHead, old.Value());
+    GlobalUnlock(block);
+    return block;
+}
+
+} // namespace
+
 HGLOBAL MakeFieldUndoBlock(AJoinRecord *record, FieldID field) {
     if (!record || record->findMode)
         return HGLOBAL();
     const FieldID real = RealField(record->join, field);
     const AFieldEntry *e = JoinGetField(record->join, real);
-    if (!e || FieldTable(real) == kTableCalc || e->desc.type == kFieldMemo || e->desc.type == kFieldMemo2)
+    if (!e || FieldTable(real) == kTableCalc || e->desc.type == kFieldMemo2)
         return HGLOBAL();
+    if (e->desc.type == kFieldMemo)
+        return MakeMemoUndoBlock(record, real);
     JoinRecordPartHead *p = JoinRecordPart(record, FieldTable(real));
     const uint8_t *buf = JoinRecordPartBuffer(p);
     if (!buf)

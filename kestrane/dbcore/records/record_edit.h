@@ -92,7 +92,9 @@ int32_t IsTableRecordChanged(TableID table, AJoinRecord *record);
 int32_t ApplyFieldUndo(const uint8_t *undoBlock, uint32_t size);
 // The undo block of a field's value as the record holds it now (before a
 // change): the layout ApplyFieldUndo reads, in a movable global block the
-// caller owns. None for memo and calculated fields and in find mode.
+// caller owns; a memo's old text in a block of its own, whose handle
+// follows the head (freed with the undo state). None for pictures and
+// calculated fields and in find mode.
 constexpr uint32_t kFieldUndoHead = 6;
 HGLOBAL MakeFieldUndoBlock(AJoinRecord *record, FieldID field);
 

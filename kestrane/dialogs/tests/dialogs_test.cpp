@@ -3,6 +3,7 @@
 // navigation across nested pages.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,7 @@ TEST_F(DialogsTest, MessageBoxShowsAmpersandsAndWidensForLongText) {
 }
 
 TEST_F(DialogsTest, HelpButtonAndF1RunTheFrameHelpCommandWithTheBoxTopic) {
+    ASSERT_TRUE(testkit::WriteFile(testkit::ProgramDir() + "/" + kHelpFileName, ""));
     testkit::Respond("help button", [] {
         testkit::PressButton(kHelpButtonId);
         testkit::PumpUntilIdle();
@@ -160,6 +162,30 @@ TEST_F(DialogsTest, HelpButtonAndF1RunTheFrameHelpCommandWithTheBoxTopic) {
     });
     ShowAppMessageBox(frame_, "Text", "Kestrane", MB_OKCANCEL, 4711);
     EXPECT_EQ(LastHelpTopic(), kGeneralHelpTopic);
+}
+
+// Without the help file beside the program the Help button of a question
+// (Delete Record's) is grey: a click on it asks the help module for nothing
+// and the question stays until answered.
+TEST_F(DialogsTest, WithoutTheHelpFileTheHelpButtonIsGrey) {
+    std::remove((testkit::ProgramDir() + "/" + kHelpFileName).c_str());
+    ASSERT_FALSE(HelpFileInstalled());
+    const uint32_t before = LastHelpTopic();
+    bool enabled = true, stayed = false;
+    testkit::Respond("grey help", [&] {
+        HWND box = testkit::ActiveDialog();
+        enabled = IsWindowEnabled(GetDlgItem(box, kHelpButtonId)) != FALSE;
+        testkit::PressButton(kHelpButtonId);
+        testkit::PumpUntilIdle();
+        stayed = testkit::ActiveDialog() == box;
+        testkit::PressButton(IDNO);
+    });
+    EXPECT_EQ(ShowAppMessageBox(frame_, "Delete the selected records?", "Kestrane",
+                                MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, 32913),
+              IDNO);
+    EXPECT_FALSE(enabled);
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(LastHelpTopic(), before);
 }
 
 TEST_F(DialogsTest, ModalStateDisablesTheFrameAndNestsTheHelpContext) {

@@ -125,6 +125,27 @@ TEST_F(FieldDropTest, OneFieldMakesALabelledBoxAtTheDropPoint) {
     EXPECT_TRUE(g_boxes.empty());
 }
 
+// A dropped box is as wide as its field's display width: a date (stored in
+// 8 bytes) shows as much as a text of 10 characters, never a cut value.
+TEST_F(FieldDropTest, ADroppedBoxTakesItsFieldsDisplayWidth) {
+    FieldDescriptor fields[2]{};
+    fields[0] = FieldDescriptor{kFieldText, 10, -1, "TEXT10", 0, 0, 0, 0, 0};
+    fields[1] = FieldDescriptor{kFieldDate, 8, -1, "SINCE", 1, 1, 0, 0, 0};
+    ASSERT_EQ(JoinSetTableFields(JoinGetTable(file_->join, 1), fields, 2), 1);
+    std::vector<int32_t> widths;
+    for (FieldID field : {MakeFieldID(1, 1), MakeFieldID(1, 2)}) {
+        for (uint16_t i : FieldBoxes())
+            DeleteDesignObject(i, 0, 1);
+        FieldDragRecord r = Record({field}, 60, 40);
+        Send(kFieldDragDrop, r);
+        const std::vector<uint16_t> boxes = FieldBoxes();
+        ASSERT_EQ(boxes.size(), 1u) << field;
+        const RECT value = FieldBoxRect(ObjectAt(boxes[0]), 2);
+        widths.push_back(value.right - value.left);
+    }
+    EXPECT_GE(widths[1], widths[0]) << "the date box is narrower than a text of its display width";
+}
+
 TEST_F(FieldDropTest, SeveralFieldsStackDownOrStandSideBySideInAColumnContainer) {
     for (bool columns : {false, true}) {
         for (uint16_t i : FieldBoxes())

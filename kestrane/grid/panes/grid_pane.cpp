@@ -8,6 +8,7 @@
 #include "kestrane/formview/design_undo.h"
 #include "kestrane/grid/panes/header_pane.h"
 #include "kestrane/grid/model/display_items.h"
+#include "kestrane/grid/view/grid_undo.h"
 #include "kestrane/grid/view/record_services.h"
 #include "kestrane/grid/view/view_window.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -285,9 +286,10 @@ int32_t AGridPane::EndCellEdit(int32_t cancel) {
     const bool changedBefore = record && field && IsFieldChanged(record, field);
     HGLOBAL undo = record && field ? MakeFieldUndoBlock(record, field) : HGLOBAL();
     const int32_t answer = view->cellEditor->Commit(cancel);
-    if (undo && answer && (changedBefore || IsFieldChanged(record, field)))
+    if (undo && answer && (changedBefore || IsFieldChanged(record, field))) {
         SetUndoState(undo, kUndoFieldValue);
-    else if (undo)
+        NoteFieldUndoRecord(view, record, field);
+    } else if (undo)
         GlobalFree(undo);
     if (answer) {
         VCellEditor *editor = view->cellEditor;

@@ -2,8 +2,11 @@
 #include "kestrane/grid/view/grid_undo.h"
 
 #include <algorithm>
+#include <vector>
 
+#include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/dbcore/records/record_edit.h"
+#include "kestrane/formview/recordview.h"
 #include "kestrane/formview/design_undo.h"
 #include "kestrane/grid/data/grid_attach.h"
 #include "kestrane/grid/data/grid_data.h"
@@ -17,6 +20,7 @@
 #include "kestrane/shell/containers.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
+#include "platform/base/byteio.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/user.h"
@@ -167,6 +171,45 @@ int32_t mmViewWin::RememberGridState(AGridUndoRecord *record) {
     return 1;
 }
 
+namespace {
+
+// The record's ID in the field's table, as its part holds it.
+std::vector<uint8_t> RecordIdIn(AJoinRecord *record, FieldID field) {
+    const JoinRecordPartHead *p = record ? JoinRecordPart(record, FieldTable(field)) : nullptr;
+    if (!p || p->idSize == 0 || p->idSize > sizeof p->recordId)
+        return {};
+    return std::vector<uint8_t>(p->recordId, p->recordId + p->idSize);
+}
+
+// The field of the document's field undo (0 without one).
+FieldID FieldOfUndo() {
+    HGLOBAL block = UndoKind() == kUndoFieldValue ? UndoBuffer() : HGLOBAL();
+    const auto *bytes = block ? static_cast<const uint8_t *>(GlobalLock(block)) : nullptr;
+    if (!bytes)
+        return 0;
+    const FieldID field = GlobalSize(block) >= kFieldUndoHead ? kst::LoadLE32(bytes + 2) : FieldID(0);
+    GlobalUnlock(block);
+    return field;
+}
+
+} // namespace
+
+void NoteFieldUndoRecord(mmViewWin *view, AJoinRecord *record, FieldID field) {
+    if (view)
+        view->fieldUndoRecord = RecordIdIn(record, field);
+}
+
+bool FieldUndoApplies(mmViewWin *view) {
+    const FieldID field = FieldOfUndo();
+    AJoinRecord *current = CurrentRecord();
+    if (!view || !field || !current)
+        return false;
+    if (IsTableRecordChanged(FieldTable(field), current))
+        return true;
+    const std::vector<uint8_t> id = RecordIdIn(current, field);
+    return !id.empty() && id == view->fieldUndoRecord;
+}
+
 int32_t UndoGridChange(mmViewWin *view) {
     if (!view)
         return 0;
@@ -181,14 +224,22 @@ int32_t UndoGridChange(mmViewWin *view) {
         return 1;
     }
     // A field value changed on the current record: the document's own undo
-    // puts the old value back, and the record is edited on from there.
+    // puts the old value back, and the record is edited on from there (a
+    // record written since is changed again, and written as any change).
     if (view->GetRecordAxis() && UndoKind() == kUndoFieldValue) {
         if (view->cellEditor && view->activePane)
             view->activePane->EndCellEdit(1);
         int32_t undone = 0;
-        if (HGLOBAL block = UndoBuffer())
+        if (HGLOBAL block = UndoBuffer(); block && FieldUndoApplies(view))
             if (const auto *bytes = static_cast<const uint8_t *>(GlobalLock(block))) {
-                undone = ApplyFieldUndo(bytes, uint32_t(GlobalSize(block)));
+                const uint32_t size = uint32_t(GlobalSize(block));
+                const FieldID field = size >= kFieldUndoHead ? kst::LoadLE32(bytes + 2) : FieldID(0);
+                AJoinRecord *current = CurrentRecord();
+                int32_t status = 0;
+                if (current && field &&
+                    (IsTableRecordChanged(FieldTable(field), current) ||
+                     PrepareFieldChange(current, field, nullptr, nullptr, &status)))
+                    undone = ApplyFieldUndo(bytes, size);
                 GlobalUnlock(block);
             }
         PrepareGridRecordEdit(view, 0);

@@ -10,10 +10,12 @@
 #include <memory>
 
 #include "kestrane/grid/model/positions.h"
+#include "zvsqry01/join.h"
 #include "platform/kernel/memory.h"
 
 class AGridData;
 class mmViewWin;
+struct AJoinRecord;
 
 class AGridUndoRecord {
   public:
@@ -58,3 +60,11 @@ class AGridContentUndoRecord : public AGridUndoRecord {
 // first, then the document's pending field change, then the view's undo
 // record. 1 when something was undone.
 int32_t UndoGridChange(mmViewWin *view);
+// A cell's field value changed on record: the document's field undo is
+// set and remembered as that record's (its ID in the field's table), so
+// that Undo puts the old value back into that record alone, also after the
+// record was written.
+void NoteFieldUndoRecord(mmViewWin *view, AJoinRecord *record, FieldID field);
+// Whether the document's field undo can act on the view's current record:
+// the record being changed, or the one it was made on (written since).
+bool FieldUndoApplies(mmViewWin *view);

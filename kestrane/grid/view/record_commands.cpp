@@ -920,7 +920,9 @@ int32_t GridCommandEnabled(mmViewWin *view, uint32_t command) {
                                                                                                                  : 0;
     case IDM_UNDO:
         // The view's undo record, or a field value changed on the record.
-        return view->undoRecord || (view->GetRecordAxis() && UndoKind() == kUndoFieldValue) ? 1 : 0;
+        return view->undoRecord || (view->GetRecordAxis() && UndoKind() == kUndoFieldValue && FieldUndoApplies(view))
+                   ? 1
+                   : 0;
     case IDM_INSERT_DATE:
     case IDM_INSERT_TIME: {
         // Fields that take a date: text, date and memo; a time: text, time

@@ -269,6 +269,9 @@ class mmViewWin : public mmRootWin, public GridViewHost {
     CellDrawState drawState{};
     // The one undo record (grid_undo.h); dropped with the view or its grid.
     std::unique_ptr<AGridUndoRecord> undoRecord;
+    // The record ID (in the field's table) of the record the document's
+    // field-value undo was made on (NoteFieldUndoRecord, grid_undo.h).
+    std::vector<uint8_t> fieldUndoRecord;
     // How deep the view's messages nest, and the panes waiting for the
     // outermost to end (RetirePane).
     int32_t messageDepth = 0;

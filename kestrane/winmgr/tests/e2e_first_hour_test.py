@@ -39,10 +39,23 @@ document), closed and opened again, the rectangle is still red.
 
 A script whose Main divides by zero in its third line (KESTRANE_RUN_SCRIPT)
 shows the error: a box titled "Script error in line 3", which Return
-closes; the program then goes on and File > Exit ends it.
+closes; the program then goes on and File > Exit ends it. So does a
+script whose third line calls a procedure no module has.
+
+Records > Go to Record opens its dialog centred over the main window.
+
+Edit > Insert > Current Date in a form's NAME (emptied) and SINCE: Enter
+writes the record, and the table holds today's date in both fields.
+
+File > Close of the only document: no status pane keeps a text of it.
+
+A worksheet's memo cell (NOTES) retyped and written with Return: Edit >
+Undo shows the old notes again, and Return writes them back (dbfread).
 """
 
+import datetime
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -58,7 +71,8 @@ from xsession import fail, idle_count, screenshot, xdotool  # noqa: E402
 from e2e_test import (COMPOUND_FILE, IDLE_TIMEOUT, Program, copy_samples, drag, exit_cleanly,  # noqa: E402
                       expect_page_frame, file_dialog, frame_window, open_sample_form, pdf_printer, print_form,
                       read_table, run_cases, settled_shot, shown_windows, wait_window, wait_window_gone,
-                      exit_without_saving, make_worksheet, wait_for)
+                      exit_without_saving, make_worksheet, wait_for, click, press_closing_key,
+                      wait_new_window)
 from worksheet_cells import Sheet  # noqa: E402
 from printed_worksheet import print_to_pdf  # noqa: E402
 import e2e_fields_test as define_fields  # noqa: E402
@@ -328,24 +342,172 @@ def run_palette_fill_case(program, display, work, samples):
 
 
 def run_script_error_case(program, display, work, samples):
-    """A script's error while it runs is shown with its line."""
-    os.makedirs(work)
-    script = os.path.join(work, "divide.zss")
-    with open(script, "w") as f:
-        f.write("Sub Main\nx = 1\nx = 1 / 0\nMsgBox \"never\"\nEnd Sub\n")
-    os.environ["KESTRANE_RUN_SCRIPT"] = script
-    try:
-        p = Program(program, display, work, [])
-    finally:
-        os.environ.pop("KESTRANE_RUN_SCRIPT", None)
-    box = wait_window(display, "^Script error in line 3$", "the script's error box")
-    time.sleep(0.5)
-    screenshot(display, box, os.path.join(work, "error.png"))
-    xdotool(display, "windowfocus", "--sync", box)
-    xdotool(display, "key", "Return")
-    wait_window_gone(display, box, "the script's error box")
+    """A script's error while it runs is shown with its line: a division
+    by zero, and a call of a procedure that no module has."""
+    for name, line in (("divide", "x = 1 / 0"), ("unknown", "Frobnicate 2")):
+        folder = os.path.join(work, name)
+        os.makedirs(folder)
+        script = os.path.join(folder, name + ".zss")
+        with open(script, "w") as f:
+            f.write(f"Sub Main\nx = 1\n{line}\nMsgBox \"never\"\nEnd Sub\n")
+        os.environ["KESTRANE_RUN_SCRIPT"] = script
+        try:
+            p = Program(program, display, folder, [])
+        finally:
+            os.environ.pop("KESTRANE_RUN_SCRIPT", None)
+        box = wait_window(display, "^Script error in line 3$", f"the error box of the script's {line!r}")
+        time.sleep(0.5)
+        screenshot(display, box, os.path.join(folder, "error.png"))
+        xdotool(display, "windowfocus", "--sync", box)
+        xdotool(display, "key", "Return")
+        wait_window_gone(display, box, "the script's error box")
+        p.wait_idle()
+        exit_cleanly(p, display, frame_window(display))
+
+
+def window_box(display, window):
+    """The window's place and size on the screen: (x, y, width, height)."""
+    _, out = xdotool(display, "getwindowgeometry", window)
+    at = re.search(r"Position: (-?\d+),(-?\d+)", out)
+    size = re.search(r"Geometry: (\d+)x(\d+)", out)
+    if not at or not size:
+        fail(f"no geometry for window {window}: {out}")
+    return int(at.group(1)), int(at.group(2)), int(size.group(1)), int(size.group(2))
+
+
+def run_dialog_centre_case(program, display, work, samples):
+    """Records > Go to Record opens its dialog centred over the main
+    window, not at the screen's top-left corner."""
+    table = copy_samples(samples, work)
+    p = Program(program, display, work, [table])
     p.wait_idle()
-    exit_cleanly(p, display, frame_window(display))
+    window = frame_window(display)
+    expect_page_frame(display, window, os.path.join(work, "opened.png"), p)
+    before = shown_windows(display)
+    xdotool(display, "windowfocus", "--sync", window)
+    xdotool(display, "key", "--window", window, "alt+r", "g")
+    dialog = wait_new_window(display, before, "the Go to Record dialog")
+    time.sleep(0.5)
+    fx, fy, fw, fh = window_box(display, window)
+    dx, dy, dw, dh = window_box(display, dialog)
+    screenshot(display, dialog, os.path.join(work, "dialog.png"))
+    off = (abs((dx + dw // 2) - (fx + fw // 2)), abs((dy + dh // 2) - (fy + fh // 2)))
+    if max(off) > 40:
+        fail(f"the Go to Record dialog at {(dx, dy, dw, dh)} is {off} from the middle of the main window "
+             f"{(fx, fy, fw, fh)}:\n{p.errors()}")
+    xdotool(display, "windowfocus", "--sync", dialog)
+    press_closing_key(display, "Escape")
+    wait_window_gone(display, dialog, "the Go to Record dialog")
+    exit_cleanly(p, display, window)
+
+
+def today_in(text):
+    """Whether text holds today's date (its day, month and year)."""
+    today = datetime.date.today()
+    numbers = [int(n) for n in re.findall(r"\d+", text)]
+    return today.day in numbers and today.month in numbers and (today.year in numbers or today.year % 100 in numbers)
+
+
+def run_insert_date_case(program, display, work, samples):
+    """Edit > Insert > Current Date in a form: into NAME (emptied first) at
+    the caret, and in place of SINCE's date; Enter writes the record and
+    the table holds today's date in both (python3-dbfread)."""
+    table = copy_samples(samples, work)
+    p, window, width, height, shown, bands = open_sample_form(program, display, work, table)
+
+    def click_value(band):
+        left = next((x for x in range(90, width // 2) if any(
+            max(shown[3 * (y * width + x):3 * (y * width + x) + 3]) < 80 for y in range(band[0], band[1] + 1))), None)
+        if left is None:
+            fail(f"no value in the band {band} (see {work}/shown.png)")
+        click(p, display, window, left + 20, (band[0] + band[1]) // 2)
+
+    # A field's editor keeps Alt+letter to itself (its script may take
+    # it): Alt alone goes to the menu bar, and the letters choose from there.
+    click_value(bands[1])  # NAME
+    p.keys(display, window, "End", *(["BackSpace"] * 40))
+    p.keys(display, window, "alt", "e", "i", "d")
+    click_value(bands[3])  # SINCE
+    p.keys(display, window, "alt", "e", "i", "d")
+    settled_shot(display, window, work, "inserted")
+    p.keys(display, window, "Return")
+    today = datetime.date.today()
+    if not wait_for(lambda: read_table(table)[0]["SINCE"] == today and today_in(read_table(table)[0]["NAME"])):
+        first = read_table(table)[0]
+        fail(f"after Edit > Insert > Current Date the first record holds NAME {first['NAME']!r} and SINCE "
+             f"{first['SINCE']}, not today {today} (see {work}/inserted.png):\n{p.errors()}")
+    exit_cleanly(p, display, window)
+
+
+def run_status_after_close_case(program, display, work, samples):
+    """File > Close of the only document leaves no pane of the status bar
+    with what it showed of it (read back through the status-bar module's
+    test file)."""
+    table = copy_samples(samples, work)
+    panes_file = os.path.join(work, "panes.txt")
+    os.environ["ZVSBO61_TEST_FILE"] = panes_file
+    try:
+        p = Program(program, display, work, [table])
+    finally:
+        del os.environ["ZVSBO61_TEST_FILE"]
+    p.wait_idle()
+    window = frame_window(display)
+
+    def panes():
+        try:
+            with open(panes_file) as f:
+                return f.read().split("\n")
+        except OSError:
+            return []
+
+    if not wait_for(lambda: "1" in panes() and "Browse" in panes()):
+        fail(f"the status bar never showed the first record in browse (panes: {panes()}):\n{p.errors()}")
+    p.keys(display, window, "alt+f", "c")
+    if not wait_for(lambda: not any(text.strip() for text in panes())):
+        fail(f"after File > Close the status bar still shows {panes()} (see {work}/closed.png):\n{p.errors()}")
+    settled_shot(display, window, work, "closed")
+    exit_cleanly(p, display, window)
+
+
+def run_worksheet_undo_case(program, display, work, samples):
+    """A worksheet of NAME and NOTES (a memo): the first customer's NOTES
+    retyped and written with Return (python3-dbfread reads the new text);
+    Edit > Undo then shows the old notes in the cell again (its pixels are
+    those before the edit) and Return writes them back into the table."""
+    table = copy_samples(samples, work)
+    before = read_table(table)[0]["NOTES"]
+    p = Program(program, display, work, [table])
+    p.wait_idle()
+    window = frame_window(display)
+    # NAME, then (TOWN chosen next, the list given the focus again) three
+    # steps down to NOTES.
+    make_worksheet(p, display, window, work, "Undo", ("Down", "alt+a", "alt+f", "Down", "Down", "Down", "alt+a"))
+    sheet = Sheet(display, window, work)
+    if len(sheet.columns) != 2 or not sheet.rows:
+        fail(f"the worksheet shows columns {sheet.columns} and rows {sheet.rows[:3]}:\n{p.errors()}")
+    width = sheet.width
+    shown = cell_ink(sheet.pixels, width, sheet, 1, 0)
+    click(p, display, window, *map(int, sheet.middle(1, 0)))
+    seen = idle_count(p.idle_file)
+    xdotool(display, "type", "--window", window, "Retyped")
+    p.wait_idle(seen)
+    p.keys(display, window, "Return")
+    if not wait_for(lambda: read_table(table)[0]["NOTES"] == "Retyped"):
+        fail(f"Return did not write the retyped notes: {read_table(table)[0]['NOTES']!r}\n{p.errors()}")
+    p.keys(display, window, "alt+e", "u")
+
+    def undone(pixels):
+        return cell_ink(pixels, width, sheet, 1, 0) == shown
+
+    after = settled_shot(display, window, work, "undone", undone)
+    if not undone(after):
+        fail(f"after Edit > Undo the NOTES cell does not show the old notes (see {work}/undone.png, "
+             f"{work}/sheet.png):\n{p.errors()}")
+    p.keys(display, window, "Return")
+    if not wait_for(lambda: read_table(table)[0]["NOTES"] == before):
+        fail(f"after Edit > Undo and Return the first NOTES are {read_table(table)[0]['NOTES']!r}, "
+             f"not {before!r}:\n{p.errors()}")
+    exit_without_saving(p, display, window)
 
 
 def main():
@@ -358,6 +520,10 @@ def main():
         ("new_database", run_new_database_case),
         ("palette_fill", run_palette_fill_case),
         ("script_error", run_script_error_case),
+        ("dialog_centre", run_dialog_centre_case),
+        ("insert_date", run_insert_date_case),
+        ("status_after_close", run_status_after_close_case),
+        ("worksheet_undo", run_worksheet_undo_case),
     ])
 
 

@@ -1,6 +1,11 @@
 // The main frame: command states, menu marks, File commands, documents.
+#include <cctype>
 #include <filesystem>
+#include <map>
+#include <string>
 
+#include "kestrane/chrome/command_prompt.h"
+#include "kestrane/chrome/menu_bar.h"
 #include "kestrane/datadlg/dataready.h"
 #include "kestrane/datadlg/passwords.h"
 #include "kestrane/dbcore/docfile/docfile.h"
@@ -291,4 +296,51 @@ TEST_F(ProgramTest, TimersRaiseTheScriptEventOnceAndTheMenuBarWaitsForItsRebuild
     GetApplication()->RequestViewBarUpdate();
     EXPECT_EQ(SendMessageA(frame, WM_NCHITTEST, 0, at), 0);
     GetApplication()->ClearMenuBarRequest();
+}
+
+// The prompt over the title while a popup of the program's menu bar is
+// highlighted (the menu loop's WM_MENUSELECT to the frame) describes that
+// popup, not its neighbour, with or without a document window maximised.
+TEST_F(ProgramTest, EachMenuOfTheBarShowsItsOwnPrompt) {
+    Start({});
+    const std::string a = MakeOpenCopy(testkit::TempDir());
+    ASSERT_FALSE(a.empty());
+    ASSERT_TRUE(OpenDocumentFile(a.c_str()));
+    testkit::PumpUntilIdle();
+    // A word of each popup's prompt, by the popup's title.
+    const std::map<std::string, std::string> words = {
+        {"File", "documents"}, {"Edit", "paste"}, {"Records", "records"}, {"Find", "find"},
+        {"Sort", "sort"},      {"View", "view"},  {"Window", "windows"},  {"Help", "help"},
+    };
+    const auto lower = [](std::string s) {
+        for (char &c : s)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    for (bool maximised : {false, true}) {
+        if (maximised)
+            SendMessageA(AppState().mdiClient, WM_MDIMAXIMIZE, WPARAM(ActiveChild().Value()), 0);
+        RebuildMenuBar();
+        testkit::PumpUntilIdle();
+        HMENU bar = GetMenu(AppState().mainFrame);
+        ASSERT_TRUE(bar);
+        size_t seen = 0;
+        for (int p = 0, n = GetMenuItemCount(bar); p < n; ++p) {
+            char title[64] = "";
+            GetMenuStringA(bar, UINT(p), title, sizeof title, MF_BYPOSITION);
+            std::string name;
+            for (const char *c = title; *c; ++c)
+                if (*c != '&')
+                    name += *c;
+            const auto word = words.find(name);
+            if (word == words.end())
+                continue;
+            ++seen;
+            SendMessageA(AppState().mainFrame, WM_MENUSELECT, MAKEWPARAM(p, MF_POPUP | MF_HILITE), LPARAM(bar.Value()));
+            EXPECT_NE(lower(CommandPromptText()).find(word->second), std::string::npos)
+                << name << (maximised ? " (maximised)" : "") << ": " << CommandPromptText();
+        }
+        EXPECT_EQ(seen, words.size()) << (maximised ? "maximised" : "");
+        SendMessageA(AppState().mainFrame, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    }
 }
