@@ -117,66 +117,52 @@ int32_t ReadRow(OdbcTable &t, uint32_t id, std::vector<Value> *row) {
     return r == 0 ? kDbNoRecord : ReadStatus(r);
 }
 
-namespace {} // namespace
+namespace {
+
+// A batch of records in key order: from the first (or, backward, the last)
+// record, or on from the record whose ID is given. An open cursor that last
+// handed out that record goes on where it stands.
+int32_t BrowseBatch(TableHandle *table, DrvArg index, const void *lastRecordId, bool backward, int32_t *count,
+                    uint32_t room, void *buffer) {
+    if (index != 0)
+        return kDbNotAvailable;
+    OdbcTable &t = TableOf(table);
+    const uint32_t last = lastRecordId ? kst::LoadLE32(static_cast<const uint8_t *>(lastRecordId)) : 0;
+    if (!(lastRecordId && t.cursor && t.cursorOpen && t.cursorBackward == backward && t.cursorLast == last)) {
+        if (int32_t r = StartBrowse(t, last, backward)) {
+            *count = 0;
+            return r;
+        }
+    }
+    return FillBatch(t, count, room, buffer);
+}
+
+} // namespace
 
 int32_t ReadFirst(TableHandle *table, DrvArg index, int32_t *count, uint32_t room, void *buffer) {
     if (!table || !count)
         return kDbSyntax;
-    if (index != 0)
-        return kDbNotAvailable;
-    OdbcTable &t = TableOf(table);
-    if (int32_t r = StartBrowse(t, 0)) {
-        *count = 0;
-        return r;
-    }
-    return FillBatch(t, count, room, buffer);
+    return BrowseBatch(table, index, nullptr, false, count, room, buffer);
 }
 
 int32_t ReadNext(TableHandle *table, DrvArg index, const void *, const void *lastRecordId, int32_t *count,
                  uint32_t room, void *buffer) {
     if (!table || !count || !lastRecordId)
         return kDbSyntax;
-    if (index != 0)
-        return kDbNotAvailable;
-    OdbcTable &t = TableOf(table);
-    const uint32_t last = kst::LoadLE32(static_cast<const uint8_t *>(lastRecordId));
-    if (!(t.cursor && t.cursorOpen && !t.cursorBackward && t.cursorLast == last)) {
-        if (int32_t r = StartBrowse(t, last)) {
-            *count = 0;
-            return r;
-        }
-    }
-    return FillBatch(t, count, room, buffer);
+    return BrowseBatch(table, index, lastRecordId, false, count, room, buffer);
 }
 
 int32_t ReadLast(TableHandle *table, DrvArg index, int32_t *count, uint32_t room, void *buffer) {
     if (!table || !count)
         return kDbSyntax;
-    if (index != 0)
-        return kDbNotAvailable;
-    OdbcTable &t = TableOf(table);
-    if (int32_t r = StartBrowse(t, 0, true)) {
-        *count = 0;
-        return r;
-    }
-    return FillBatch(t, count, room, buffer);
+    return BrowseBatch(table, index, nullptr, true, count, room, buffer);
 }
 
 int32_t ReadPrev(TableHandle *table, DrvArg index, const void *, const void *lastRecordId, int32_t *count,
                  uint32_t room, void *buffer) {
     if (!table || !count || !lastRecordId)
         return kDbSyntax;
-    if (index != 0)
-        return kDbNotAvailable;
-    OdbcTable &t = TableOf(table);
-    const uint32_t last = kst::LoadLE32(static_cast<const uint8_t *>(lastRecordId));
-    if (!(t.cursor && t.cursorOpen && t.cursorBackward && t.cursorLast == last)) {
-        if (int32_t r = StartBrowse(t, last, true)) {
-            *count = 0;
-            return r;
-        }
-    }
-    return FillBatch(t, count, room, buffer);
+    return BrowseBatch(table, index, lastRecordId, true, count, room, buffer);
 }
 
 int32_t ReadRecord(TableHandle *table, int32_t *count, const void *recordIds, uint32_t room, void *buffer, int32_t) {

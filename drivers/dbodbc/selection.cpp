@@ -377,6 +377,15 @@ class ConditionWriter {
 
 Selection *SelectionOf(void *handle) { return static_cast<Selection *>(handle); }
 
+// A group or summary request may bring the resolver of its fields' names;
+// without one the selection keeps the one it has.
+void TakeResolver(Selection *s, DrvArg resolver, DrvArg context) {
+    if (!resolver)
+        return;
+    s->resolver = reinterpret_cast<FndFieldResolver>(resolver);
+    s->resolverContext = reinterpret_cast<void *>(context);
+}
+
 // The SQL of one aggregate part: [case marker] a skip over the argument,
 // the argument, a summary call, the end. The argument is a field of the
 // table, a number, or the power 2 of a field (the sum of squares);
@@ -758,10 +767,7 @@ int32_t ExtAddGroupBy(TableHandle *, DrvArg selection, DrvArg group, DrvArg reso
     Selection *s = SelectionOf(reinterpret_cast<void *>(selection));
     if (!s || !group)
         return kDbSyntax;
-    if (resolver) {
-        s->resolver = reinterpret_cast<FndFieldResolver>(resolver);
-        s->resolverContext = reinterpret_cast<void *>(context);
-    }
+    TakeResolver(s, resolver, context);
     const auto *k = reinterpret_cast<const KeyExpression *>(group);
     std::vector<GroupPart> parts;
     for (uint32_t i = 0; i < exprPartCountS(k); ++i) {
@@ -789,10 +795,7 @@ int32_t ExtAddSummary(TableHandle *, DrvArg selection, DrvArg summaries, DrvArg 
     Selection *s = SelectionOf(reinterpret_cast<void *>(selection));
     if (!s || !summaries)
         return kDbSyntax;
-    if (resolver) {
-        s->resolver = reinterpret_cast<FndFieldResolver>(resolver);
-        s->resolverContext = reinterpret_cast<void *>(context);
-    }
+    TakeResolver(s, resolver, context);
     const auto *k = reinterpret_cast<const KeyExpression *>(summaries);
     std::vector<AggregatePart> parts;
     for (uint32_t i = 0; i < exprPartCountS(k); ++i) {
