@@ -286,6 +286,7 @@ void ReleaseObjectSlot(ObjectTableDescriptor *t, uint16_t index) {
     DesignObject *o = t ? At(t, index) : nullptr;
     if (!o)
         return;
+    KST_ASSERT(t->firstObject != index && t->lastObject != index); // unlinked before its slot is freed
     t->recordedTabLinks.erase(index);
     FreeHeapBlock(o->name);
     o->proc = nullptr;
@@ -333,6 +334,7 @@ void DeleteObjectsOfArea(const AreaRef *area, PanelContainer *container) {
         return;
     for (uint16_t i = t->firstObject; i;) {
         DesignObject *o = At(t, i);
+        KST_ASSERT(o != nullptr); // the list links only records of the table
         uint16_t next = o->nextObject;
         bool match = area ? (o->area.code == area->code && o->area.container == area->container)
                           : o->area.container == container;
