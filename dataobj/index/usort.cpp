@@ -622,6 +622,7 @@ struct IndexBuilder {
     }
     // The last key of the leaf under construction.
     std::vector<uint8_t> LastKey() const {
+        KST_ASSERT(LeafEntries() > 0); // a leaf is finished only with an entry in it
         const uint8_t *k = leaf.data() + LeafLow();
         return std::vector<uint8_t>(k, k + Stored(k));
     }
