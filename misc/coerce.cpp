@@ -7,6 +7,7 @@
 
 #include "misc/exprstate.h"
 #include "misc/values.h"
+#include "platform/base/check.h"
 
 namespace kx {
 
@@ -65,6 +66,7 @@ template <typename W> void ProduceText(StackValue *sv, uint32_t want, bool useWh
             return;
         }
     }
+    KST_ASSERT(room <= gExprLibrary.poolCap - gExprLibrary.poolUsed); // the room lies inside the pool
     char *at = gExprLibrary.pool + gExprLibrary.poolUsed;
     if (!write(at, room)) {
         sv->blank = 1;
@@ -77,6 +79,7 @@ template <typename W> void ProduceText(StackValue *sv, uint32_t want, bool useWh
         return;
     }
     uint32_t len = static_cast<uint32_t>(strnlen(at, room));
+    KST_ASSERT(len < room); // a writer ends its text with its zero inside the room
     gExprLibrary.poolUsed += len + 1;
     sv->slot = slot;
     sv->text = at;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "misc/exprplat.h"
+#include "platform/base/check.h"
 #include "misc/exprstate.h"
 #include "misc/values.h"
 
@@ -181,6 +182,7 @@ namespace {
 // Appends v with at least `width` digits.
 char *PutNumber(char *out, uint32_t v, int width) {
     char digits[12];
+    KST_ASSERT(width >= 0 && width <= int(sizeof digits));
     int n = 0;
     do {
         digits[n++] = static_cast<char>('0' + v % 10);

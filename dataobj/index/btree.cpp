@@ -374,7 +374,9 @@ int32_t CheckLeaf(const BtCursor *c, const uint8_t *b) {
 }
 
 uint32_t LKeyLen(const BtCursor *c, const uint8_t *b, uint32_t i) {
-    return static_cast<uint32_t>(StoredKeyLength(c, b + LeafKeyOffset(b, i), LeafSize(c) - LeafKeyOffset(b, i)));
+    const int32_t kl = StoredKeyLength(c, b + LeafKeyOffset(b, i), LeafSize(c) - LeafKeyOffset(b, i));
+    KST_ASSERT(kl >= 0); // leaves are checked as they are read: each key is whole
+    return static_cast<uint32_t>(kl);
 }
 const uint8_t *LKey(const uint8_t *b, uint32_t i) { return b + LeafKeyOffset(b, i); }
 uint8_t *LRid(const BtCursor *c, uint8_t *b, uint32_t i, uint32_t j) {
@@ -475,6 +477,7 @@ Node DecodeNode(const BtCursor *c, const uint8_t *b) {
     for (uint32_t i = 0; i < n; ++i) {
         const uint8_t *k = NKey(c, b, i);
         int32_t kl = StoredKeyLength(c, k, NodeSize(c) - static_cast<uint32_t>(k - b));
+        KST_ASSERT(kl >= 0); // nodes are checked as they are read: each key is whole
         nd.e[i].key.assign(k, k + kl);
         nd.e[i].child = NChild(c, b, i);
     }
@@ -949,10 +952,14 @@ bool AddInPlace(const BtCursor *c, uint8_t *b, int32_t mode, uint32_t e, uint32_
     const uint32_t low = PackedLow(c, b);
     if (low == 0)
         return false;
+    // Free space is never negative: a checked leaf keeps its data above its
+    // directory.
+    KST_ASSERT(low >= LeafDirectoryEnd(n));
     const uint32_t free = low - LeafDirectoryEnd(n);
     if (mode == 0) {
         if (e >= n || free < rid || LeafRecordCount(b, e) >= 0xFFFF)
             return false;
+        KST_ASSERT(at <= LeafRecordCount(b, e)); // a place in e's run, its end at most
         const uint32_t point = LeafKeyOffset(b, e) + LKeyLen(c, b, e) + at * rid;
         std::memmove(b + low - rid, b + low, point - low);
         std::memcpy(b + point - rid, recordId, rid);
@@ -964,6 +971,7 @@ bool AddInPlace(const BtCursor *c, uint8_t *b, int32_t mode, uint32_t e, uint32_
     if (at >= n || free < size + 4 || n >= 0xFFFF)
         return false;
     const uint32_t top = at == 0 ? LeafSize(c) : LeafKeyOffset(b, at - 1);
+    KST_ASSERT(top >= low); // a packed leaf's entries all lie at or above its lowest byte
     std::memmove(b + low - size, b + low, top - low);
     std::memcpy(b + top - size, key, kl);
     std::memcpy(b + top - size + kl, recordId, rid);

@@ -51,7 +51,8 @@ int32_t Lend(int32_t n, SortWorkArea *a) {
     int32_t slot = FMGetFree(CloseCallback, reinterpret_cast<void *>(static_cast<intptr_t>(n)), 0);
     if (slot < 0)
         return slot;
-    a = At(n); // the manager may have closed other areas' files, never moved the array
+    a = At(n);                // the manager may have closed other areas' files, never moved the array
+    KST_ASSERT(a != nullptr); // nor dropped area n, which lends the slot
     a->slot = slot;
     return 0;
 }

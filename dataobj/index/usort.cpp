@@ -622,6 +622,7 @@ struct IndexBuilder {
     }
     // The last key of the leaf under construction.
     std::vector<uint8_t> LastKey() const {
+        KST_ASSERT(LeafEntries() > 0); // a leaf is finished only with an entry in it
         const uint8_t *k = leaf.data() + LeafLow();
         return std::vector<uint8_t>(k, k + Stored(k));
     }
@@ -659,6 +660,10 @@ struct IndexBuilder {
                 std::memcpy(b.data() + pos, e[i].first.data(), e[i].first.size());
                 btpage::SetTextNodeSlot(b.data(), static_cast<uint32_t>(i), pos, e[i].second);
             } else {
+                // A level is written before its entries pass the node's limit.
+                KST_ASSERT(size_t{btpage::FixedNodeEntry(static_cast<uint32_t>(i), storedKeySize)} + storedKeySize +
+                               btpage::kChildSize <=
+                           b.size());
                 uint8_t *p = b.data() + btpage::FixedNodeEntry(static_cast<uint32_t>(i), storedKeySize);
                 std::memcpy(p, e[i].first.data(), std::min<size_t>(e[i].first.size(), storedKeySize));
                 StoreLE32(p + storedKeySize, static_cast<uint32_t>(e[i].second));
@@ -697,6 +702,8 @@ struct IndexBuilder {
     int32_t Join(const uint8_t **rids, uint32_t *count) {
         uint8_t *b = leaf.data();
         const uint32_t n = LeafEntries(), low = LeafLow();
+        KST_ASSERT(haveLeaf && n >= 1);                 // records join the leaf's last entry
+        KST_ASSERT(low >= btpage::LeafDirectoryEnd(n)); // free space is never negative
         const uint32_t kl = Stored(b + low), had = btpage::LeafRecordCount(b, n - 1);
         const uint32_t freeBytes = low - btpage::LeafDirectoryEnd(n);
         const uint32_t fit = ridSize ? freeBytes / ridSize : *count;

@@ -737,6 +737,7 @@ int32_t EncodeRecord(const DbfHeader &h, const CodePageMap &cp, const std::vecto
                      const uint8_t *buffer, uint8_t *record, const uint8_t *old) {
     const uint32_t used = RecordBufferUsed(buffer);
     const uint32_t n = RecordBufferFieldCount(buffer);
+    KST_ASSERT(fields.size() == h.fields.size()); // the table's descriptions, one per stored field
     std::vector<uint8_t> decodedOld;
     std::vector<FieldValue> written; // the record's values, once a copied text is looked for
     bool writtenKnown = false;

@@ -67,6 +67,7 @@ int32_t Scan(TableHandle *table, uint32_t number, int step, int32_t *count, uint
                 continue;
             DecodeRecord(s.header, s.cp, s.fields, rec, number, out + used);
             used += kst::LoadLE32(out + used);
+            KST_ASSERT(used <= room); // capacity counts whole records of the room
             ++delivered;
         }
         number = step > 0 ? number + 1 : number - 1;

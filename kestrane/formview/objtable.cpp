@@ -55,6 +55,9 @@ bool Grow(ObjectTableDescriptor *t) {
 void Unlink(ObjectTableDescriptor *t, uint16_t i) {
     DesignObject *o = At(t, i);
     KST_ASSERT(o != nullptr);
+    // The list is doubly linked: each neighbour of a record points back at it.
+    KST_ASSERT(!At(t, o->prevObject) || At(t, o->prevObject)->nextObject == i);
+    KST_ASSERT(!At(t, o->nextObject) || At(t, o->nextObject)->prevObject == i);
     if (DesignObject *prev = At(t, o->prevObject))
         prev->nextObject = o->nextObject;
     else
@@ -68,7 +71,8 @@ void Unlink(ObjectTableDescriptor *t, uint16_t i) {
 
 void LinkAfterLast(ObjectTableDescriptor *t, uint16_t i) {
     DesignObject *o = At(t, i);
-    KST_ASSERT(o != nullptr); // callers link a record of the table
+    KST_ASSERT(o != nullptr);       // callers link a record of the table
+    KST_ASSERT(t->lastObject != i); // an unlinked record, never already the last
     o->prevObject = t->lastObject;
     o->nextObject = 0;
     if (DesignObject *last = At(t, t->lastObject))
@@ -95,6 +99,7 @@ void LinkAfter(ObjectTableDescriptor *t, uint16_t i, uint16_t after) {
 void LinkBeforeFirst(ObjectTableDescriptor *t, uint16_t i) {
     DesignObject *o = At(t, i);
     KST_ASSERT(o != nullptr);
+    KST_ASSERT(t->firstObject != i); // an unlinked record, never already the first
     o->nextObject = t->firstObject;
     o->prevObject = 0;
     if (DesignObject *first = At(t, t->firstObject))
@@ -281,6 +286,7 @@ void ReleaseObjectSlot(ObjectTableDescriptor *t, uint16_t index) {
     DesignObject *o = t ? At(t, index) : nullptr;
     if (!o)
         return;
+    KST_ASSERT(t->firstObject != index && t->lastObject != index); // unlinked before its slot is freed
     t->recordedTabLinks.erase(index);
     FreeHeapBlock(o->name);
     o->proc = nullptr;
@@ -328,6 +334,7 @@ void DeleteObjectsOfArea(const AreaRef *area, PanelContainer *container) {
         return;
     for (uint16_t i = t->firstObject; i;) {
         DesignObject *o = At(t, i);
+        KST_ASSERT(o != nullptr); // the list links only records of the table
         uint16_t next = o->nextObject;
         bool match = area ? (o->area.code == area->code && o->area.container == area->container)
                           : o->area.container == container;
@@ -361,6 +368,7 @@ int MoveObjectForward(uint16_t index) {
     if (!o || t->lastObject == index)
         return 0;
     uint16_t next = o->nextObject;
+    KST_ASSERT(At(t, next) != nullptr); // a record that is not the last has a next one
     Unlink(t, index);
     // Insert after the old next neighbour.
     LinkAfter(t, index, next);
@@ -385,6 +393,7 @@ int MoveObjectBackward(uint16_t index) {
     uint16_t prev = o->prevObject;
     Unlink(t, index);
     DesignObject *p = At(t, prev);
+    KST_ASSERT(p != nullptr); // a record that is not the first has a previous one
     o->nextObject = prev;
     o->prevObject = p->prevObject;
     if (DesignObject *before = At(t, p->prevObject))

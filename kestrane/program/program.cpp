@@ -1074,7 +1074,11 @@ void InstallNamedFindServices() {
     c.runNamedFind = RunNamedFind;
 }
 
-void InstallProgramHooks() {
+namespace {
+
+// The program's own window classes, its clipboard formats and the text
+// controls' lock, before any window is made.
+void InstallWindowClassProcs() {
     // The text controls' library is bound under its own lock.
     InitTextControlLock();
     // The design objects' clipboard formats are known before the display
@@ -1091,9 +1095,11 @@ void InstallProgramHooks() {
     SetWindowClassProc("FSTab", TabBadgeWindowProc);
     // Tab boxes: the list box's superclass of file-card tabs.
     RegisterTabBoxClass(AppState().programInstance);
-    InstallNamedFindServices();
-    // The file dialogs show a document's information lines.
-    TableSourceServices().readDocumentInfo = ReadDocumentInfoStream;
+}
+
+// ShellWindowHooks: document frames and their data, the wait cursor, the
+// message box and file dialog, and the views of a document window.
+void InstallWindowHooks() {
     ShellWindowHooks &w = WindowHooks();
     w.createDocumentFrame = CreateDocumentFrame;
     w.createDocumentData = CreateDocumentData;
@@ -1107,15 +1113,30 @@ void InstallProgramHooks() {
     w.waitCursorOff = WaitOff;
     w.setWaitCursorDepth = SetWaitCursorDepth;
     MessageHooks().setWaitCursorDepth = SetWaitCursorDepth;
+    w.messageBox = ShowAppMessageBox;
+    w.runOpenFileDialog = RunOpenFileNameDialog;
+    w.activateViewWindow = ActivateViewWindow;
+    w.showViewContextMenu = ShowContextMenuHook;
+    w.forwardSettingChange = ForwardSettingChange;
+    w.registerCommands = RegisterViewCommands;
+    w.createFirstView = CreateFirstView;
+    w.showDocumentView = ShowDocumentView;
+    w.reportUnreadDocumentParts = ReportUnreadDocumentParts;
+    // Table files open as untitled documents whose first form is laid out.
+    w.openTableDocument = OpenTableDocument;
+    w.checkDataReady = JoinReady;
+}
+
+void InstallProgressAndPrintHooks() {
     // Long operations report to the progress gauge, which takes the wait
     // cursor's place while it is on screen.
     InstallProgressHostServices();
     InstallPrintServices();
     ViewServices().progressGaugeWindow = ShownProgressGaugeWindow;
     ViewServices().documentWindowClosed = DocumentWindowClosed;
-    w.messageBox = ShowAppMessageBox;
-    w.runOpenFileDialog = RunOpenFileNameDialog;
-    StartHooks().initMenuSystem = InitMenuSystemHook;
+}
+
+void InstallPropertiesPaletteHooks() {
     // The properties palette: bound at the start, the frame's palette
     // command, its window for the modal state, its idle refresh, and its
     // release at the end.
@@ -1129,6 +1150,11 @@ void InstallProgramHooks() {
     DialogHooksTable().paletteWindow = HeldPaletteWindow;
     IdleHooks().serve[std::countr_zero(uint32_t(kIdlePaletteRefresh))] = PaletteIdleRefresh;
     IdleHooks().paletteMessage = [](MSG *msg) { return FilterPaletteKeyMessage(msg) != 0; };
+}
+
+// ShapeHandlerServices and SelectionScriptServices: the palette's view of
+// design objects and their script objects.
+void InstallShapeHandlerHooks() {
     InstallShapeHandlers();
     // A name given in the palette renames the object's script object.
     ShapeHandlerServices().renameObject = [](void *script, DesignObject *o, const char *name) -> int32_t {
@@ -1150,6 +1176,11 @@ void InstallProgramHooks() {
     SelectionScriptServices().findView = [](HGLOBAL view) -> void * {
         return FindScriptObject(ScriptHandleKey(view.Value()));
     };
+}
+
+// The palette's field, text, view, list and object handlers, and the
+// dialogs they open.
+void InstallPaletteHandlerHooks() {
     InstallFieldHandlers();
     InstallTextHandlers();
     // A new field asked for in the palette comes from the field-definition dialog.
@@ -1178,6 +1209,10 @@ void InstallProgramHooks() {
     PanelColourControls().window = GetPaletteColorWindow;
     PanelColourControls().rgb = [](int32_t slot) { return GetPaletteColorRgb(GetPaletteColorByIndex(slot)); };
     PanelColourControls().release = [](int32_t slot) { DestroyPaletteColorControl(slot); };
+}
+
+// FrameHooks: what comes and goes with the main frame.
+void InstallFrameHooks() {
     // The script host starts with the main frame and ends with it.
     StartHooks().startScriptHost = StartScriptHostAsAsked;
     FrameHooks().frameDestroyed = [] {
@@ -1208,6 +1243,10 @@ void InstallProgramHooks() {
         LoadTextMarkerNames(); // the language module's marker names
     };
     TextMarkerFieldChooser() = PickMarkerFields;
+}
+
+// The icon bars, the splash screen, the status bar and the command prompt.
+void InstallBarHooks() {
     // The icon bars follow the view; their states are pushed at idle time.
     InstallIconBars();
     SetWindowClassProc("ActionBarWndClass", DefWindowProcA);
@@ -1228,11 +1267,19 @@ void InstallProgramHooks() {
     FrameHooks().menuSelect = CommandPromptMenuSelect;
     FrameHooks().clearCommandPrompt = [] { ClearCommandPrompt(); };
     IdleHooks().breakKey = ScriptBreakKeyFilter;
+}
+
+// Script classes, document scripts and the idle rebuild of the menu bar.
+void InstallScriptAndMenuBarHooks() {
     InstallScriptClasses();
     InstallDocumentScripts();
     StartHooks().exitMenuSystem = ExitMenuSystemHook;
     IdleHooks().serve[std::countr_zero(uint32_t(kIdleMenuBar))] = RebuildMenuBarAndTitle;
     IdleHooks().serve[std::countr_zero(uint32_t(kIdleStatusBar))] = RefreshActiveTitle;
+}
+
+// GridViewServices and the record views' status panes.
+void InstallGridViewHooks() {
     // A record move or a new count in a form or a worksheet: the panes are
     // asked again at idle time.
     RecordViewServices().updateStatusPane = [](int) { GetApplication()->RequestStatusBarUpdate(); };
@@ -1253,17 +1300,12 @@ void InstallProgramHooks() {
     // A grid's find-operator codes and its attached macro.
     NeighbourServices().codeDisplayText = GetCodeDisplayText;
     NeighbourServices().runAttachedMacro = RunAttachedMacro;
+}
+
+// The view bar and the makers of new views.
+void InstallViewMakers() {
     ViewServices().rebuildMenuBar = RebuildMenuBar;
     InstallViewBar();
-    w.activateViewWindow = ActivateViewWindow;
-    w.showViewContextMenu = ShowContextMenuHook;
-    w.forwardSettingChange = ForwardSettingChange;
-    w.registerCommands = RegisterViewCommands;
-    w.createFirstView = CreateFirstView;
-    w.showDocumentView = ShowDocumentView;
-    w.reportUnreadDocumentParts = ReportUnreadDocumentParts;
-    // Table files open as untitled documents whose first form is laid out.
-    w.openTableDocument = OpenTableDocument;
     InstallDesignGeneration();
     // New views made by their assistants (the worksheet's for now).
     InstallAssistants();
@@ -1273,7 +1315,10 @@ void InstallProgramHooks() {
     InstallWorksheetViews();
     // The format painter of worksheets: the held copy of a selection's formats.
     InstallHeldSelectionFormats();
-    w.checkDataReady = JoinReady;
+}
+
+// ViewServiceHooks filled by the program itself.
+void InstallViewServiceHooks() {
     ViewServiceHooks &v = ViewServices();
     v.isStatusBarMissing = IsStatusBarMissing;
     v.createStatusBar = CreateMainStatusBar;
@@ -1297,6 +1342,10 @@ void InstallProgramHooks() {
     };
     v.checkDataReady = ViewReady;
     v.reportUnsavableDocument = ReportUnsavableDocument;
+}
+
+// Document files, document information and structure dialogs.
+void InstallDocumentHooks() {
     // A protected table of a document asks its password when opened.
     DocumentFileHooks files = DocumentHooks();
     files.tablePassword = AskTablePasswordForDriver;
@@ -1317,6 +1366,10 @@ void InstallProgramHooks() {
     // Writing a table lets the user keep, drop or add its fields.
     StructureHooksTable().tableFieldsDialog = TableFieldsDialogHook;
     SetPrivilegePromptHook(PromptPrivilegeLogin);
+}
+
+// ChromeHooks: the views and the design selection the chrome asks about.
+void InstallChromeHooks() {
     ChromeHooks &c = ChromeHooksTable();
     c.viewCount = ViewCount;
     c.viewInfo = ViewInfo;
@@ -1343,6 +1396,10 @@ void InstallProgramHooks() {
         ViewData *v = View();
         return v ? v->menuName : nullptr;
     };
+}
+
+// FormViewServices and the value-list dialog hooks of form views.
+void InstallFormViewHooks() {
     InstallFormViewServices();
     // A field box's value list from the design view's context menu.
     FormViewServices().editFieldValueList = RunFieldBoxValueListDialog;
@@ -1369,8 +1426,11 @@ void InstallProgramHooks() {
         auto *check = ValueListDialogServices().checkValue;
         return check ? check(field, text) : 0;
     };
-    // File > Import and File > Export run through the data-source dialogs.
-    InstallExchangeHooks();
+}
+
+// Display formats: their compiler, their records and the title they
+// change.
+void InstallDisplayFormatHooks() {
     // The default display formats made at start-up compile their formulas.
     InstallFormatCompiler();
     InstallDisplayFormatEvaluation();
@@ -1390,6 +1450,11 @@ void InstallProgramHooks() {
             return GetDefaultDisplayFormat(uint16_t(number & kFormatKindMask));
         return JoinDisplayFormat(static_cast<AJoin *>(AppState().currentJoin), number);
     };
+}
+
+// RecordViewServices: the dialogs record views open and the import of
+// views from another document.
+void InstallRecordViewHooks() {
     RecordViewServices().runNumberDialog = RunFieldChoiceDialog;
     RecordViewServices().runPanelGroupingDialog = [](uint16_t *flags, uint32_t *value, uint16_t table) {
         PanelGroupingRecord record{*flags, *value};
@@ -1429,6 +1494,10 @@ void InstallProgramHooks() {
         *sortKey = answer.sortKey;
         return result;
     };
+}
+
+// JoinHooks and the find services of a join.
+void InstallJoinHooks() {
     JoinHooks().documentFreeing = [](AJoin *join) {
         ReleaseRecordsOfJoin(join);
         RemoveOleDocument(join);
@@ -1440,6 +1509,10 @@ void InstallProgramHooks() {
     InstallFindServices();
     // Crosstab grids read their headers and cells from the found set.
     InstallCrosstabServices();
+}
+
+// The chart engine's host hooks.
+void InstallChartHooks() {
     // Charts on forms and reports: kind 12 drawn by the chart engine over
     // the found set; its messages and texts from the language module.
     InstallChartObjects();
@@ -1486,6 +1559,10 @@ void InstallProgramHooks() {
         LoadResString(int32_t(id), text, int(sizeof text));
         return std::string(text);
     };
+}
+
+// RecordHooks, stored view records, styles and the format painter.
+void InstallRecordAndStyleHooks() {
     // A record the join refuses to read or write is reported once, naming
     // its table.
     RecordHooksTable().reportError = [](AJoin *join, TableID table, int32_t status) {
@@ -1503,4 +1580,35 @@ void InstallProgramHooks() {
     // document.
     InstallFastFormatTool();
     FastFormatToolServices().selectToolButton = SelectToolButton;
+}
+
+} // namespace
+
+void InstallProgramHooks() {
+    InstallWindowClassProcs();
+    InstallNamedFindServices();
+    // The file dialogs show a document's information lines.
+    TableSourceServices().readDocumentInfo = ReadDocumentInfoStream;
+    InstallWindowHooks();
+    InstallProgressAndPrintHooks();
+    StartHooks().initMenuSystem = InitMenuSystemHook;
+    InstallPropertiesPaletteHooks();
+    InstallShapeHandlerHooks();
+    InstallPaletteHandlerHooks();
+    InstallFrameHooks();
+    InstallBarHooks();
+    InstallScriptAndMenuBarHooks();
+    InstallGridViewHooks();
+    InstallViewMakers();
+    InstallViewServiceHooks();
+    InstallDocumentHooks();
+    InstallChromeHooks();
+    InstallFormViewHooks();
+    // File > Import and File > Export run through the data-source dialogs.
+    InstallExchangeHooks();
+    InstallDisplayFormatHooks();
+    InstallRecordViewHooks();
+    InstallJoinHooks();
+    InstallChartHooks();
+    InstallRecordAndStyleHooks();
 }
