@@ -656,6 +656,8 @@ void AddItemListMethods(SOMClass *c) {
     c->AddMethod("SetItemData", &SetItemData, v, {h, kAny});
     c->AddMethod("SetItemText", &SetItemText, v, {h, s});
     c->AddMethod("withNameParent", &ListWithNameParent, TC_Object_rec, {s, TypeCodeRec{tk_objref, tk_null, nullptr}});
+    // An index left out adds at the end.
+    c->SetOmittedArgument("AddItem", 1, -1);
 }
 
 void AddListBoxMethods(SOMClass *c) {

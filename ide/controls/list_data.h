@@ -14,10 +14,7 @@ namespace zorva {
 
 // A value of any kind as scripts hand item data over: its type and where
 // the value lies.
-struct ZorvaAny {
-    TypeCode type;
-    void *value;
-};
+using ZorvaAny = SomAny;
 
 // A sequence as SOM hands it over: room, length and the elements.
 template <typename T> struct ZorvaSequence {

@@ -73,9 +73,19 @@ ZsEngine *EngineOf(void *instance);
 // freed; true when there was one.
 bool RaiseFromEnvironment(ZsEngine *engine, Environment *ev);
 
-// Values (values.cpp). A cell converted for a SOM kind into 8 bytes of
-// argument (strings point into keep); false on a type mismatch.
-bool CellToArgument(const ZsValue &cell, const TypeCodeRec &type, uint8_t out[8], std::string *keep);
+// Values (values.cpp). What an argument points at while the call runs: a
+// string's text, an any and its value.
+struct ArgumentKeep {
+    std::string text;
+    SomAny any{nullptr, nullptr};
+    alignas(8) uint8_t value[8] = {};
+};
+// A cell converted for a SOM kind into 8 bytes of argument (strings and anys
+// point into keep); false on a type mismatch. An any takes the cell's own
+// kind: Integer a short, Boolean a boolean, Long a long, Single a float,
+// Double and Date a double, String a string; an empty, omitted or Null cell
+// passes no any.
+bool CellToArgument(const ZsValue &cell, const TypeCodeRec &type, uint8_t out[8], ArgumentKeep *keep);
 // A SOM value of that kind (as dispatch writes a result) into a new cell.
 void ResultToCell(const TypeCodeRec &type, const void *value, ZsValue *cell);
 // The data type word of a member table for a SOM kind.

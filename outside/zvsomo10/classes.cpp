@@ -93,9 +93,12 @@ std::unique_ptr<RuntimeClass> Make(SOMClass *cls, uint16_t number) {
         if (addresses)
             continue;
         std::vector<uint32_t> types{DataTypeOf(m->result), ZS_DT_OBJECT};
-        // An any (a value of no fixed kind) may be left out.
-        for (const TypeCodeRec &a : m->args)
-            types.push_back(DataTypeOf(a) | kByValue | (a.kind == tk_any ? kOptional : 0));
+        // An any (a value of no fixed kind) may be left out, and so may an
+        // argument the method has a value of its own for.
+        for (size_t i = 0; i < m->args.size(); ++i) {
+            const bool own = i < m->omitted.size() && m->omitted[i].has_value();
+            types.push_back(DataTypeOf(m->args[i]) | kByValue | (m->args[i].kind == tk_any || own ? kOptional : 0));
+        }
         uint32_t member = static_cast<uint32_t>(rc->method_entries.size());
         rc->methods.push_back(ZsMethodEntry{Name(*rc, n), ZS_METHOD_FLAG | member, Types(*rc, std::move(types)),
                                             nullptr, static_cast<uint32_t>(1 + m->args.size()), 0});

@@ -167,7 +167,7 @@ bool RunHandler(SOMObject *self, Environment *ev, somId method, SomArgReader &ar
         if (pointers[i]) {
             TypeCodeRec target{e->args[i].target, tk_null, nullptr};
             uint8_t value[8];
-            std::string keep;
+            ArgumentKeep keep;
             if (target.kind != tk_string && CellToArgument(targets[i], target, value, &keep))
                 std::memcpy(pointers[i], value, somArgSize(target.kind));
             ZsValueClear(&targets[i]);

@@ -23,13 +23,20 @@ void Call(ZsEngine *engine, SOMObject *object, const SomMethodEntry *m, const Zs
     Environment *ev = SOM_CreateLocalEnvironment();
     SomArgWriter args;
     args.AppendTargetAndEnvironment(object, ev);
-    std::vector<std::string> keep(m->args.size());
+    std::vector<ArgumentKeep> keep(m->args.size());
     for (size_t i = 0; i < m->args.size(); ++i) {
         uint8_t value[8];
         ZsValue omitted{};
         omitted.type = ZS_TYPE_OMITTED;
-        const ZsValue &cell = i < count ? cells[i] : omitted;
-        if (!CellToArgument(cell, m->args[i], value, &keep[i])) {
+        const ZsValue *cell = i < count ? &cells[i] : &omitted;
+        // An argument left out takes the method's own value for it.
+        ZsValue stand_in{};
+        if ((cell->type & 0xFF) == ZS_TYPE_OMITTED && i < m->omitted.size() && m->omitted[i]) {
+            stand_in.type = ZS_TYPE_LONG;
+            stand_in.value.long_value = *m->omitted[i];
+            cell = &stand_in;
+        }
+        if (!CellToArgument(*cell, m->args[i], value, &keep[i])) {
             SOM_DestroyLocalEnvironment(ev);
             ZsRaiseError(engine, ZS_ERR_TYPE_MISMATCH, nullptr);
             return;

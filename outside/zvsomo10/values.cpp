@@ -38,25 +38,75 @@ template <typename T> void Put(uint8_t out[8], T v) { std::memcpy(out, &v, sizeo
 
 } // namespace
 
-bool CellToArgument(const ZsValue &in, const TypeCodeRec &type, uint8_t out[8], std::string *keep) {
+namespace {
+
+// The cell as an any of its own kind into keep; false for a kind no any
+// carries from a script.
+bool CellToAny(const ZsValue &c, ArgumentKeep *keep) {
+    uint8_t *v = keep->value;
+    switch (c.type & 0xFF) {
+    case ZS_TYPE_INTEGER:
+        keep->any.type = &TC_short_rec;
+        Put(v, static_cast<int16_t>(c.value.integer));
+        break;
+    case ZS_TYPE_BOOLEAN:
+        keep->any.type = &TC_boolean_rec;
+        Put(v, static_cast<uint8_t>(c.value.integer != 0));
+        break;
+    case ZS_TYPE_LONG:
+        keep->any.type = &TC_long_rec;
+        Put(v, static_cast<int32_t>(c.value.long_value));
+        break;
+    case ZS_TYPE_SINGLE:
+        keep->any.type = &TC_float_rec;
+        Put(v, c.value.single);
+        break;
+    case ZS_TYPE_DOUBLE:
+    case ZS_TYPE_DATE:
+        keep->any.type = &TC_double_rec;
+        Put(v, c.value.number);
+        break;
+    case ZS_TYPE_STRING:
+        keep->text = c.value.text ? ZsStringText(c.value.text) : "";
+        keep->any.type = &TC_string_rec;
+        Put(v, keep->text.c_str());
+        break;
+    default:
+        return false;
+    }
+    keep->any.value = v;
+    return true;
+}
+
+} // namespace
+
+bool CellToArgument(const ZsValue &in, const TypeCodeRec &type, uint8_t out[8], ArgumentKeep *keep) {
     const ZsValue &c = (in.type & ZS_TYPE_BYREF) && in.value.target ? *in.value.target : in;
     std::memset(out, 0, 8);
     double n = 0;
     switch (type.kind) {
     case tk_string:
         if ((c.type & 0xFF) == ZS_TYPE_STRING) {
-            *keep = c.value.text ? ZsStringText(c.value.text) : "";
+            keep->text = c.value.text ? ZsStringText(c.value.text) : "";
         } else if ((c.type & 0xFF) == ZS_TYPE_EMPTY || (c.type & 0xFF) == ZS_TYPE_OMITTED) {
-            keep->clear();
+            keep->text.clear();
         } else if (Number(c, &n)) {
-            *keep = std::to_string(static_cast<long long>(n));
+            keep->text = std::to_string(static_cast<long long>(n));
         } else {
             return false;
         }
-        Put(out, keep->c_str());
+        Put(out, keep->text.c_str());
         return true;
+    case tk_any: {
+        if ((c.type & 0xFF) == ZS_TYPE_EMPTY || (c.type & 0xFF) == ZS_TYPE_OMITTED || (c.type & 0xFF) == ZS_TYPE_NULL)
+            return true; // no any
+        if (!CellToAny(c, keep))
+            return false;
+        const SomAny *any = &keep->any;
+        Put(out, any);
+        return true;
+    }
     case tk_pointer:
-    case tk_any:
         // No script value is an address: only an omitted or empty one,
         // which passes none.
         return (c.type & 0xFF) == ZS_TYPE_EMPTY || (c.type & 0xFF) == ZS_TYPE_OMITTED;

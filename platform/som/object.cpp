@@ -204,6 +204,7 @@ void SOMClass::AddMethod(const char *name, somMethodThunk thunk, TypeCodeRec res
             m.thunk = thunk;
             m.result = result;
             m.args = std::move(args);
+            m.omitted.clear();
             return;
         }
     }
@@ -214,6 +215,18 @@ void SOMClass::AddMethod(const char *name, somMethodThunk thunk, TypeCodeRec res
     e.result = result;
     e.args = std::move(args);
     methods_.push_back(std::move(e));
+}
+
+bool SOMClass::SetOmittedArgument(const char *method, size_t arg, int32_t value) {
+    somId id = somIdFromString(method);
+    for (SomMethodEntry &m : methods_) {
+        if (m.id == id && arg < m.args.size()) {
+            m.omitted.resize(m.args.size());
+            m.omitted[arg] = value;
+            return true;
+        }
+    }
+    return false;
 }
 
 namespace {

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <optional>
 #include <vector>
 
 #include "platform/base/api.h"
@@ -172,6 +173,16 @@ struct SomMethodEntry {
     somMethodThunk thunk = nullptr;
     TypeCodeRec result{tk_void, tk_null, nullptr};
     std::vector<TypeCodeRec> args; // after the target and the environment
+    // What a caller that leaves an argument out passes instead, by
+    // argument; none: the kind's zero.
+    std::vector<std::optional<int32_t>> omitted;
+};
+
+// An any as it travels (its address is the argument): its type and where the
+// value lies; no any at all is a null address.
+struct SomAny {
+    TypeCode type;
+    void *value;
 };
 
 // What a class answers for methods its tables do not list (a listener that
@@ -202,6 +213,10 @@ class KST_EXPORT SOMClass : public SOMObject {
     // The method of that name (any case), here or in a parent (depth first,
     // in parent order); null when none.
     const SomMethodEntry *FindMethod(somId id) const;
+    // The value an omitted argument (0-based, after the target and the
+    // environment) of this class's own method takes; false when there is no
+    // such method or argument.
+    bool SetOmittedArgument(const char *method, size_t arg, int32_t value);
     const SomMethodEntry *FindMethod(const char *name) const { return FindMethod(somIdFromString(name)); }
     // This class's own methods in the order they were added.
     const std::vector<SomMethodEntry> &OwnMethods() const { return methods_; }

@@ -185,5 +185,22 @@ TEST_F(ScriptTest, AButtonsClickRunsItsHandlerOnce) {
               "11");
 }
 
+// Item data from a script takes the value's own kind (True is the Integer
+// -1); an index left out adds at the end.
+TEST_F(ScriptTest, ItemDataAndIndexesFromAScript) {
+    const std::string items = "Function Main()\n Set l = New ZorvaListBox(\"List1\")\n l.AddItem \"a\"\n"
+                              " l.AddItem \"b\"\n l.AddItem \"c\", 0, 70000\n l.AddItem \"d\", , -2.5\n"
+                              " l.SetItemData 2, True\n l.SetItemData 1, 12\n s = l.NewIndex & \":\"\n"
+                              " For i = 0 To l.ListCount - 1\n l.ListIndex = i\n"
+                              " s = s & l.Text & \"=\" & l.ItemDataSelected & \",\"\n Next\n";
+    EXPECT_EQ(Run(items + " Main = s\nEnd Function\n"), "3:c=70000,a=12,b=-1,d=-3,");
+    // A value no item data can be made of is the script's error (a control's errors reach it as 5).
+    EXPECT_EQ(Run(items + " On Error Resume Next\n l.SetItemData 0, \"x\"\n Main = Err.Number\nEnd Function\n"), "5");
+    EXPECT_EQ(
+        Run("Function Main()\n Set c = New ZorvaComboBox(\"Combo1\")\n c.AddItem \"a\"\n c.AddItem \"b\"\n"
+            " c.ItemDataSelected = 5.5\n c.ListIndex = 0\n Main = c.NewIndex & c.ItemDataSelected\nEnd Function\n"),
+        "10");
+}
+
 } // namespace
 } // namespace controls_test
