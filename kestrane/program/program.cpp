@@ -41,6 +41,7 @@
 #include "kestrane/datadlg/dataready.h"
 #include "kestrane/datadlg/exchange_hooks.h"
 #include "kestrane/datadlg/fieldmapdlg.h"
+#include "kestrane/datadlg/server_login.h"
 #include "kestrane/datadlg/format_dialog.h"
 #include "kestrane/datadlg/formatcode.h"
 #include "kestrane/datadlg/tablesource.h"
@@ -1413,6 +1414,8 @@ void InstallProgramHooks() {
         *sortKey = answer.sortKey;
         return result;
     };
+    // A server connection without a working stored login asks the user.
+    JoinHooks().connectDialog = RunServerLoginDialog;
     JoinHooks().documentFreeing = [](AJoin *join) {
         ReleaseRecordsOfJoin(join);
         RemoveOleDocument(join);
