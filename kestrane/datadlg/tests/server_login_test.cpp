@@ -10,7 +10,10 @@
 #include <string>
 
 #include "kestrane/datadlg/connections.h"
+#include "kestrane/datadlg/filetypes.h"
+#include "kestrane/datadlg/openfile.h"
 #include "kestrane/datadlg/server_login.h"
+#include "kestrane/datadlg/tablesource.h"
 #include "kestrane/datadlg/tests/dialog_shell.h"
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/join_servers.h"
@@ -18,6 +21,7 @@
 #include "kestrane/shell/appstate.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
+#include "platform/user/commdlg.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
 #include "platform/user/user.h"
@@ -123,4 +127,54 @@ TEST_F(ServerLoginTest, ARefusedLoginAsksAgainAndCancelGivesNone) {
     EXPECT_EQ(Boxes().size(), 1u);
     for (ConnectionRecord *r = GetConnectionList(); r; r = r->next)
         EXPECT_STRNE(r->source, "gamma");
+}
+
+// The route the user takes: File > Open, a server type, Connect with no
+// server chosen. The login asks; the typed source, user and password make
+// the connection the open dialog then shows.
+struct RouteSeen {
+    std::string loginSource;
+    ConnectionRecord *connection = nullptr;
+    std::string user, password;
+};
+RouteSeen g_route;
+
+TEST_F(ServerLoginTest, ConnectInTheOpenDialogAsksForTheLogin) {
+    g_route = RouteSeen{};
+    testkit::Respond("the open dialog: Connect", [] {
+        HWND dialog = testkit::ActiveDialog();
+        HWND types = GetDlgItem(dialog, cmb1);
+        for (LRESULT i = 0; i < SendMessageA(types, CB_GETCOUNT, 0, 0); ++i) {
+            char text[128] = {};
+            SendMessageA(types, CB_GETLBTEXT, WPARAM(i), LPARAM(text));
+            if (std::strstr(text, "Test server"))
+                SendMessageA(types, CB_SETCURSEL, WPARAM(i), 0);
+        }
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELCHANGE), LPARAM(GetDlgItem(dialog, cmb1).Value()));
+        testkit::PumpUntilIdle();
+        testkit::Respond("the server login", [] {
+            g_route.loginSource = testkit::ControlText(kServerLoginSource);
+            testkit::TypeInto(kServerLoginSource, "beta");
+            testkit::TypeInto(kServerLoginUser, "dora");
+            testkit::TypeInto(kServerLoginPassword, "pw-1");
+            testkit::PressButton(IDOK);
+        });
+        testkit::PressButton(kConnectButton);
+        testkit::PumpUntilIdle();
+        for (ConnectionRecord *c = GetConnectionList(); c; c = c->next)
+            if (std::strcmp(c->source, "beta") == 0 && c->login) {
+                g_route.connection = c;
+                g_route.user = c->user;
+                g_route.password = c->password;
+            }
+        testkit::PressButton(IDCANCEL);
+    });
+    ATableSource source{};
+    source.driverIndex = -1;
+    RunOpenFileDialog(count_, drivers_, kTypesAllFiles | 0x3, &source, nullptr);
+    CloseTableSource(&source);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    ASSERT_NE(g_route.connection, nullptr);
+    EXPECT_EQ(g_route.user, "dora");
+    EXPECT_EQ(g_route.password, "pw-1");
 }
