@@ -33,13 +33,19 @@ template <size_t N> bool Put(char (&field)[N], const char *text) {
     return true;
 }
 
+// Clears a password field through a volatile pointer, so that the clearing
+// of memory about to be let go is not optimised away.
+template <size_t N> void WipePassword(char (&field)[N]) {
+    volatile char *p = field;
+    for (size_t i = 0; i < N; ++i)
+        p[i] = 0;
+}
+
 void Wipe(ConnectionRecord *r) {
     if (!r)
         return;
     delete[] r->idBlock;
-    volatile char *p = r->password; // the password does not outlive the record
-    for (size_t i = 0; i < sizeof r->password; ++i)
-        p[i] = 0;
+    WipePassword(r->password); // the password does not outlive the record
     delete r;
 }
 
@@ -321,7 +327,7 @@ KST_API int32_t DoConnectDlg(ConnectionRecord **record, int32_t driver) {
     ConnectionRecord base{};
     if (*record) {
         base = **record;
-        std::memset(base.password, 0, sizeof base.password);
+        WipePassword(base.password);
         *record = nullptr;
     }
     const LibraryState &s = State();
@@ -335,11 +341,13 @@ KST_API int32_t DoConnectDlg(ConnectionRecord **record, int32_t driver) {
     const uint32_t kind = s.drivers[static_cast<size_t>(driver)].kind;
     for (int attempt = 0;; ++attempt) {
         const int32_t rc = MakeConnection(kind, base.source, nullptr, base.user, base.value, base.password, 0, record);
+        // The copy of the password on this stack goes once it was tried
+        // (the connection keeps its own).
+        WipePassword(base.password);
         if (rc == kConnLoginCancelled)
             return 2;
         if (rc == 0 || attempt > 0 || !hostLogin || !base.source[0])
             return rc;
-        std::memset(base.password, 0, sizeof base.password);
     }
 }
 

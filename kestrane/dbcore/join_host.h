@@ -52,7 +52,7 @@ struct JoinHostHooks {
     // OpenConnection's connect dialog for driver, started from record (may
     // be null): runs until the user is connected (the connected record) or
     // cancels (null).
-    ConnectionRecord *(*connectDialog)(ConnectionRecord *record, int32_t driver); // filled by nobody yet
+    ConnectionRecord *(*connectDialog)(ConnectionRecord *record, int32_t driver); // filled in program/program.cpp
     // The document's join is about to be freed: what still refers to it
     // (the records its windows show) lets go first.
     void (*documentFreeing)(AJoin *join); // filled in program/program.cpp

@@ -45,6 +45,7 @@
 #include "kestrane/datadlg/fieldmapdlg.h"
 #include "kestrane/datadlg/format_dialog.h"
 #include "kestrane/datadlg/formatcode.h"
+#include "kestrane/datadlg/server_login.h"
 #include "kestrane/datadlg/tablesource.h"
 #include "kestrane/datadlg/joindlg.h"
 #include "kestrane/shell/resources.h"
@@ -1498,6 +1499,8 @@ void InstallRecordViewHooks() {
 
 // JoinHooks and the find services of a join.
 void InstallJoinHooks() {
+    // A server connection without a working stored login asks the user.
+    JoinHooks().connectDialog = RunServerLoginDialog;
     JoinHooks().documentFreeing = [](AJoin *join) {
         ReleaseRecordsOfJoin(join);
         RemoveOleDocument(join);
