@@ -55,7 +55,7 @@ AIconBarManager *IconBarManager();
 // set them directly). Empty entries answer false.
 struct IconBarHooks {
     // The design selection lies in a container's own area.
-    bool (*selectionInContainerArea)(); // filled by nobody yet
+    bool (*selectionInContainerArea)(); // filled in program/command_places.cpp
     // The current document is an embedded document active in place.
     bool (*embeddedActiveInPlace)(); // filled by nobody yet
     // The tool number of the OLE control being inserted; -1 for none.

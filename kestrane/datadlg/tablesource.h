@@ -120,7 +120,7 @@ struct TableSourceHooks {
     // The network-file commands of the file dialogs' Network button: 0
     // when the user cancelled (the dialog is cancelled too). The button is
     // shown only while the slot of its dialog is filled.
-    int32_t (*openNetworkFile)(HWND dialog);       // filled by nobody yet
-    int32_t (*saveDocumentToNetwork)(HWND dialog); // filled by nobody yet
+    int32_t (*openNetworkFile)(HWND dialog);       // filled in services/net_files.cpp
+    int32_t (*saveDocumentToNetwork)(HWND dialog); // filled in services/net_files.cpp
 };
 TableSourceHooks &TableSourceServices();

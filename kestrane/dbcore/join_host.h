@@ -25,8 +25,8 @@ struct JoinHostHooks {
     // with it (document information, the macro array, the menu-list map).
     void *(*createDocumentInfo)(AJoin *join);          // filled in services/document_info.cpp
     void (*freeDocumentInfo)(AJoin *join, void *info); // filled in services/document_info.cpp
-    void *(*createMacroArray)(AJoin *join);            // filled by nobody yet
-    void (*freeMacroArray)(AJoin *join, void *macros); // filled by nobody yet
+    void *(*createMacroArray)(AJoin *join);            // filled in macro/model/macro_records.cpp
+    void (*freeMacroArray)(AJoin *join, void *macros); // filled in macro/model/macro_records.cpp
     void *(*createMenuListMap)(AJoin *join);           // filled in chrome/menu_list.cpp
     void (*freeMenuListMap)(AJoin *join, void *map);   // filled in chrome/menu_list.cpp
     // A new document's display options from the program's settings (a

@@ -21,7 +21,7 @@ struct FormDialogHooks {
     // The current document is an in-place active OLE document.
     bool (*inPlaceActive)(); // filled by nobody yet
     // In-place activation of the OLE items in the window's document ends.
-    void (*endInPlaceActivation)(HWND view); // filled by nobody yet
+    void (*endInPlaceActivation)(HWND view); // filled in program/program.cpp
     // The program's map of script objects by window: while the dialog is
     // open, the window it came from answers with the script object of the
     // dialog's own view window; a null standIn gives the window its own

@@ -43,9 +43,9 @@ struct DialogHooks {
     int32_t (*currentViewScale)(); // filled by nobody yet
     // Fills the list with the current document's macros (item data: the
     // macro number); -1 when the document has no macro list. Null: none.
-    int (*fillMacroList)(HWND list); // filled by nobody yet
+    int (*fillMacroList)(HWND list); // filled in macro/model/macro_queue.cpp
     // Runs macro n of the current document.
-    void (*runMacro)(int number); // filled by nobody yet
+    void (*runMacro)(int number); // filled in macro/model/macro_queue.cpp
     // The OLE application object's modal state (a dialog begins: 1, ends: 0).
     void (*oleModalState)(int on); // filled in program/program.cpp
     // A table's fields in the join's display order: at most room field IDs

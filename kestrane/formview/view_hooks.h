@@ -47,11 +47,11 @@ struct ViewLifeHooks {
     HGLOBAL (*copyPageObjects)(uint32_t selector); // filled in formview/design_view.cpp
     void (*pastePageObjects)(HGLOBAL block);       // filled in formview/design_view.cpp
     // Macros: whether a macro names the view.
-    bool (*macroUsesView)(const char *name); // filled by nobody yet
+    bool (*macroUsesView)(const char *name); // filled in macro/model/macro_queue.cpp
     void (*notifyOleDocumentChanged)();      // filled by nobody yet
     // Grid views: the grid's caption part, its edit's end, its destruction,
     // its copy (a duplicate's).
-    void (*setGridTitle)(void *grid, const char *title); // filled by nobody yet
+    void (*setGridTitle)(void *grid, const char *title); // filled in grid/data/table_object.cpp
     void (*endGridEdit)(void *grid);                     // filled by nobody yet
     void (*destroyGrid)(void *grid);                     // filled by nobody yet
     void *(*copyGrid)(void *grid);                       // filled in grid/data/table_object.cpp

@@ -96,7 +96,7 @@ struct ObjectServiceHooks {
     // that the object was activated; queues a macro of the join.
     void (*releaseScriptObject)(DesignObject *object);                   // filled in scriptobj/design_classes.cpp
     void (*activateScriptObject)(DesignObject *object);                  // filled in scriptobj/design_classes.cpp
-    void (*queueMacroRun)(void *join, uint16_t macro, void *editRecord); // filled by nobody yet
+    void (*queueMacroRun)(void *join, uint16_t macro, void *editRecord); // filled in macro/model/macro_queue.cpp
     void (*moveScriptObjectToArea)(DesignObject *object, const AreaRef &from,
                                    const AreaRef &to); // filled in scriptobj/design_classes.cpp
     // Form view, for SetAreaRect: hides (false) and shows (true) the

@@ -95,7 +95,7 @@ struct NamedFindListHooks {
                                       void *context); // filled by nobody yet
     // Performs the find called name and answers its status; empty: the
     // find subsystem's RunNamedFind.
-    int32_t (*runNamedFind)(const char *name); // filled by nobody yet
+    int32_t (*runNamedFind)(const char *name); // filled in program/program.cpp
 };
 NamedFindListHooks &NamedFindListServices();
 // Whether a macro refers to find n of join.

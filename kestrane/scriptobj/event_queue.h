@@ -66,7 +66,7 @@ bool ScriptDateToMinutes(double date, uint32_t *minutes);
 // no macro is found, the dialer does nothing).
 struct ScriptGlobalHooks {
     // Runs the current document's macro of that name (any case).
-    void (*runMacroByName)(void *join, const char *name); // filled by nobody yet
+    void (*runMacroByName)(void *join, const char *name); // filled in program/program.cpp
     void (*dial)(HWND owner, const char *number);         // filled by nobody yet
 };
 ScriptGlobalHooks &GlobalFunctionHooks();

@@ -22,7 +22,7 @@ struct ViewServiceHooks {
     void (*selectViewPage)(HGLOBAL view, uint16_t page); // filled in formview/formpages.cpp, formview/services.cpp
     void (*setTitleFromView)(HWND window, HGLOBAL view); // filled in formview/services.cpp, program/program.cpp
     // Found sets: a second window rebuilds its found set.
-    void (*rebuildFoundSet)(HGLOBAL data); // filled by nobody yet
+    void (*rebuildFoundSet)(HGLOBAL data); // filled in find/found_set_services.cpp
     // Rendering: grid and table-object windows.
     bool (*isGridWindow)(HWND window);        // filled in grid/window/grid_window.cpp
     bool (*isTableObjectWindow)(HWND window); // filled by nobody yet

@@ -44,8 +44,8 @@ struct NeighbourServiceHooks {
     // Macros: runs macro number index of the current document; the macro
     // bound to key in the key table of keyTable's view (-2 none); the
     // macro attached to the view.
-    int32_t (*runMacroInCurrentDocument)(int32_t index);          // filled by nobody yet
-    int32_t (*findMacroByKey)(const void *keyTable, int32_t key); // filled by nobody yet
+    int32_t (*runMacroInCurrentDocument)(int32_t index);          // filled in macro/model/macro_queue.cpp
+    int32_t (*findMacroByKey)(const void *keyTable, int32_t key); // filled in macro/model/macro_queue.cpp
     void (*runAttachedMacro)();                                   // filled in program/program.cpp
     // Queries: the formula dialog over *formula (compiled against join, or
     // null); 1 on OK with the chosen formula in *formula (the caller's, the

@@ -46,7 +46,7 @@ struct ApplicationIdleHooks {
     // Messages before dispatch: answers true when the message was used.
     // inPlaceKey gets keyboard messages first (the active in-place object),
     // filter gets what a modal loop passes to the message filter.
-    bool (*inPlaceKey)(MSG *msg); // filled by nobody yet
+    bool (*inPlaceKey)(MSG *msg); // filled in program/program.cpp
     // Keyboard messages before everything else: the script host's break
     // key (true: consumed).
     bool (*breakKey)(const MSG *msg);   // filled in program/program.cpp

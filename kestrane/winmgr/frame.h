@@ -44,7 +44,7 @@ class CFrame;
 struct MainFrameHooks {
     // The palette command (1058): code and the palette's child window.
     void (*mainFrameCommand)(uint16_t code, HWND paletteChild); // filled in program/program.cpp
-    void (*runQueuedMacros)(HWND activeView);                   // filled by nobody yet
+    void (*runQueuedMacros)(HWND activeView);                   // filled in macro/model/macro_queue.cpp
     void (*clearCommandPrompt)();                               // filled in program/program.cpp
     // A timer other than the prompt's: the script's timer event; true
     // when it was raised (no further one until the script has taken it).

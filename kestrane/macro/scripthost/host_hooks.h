@@ -86,6 +86,7 @@ struct ScriptHostHooks {
 
     // Macros that run document procedure i run map[i] afterwards (-1: none),
     // for i below count.
-    void (*remapMacroProcedures)(void *document, const int32_t *map, size_t count); // filled by nobody yet
+    void (*remapMacroProcedures)(void *document, const int32_t *map,
+                                 size_t count); // filled in macro/model/macro_queue.cpp
 };
 ScriptHostHooks &ScriptHooks();
