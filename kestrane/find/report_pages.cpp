@@ -7,50 +7,11 @@
 #include "kestrane/find/record_cache.h"
 #include "kestrane/find/summary_compute.h"
 #include "kestrane/objects/containers.h"
-#include "kestrane/objects/panel_layout.h"
 #include "kestrane/viewsvc/docdata.h"
 
 namespace {
 
 AJoinRecord *Record(void *r) { return static_cast<AJoinRecord *>(r); }
-
-// A report whose records show nothing of their own (its root's row is
-// empty without bands: every line is a group's band) is a grouped list: its
-// pages move from group to group of the innermost group its bands show,
-// the records between read only for their summaries. 0 for any other view
-// (a form, a body with height, a break the plan has no group for).
-uint16_t GroupedListEntry(AJoinRecord *record) {
-    const ViewData *v = View();
-    auto *root = v ? static_cast<PanelContainer *>(v->rootContainer) : nullptr;
-    if (!root || !record || !record->foundSet || (v->viewFlags & kViewKindForm) || root->panelCount == 0)
-        return 0;
-    RECT row{0, 0, 0, 0};
-    GetContainerRowRect(root, 0, &row);
-    if (row.bottom > row.top)
-        return 0;
-    uint16_t inner = 0;
-    const PanelEntry *innerPanel = nullptr;
-    for (uint16_t j = 0; j < root->panelCount; ++j) {
-        const PanelEntry *p = &root->panels[j];
-        if (!(p->flags & (kPanelNumberedBreak | kPanelFieldBreak)))
-            continue;
-        const uint16_t entry = NodeForPanel(record->foundSet, root, p);
-        if (entry == 0)
-            return 0;
-        if (!innerPanel || ComparePanelGroups(record->foundSet, root, innerPanel, root, p) > 0) {
-            inner = entry;
-            innerPanel = p;
-        }
-    }
-    return inner;
-}
-
-int32_t NextListRecord(void *r) {
-    AJoinRecord *record = Record(r);
-    if (const uint16_t entry = GroupedListEntry(record))
-        return NextGroupRecord(record, entry);
-    return ReadNextRecordForObject(record, record->mainTable);
-}
 
 } // namespace
 
@@ -62,7 +23,7 @@ PageRecordWalker ReportPageWalker() {
             JoinRecordSetFoundSet(Record(r), static_cast<AFoundSet *>(d->foundSet));
     };
     w.first = [](void *r) { return ReadFirstRecordForObject(Record(r), Record(r)->mainTable); };
-    w.next = NextListRecord;
+    w.next = [](void *r) { return ReadNextRecordForObject(Record(r), Record(r)->mainTable); };
     w.distance = [](void *a, void *b) { return CompareJoinRecords(Record(a), Record(b)); };
     w.computeSummaries = [](void *r) { ComputeSummaries(Record(r)); };
     w.breaksAt = [](PanelContainer *c, uint16_t panel, void *r) {

@@ -1256,41 +1256,6 @@ TEST_F(SummaryComputeTest, ReportPagesShowEachGroupBetweenItsBands) {
     EXPECT_EQ(EstimateScrollPages(&doc, 7), 1);
 }
 
-// A report whose bands take all its height shows nothing of a record's
-// own: its pages move from group to group, a line for each band, the
-// records between skipped (their summaries still counted).
-TEST_F(SummaryComputeTest, AReportOfBandsOnlyMovesFromGroupToGroup) {
-    const FieldID place = Calc("Place", "TOWN");
-    ASSERT_NE(place, 0u);
-    exprSetCase(
-        JoinGetCalcFieldInfo(join_, place)->code, [](uint32_t, int32_t *flag, void *) { *flag = 0; }, nullptr);
-    AddPanel(kPanelFieldBreak | kPanelTop, int32_t(place));
-    AddPanel(kPanelFieldBreak | kPanelTrailing | kPanelBottom, int32_t(place));
-    root_.panels[0].size = root_.panels[1].size = 100;
-    root_.rect = RECT{0, 0, 1000, 200};
-    ASSERT_EQ(Rebuild(), 1);
-    ReportView report(this, 2000);
-    DocumentData &doc = report.doc;
-    ASSERT_NE(OpenReportPages(&doc), nullptr);
-    EXPECT_EQ(LayOutPage(&doc, 1, false, true), 1);
-    const PageEntryHead *page = GetPageEntry(&doc, 1);
-    ASSERT_NE(page, nullptr);
-    ASSERT_NE(page->rows, nullptr);
-    // Groups: no town 0-1, Bonn 2-4, Koeln 5-6: each opened and closed, the
-    // record of Bonn between (3) not laid out.
-    std::vector<uint32_t> bits;
-    std::vector<int32_t> heights;
-    for (const PageRow &r : page->rows->rows) {
-        bits.push_back(r.panelBits);
-        heights.push_back(r.rect.bottom - r.rect.top);
-    }
-    EXPECT_EQ(bits, (std::vector<uint32_t>{1, 2, 1, 2, 1, 2}));
-    EXPECT_EQ(heights, (std::vector<int32_t>(6, 100)));
-    EXPECT_EQ(PageCacheOf(&doc)->lastPage, 1);
-    // The closing band of Bonn shows the total of its three records.
-    EXPECT_DOUBLE_EQ(Value(Entry(kGroupByField), total_, Show(4)), 35);
-}
-
 TEST_F(SummaryComputeTest, PageDownTurnsTheReportsPagesToTheLastAndBack) {
     ASSERT_EQ(GroupByTown(), 1);
     ReportView report(this, 900); // two rows a page at most
