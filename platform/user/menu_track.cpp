@@ -192,11 +192,19 @@ SIZE Layout(HWND owner, Level &lv) {
         sizes.push_back(s);
     }
     ReleaseDC(HWND(), dc);
-    // Columns: [first item, end) and their widths.
+    // Columns: [first item, end) and their widths. A menu break starts a
+    // column; so does an item that would run past the bottom of the
+    // display, so that every item of a long menu can be seen and reached.
+    const int room = KstDisplayHeight() - 2 * GetSystemMetrics(SM_CYBORDER);
     std::vector<size_t> starts{0};
-    for (size_t i = 1; i < lv.items.size(); ++i)
-        if (lv.items[i].flags & (MF_MENUBREAK | MF_MENUBARBREAK))
+    int columnHeight = lv.items.empty() ? 0 : sizes[0].cy;
+    for (size_t i = 1; i < lv.items.size(); ++i) {
+        if ((lv.items[i].flags & (MF_MENUBREAK | MF_MENUBARBREAK)) || columnHeight + sizes[i].cy > room) {
             starts.push_back(i);
+            columnHeight = 0;
+        }
+        columnHeight += sizes[i].cy;
+    }
     int x = 0, height = 0;
     lv.rects.resize(lv.items.size());
     for (size_t c = 0; c < starts.size(); ++c) {

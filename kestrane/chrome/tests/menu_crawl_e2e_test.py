@@ -609,7 +609,10 @@ def main():
     samples = os.path.join(os.path.dirname(program), "samples")
     check_tools()
     bar = load_models()
-    xvfb, display = start_xvfb()
+    # A screen tall enough for the longest menu in one column (on a lower
+    # one the platform goes on in a second column), so that the walk reads
+    # each menu's entries one under the other.
+    xvfb, display = start_xvfb(screen="1024x1024x24")
     work = tempfile.mkdtemp(prefix=f"kst-crawl-{mode}-")
     started = time.time()
     try:

@@ -31,12 +31,12 @@ def check_tools():
             fail(f"the tool {tool} is missing; install the package {package} (scripts/deps)")
 
 
-def start_xvfb(repeat_delay=None):
+def start_xvfb(repeat_delay=None, screen="1024x768x24"):
     """A private X server; with repeat_delay (milliseconds), key repeat
-    starts only that long after a press."""
+    starts only that long after a press; screen: width x height x depth."""
     read_fd, write_fd = os.pipe()
     options = ["-ardelay", str(repeat_delay)] if repeat_delay else []
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp"] +
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", screen, "-nolisten", "tcp"] +
                             options,
                             pass_fds=[write_fd], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_fd)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/display/display.h"
 #include "platform/gdi/text.h"
 #include "platform/kernel/thread.h"
 #include "platform/testkit/user_kit.h"
@@ -427,6 +428,31 @@ TEST(PopupMenus, AMenuBreakStartsAColumnToTheRight) {
             testkit::KeyPress(vk);
     });
     EXPECT_EQ(73, TrackPopupMenu(menu, TPM_RETURNCMD, 100, 100, 0, w, nullptr));
+    DestroyMenu(menu);
+    DestroyWindow(w);
+}
+
+// A menu taller than the display goes on in a column to the right, so
+// that its last items can still be seen and clicked.
+TEST(PopupMenus, AMenuTallerThanTheDisplayWrapsIntoColumns) {
+    HWND w = MakeBarOwner("BarOwner");
+    HMENU menu = CreatePopupMenu();
+    constexpr UINT kFirst = 100, kCount = 60;
+    for (UINT i = 0; i < kCount; ++i)
+        AppendMenuA(menu, MF_STRING, kFirst + i, ("Entry " + std::to_string(i)).c_str());
+    RECT popup{};
+    testkit::Respond("the top of the last column", [&popup] {
+        GetWindowRect(NewestPopup(), &popup);
+        int x = popup.right - 5, y = popup.top + 5;
+        testkit::MouseDown(x, y);
+        testkit::MouseUp(x, y);
+    });
+    const int chosen = TrackPopupMenu(menu, TPM_RETURNCMD, 100, 100, 0, w, nullptr);
+    EXPECT_LE(popup.bottom - popup.top, KstDisplayHeight());
+    EXPECT_GE(popup.top, 0);
+    // The top of a later column holds an entry past the first column's.
+    EXPECT_GT(chosen, static_cast<int>(kFirst) + 20);
+    EXPECT_LT(chosen, static_cast<int>(kFirst + kCount));
     DestroyMenu(menu);
     DestroyWindow(w);
 }
