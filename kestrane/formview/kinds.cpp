@@ -8,6 +8,8 @@
 // follow the common part.
 #include "kestrane/formview/kinds.h"
 
+#include <iterator>
+
 #include "kestrane/formview/checkbox.h"
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/objtable.h"
@@ -96,12 +98,13 @@ bool PlacesFieldBox(uint16_t command) {
     }
 }
 
-// Procedures of later subsystems that replace placeholders.
+// Procedures of later subsystems that replace placeholders (and those tests
+// put in their place): a slot for every kind, so that none is dropped.
 struct KindOverride {
     uint16_t kind;
     ObjectProc proc;
 };
-KindOverride g_overrides[4] = {};
+KindOverride g_overrides[std::size(kKinds)] = {};
 
 ObjectProc OverrideOf(uint16_t kind) {
     for (const KindOverride &o : g_overrides)
