@@ -400,7 +400,8 @@ def run_case(program, display, work, args, expect_document):
         xdotool(display, "mousemove", "--window", window, str(width // 2), str(height // 2))
         xdotool(display, "click", "3")
         p.wait_idle(seen)
-        after_w, after_h, after = screenshot(display, window, os.path.join(work, "context.png"))
+        # On a loaded machine the menu can be drawn after the idle signal.
+        after = shot_until(display, window, os.path.join(work, "context.png"), lambda shown: shown != pixels)
         if after == pixels:
             fail(f"the right button showed nothing (see {os.path.join(work, 'context.png')})")
         xdotool(display, "key", "Escape")
