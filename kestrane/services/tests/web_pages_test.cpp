@@ -2,7 +2,8 @@
 // the running program over a sales table written by the test (a town per
 // sale, "A<B" among them): a form's page, index and closing files; a report
 // over several pages numbered without gaps, left in preview when it was;
-// File > Save as HTML from the main window; the rich text of a report read
+// a publish that could not write some files says so once, naming the
+// folder; File > Save as HTML from the main window; the rich text of a report read
 // back by unrtf, and a form refused.
 #include <gtest/gtest.h>
 
@@ -168,6 +169,32 @@ TEST_F(WebPagesTest, FilesThatCannotBeWrittenAreCounted) {
     const std::string base = (dir_ / "missing" / "cust.htm").string();
     EXPECT_EQ(WriteViewHtmlPages(base.c_str(), WebOptions{}, &failed), 2);
     EXPECT_EQ(failed, 3); // the page and the two closing files
+}
+
+TEST_F(WebPagesTest, APublishThatLostFilesSaysSoOnce) {
+    std::vector<std::string> shown;
+    testkit::Respond("the message", [&] {
+        // The box's longest text is its message.
+        std::string text;
+        for (HWND c = GetWindow(testkit::ActiveDialog(), GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+            char buffer[512] = {};
+            GetWindowTextA(c, buffer, sizeof buffer);
+            if (std::strlen(buffer) > text.size())
+                text = buffer;
+        }
+        shown.push_back(text);
+        testkit::PressButton(IDOK);
+    });
+    const std::string base = (dir_ / "missing" / "cust.htm").string();
+    EXPECT_EQ(PublishViewAsWebPages(HWND(), base.c_str()), 2);
+    testkit::PumpUntilIdle();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find((dir_ / "missing").string()), std::string::npos) << shown[0];
+    // A publish that wrote everything shows nothing.
+    EXPECT_EQ(PublishViewAsWebPages(HWND(), Base().c_str()), 2);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(shown.size(), 1u);
 }
 
 TEST_F(WebPagesTest, SaveAsHtmlFromTheMainWindow) {
