@@ -250,7 +250,9 @@ UINT_PTR CALLBACK WebSaveHook(HWND dialog, UINT message, WPARAM wParam, LPARAM l
             PostHelp();
             return 1;
         }
-        return id == kWebOptionsButton || id == kWebNetworkButton || id == kWebHelpButton || id == kWebTypeList ? 1 : 0;
+        // The type list is the platform dialog's own control here: its other
+        // notifications stay the dialog's.
+        return id == kWebOptionsButton || id == kWebNetworkButton || id == kWebHelpButton ? 1 : 0;
     }
     default:
         return 0;
