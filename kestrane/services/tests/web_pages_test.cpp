@@ -160,8 +160,16 @@ TEST_F(WebPagesTest, AReportsPagesAreNumberedWithoutGapsAndPreviewStays) {
     EXPECT_EQ(closing, FileText(Out("cust_last.htm")));
     EXPECT_NE(closing.find("href=\"cust.htm\""), std::string::npos);
     EXPECT_NE(closing.find("href=\"" + PageFileName(Base().c_str(), n - 1, 1) + "\""), std::string::npos);
-    // No index page without the index link.
+    // No index page without the index link; with it, the index links
+    // every page.
     EXPECT_FALSE(fs::exists(Out("cust_index.htm")));
+    WebOptions indexed;
+    indexed.linkIndex = 1;
+    EXPECT_EQ(WriteViewHtmlPages(Base().c_str(), indexed), n);
+    const std::string index = FileText(Out("cust_index.htm"));
+    for (int32_t page = 1; page < n; page++)
+        EXPECT_NE(index.find("href=\"" + PageFileName(Base().c_str(), page, 1) + "\""), std::string::npos) << page;
+    EXPECT_EQ(index.find("href=\"" + PageFileName(Base().c_str(), n, 1) + "\""), std::string::npos);
 }
 
 TEST_F(WebPagesTest, FilesThatCannotBeWrittenAreCounted) {
