@@ -10,6 +10,7 @@
 #include "kestrane/chrome/action_bar.h"
 #include "kestrane/chrome/button_bar.h"
 #include "kestrane/chrome/hooks.h"
+#include "kestrane/datadlg/websave.h"
 #include "kestrane/dbcore/join_document.h"
 #include "kestrane/dialogs/picture_commands.h"
 #include "kestrane/formview/formpages.h"
@@ -170,8 +171,22 @@ bool ContextEditEnabled(UINT id) {
 bool SpellCheckEnabled(UINT id) { return NeighbourServices().runSpellCheck && HasDocument(id) && !FindMode(); }
 bool PasteSpecialEnabled(UINT id) { return NeighbourServices().pasteSpecialFromClipboard && HasDocument(id); }
 bool MacrosEnabled(UINT id) { return NeighbourServices().runMacroInCurrentDocument && HasDocument(id) && !FindMode(); }
-// File > Save as HTML: a worksheet's pages, while the HTML writer is there.
-bool SaveAsHtmlEnabled(UINT id) { return NeighbourServices().writeViewHtmlPages && Worksheet(id); }
+// File > Save as HTML: a worksheet's pages, or a form's or report's
+// records (not in design or find), while the HTML writer is there.
+bool SaveAsHtmlEnabled(UINT id) {
+    if (!NeighbourServices().writeViewHtmlPages || !HasDocument(id))
+        return false;
+    if (Worksheet(id))
+        return true;
+    const ViewData *v = View();
+    return (IsFormView(v) || IsPageView(v)) && !(ModeWord() & (kModeDesign | kModeFind));
+}
+void SaveAsHtml(UINT id, LPARAM lParam) {
+    if (Worksheet(id))
+        SendToView(id, lParam);
+    else if (g_q.viewWindow && g_q.viewWindow())
+        SaveViewAsWebPages();
+}
 // Edit > Insert Object: in a form's records or in design, while the OLE
 // insertion is there.
 bool InsertObjectEnabled(UINT id) {
@@ -442,7 +457,7 @@ void RegisterCommandPlaces(const ProgramCommandQueries &queries) {
     // A double click on a container's area in design shows the palette,
     // which follows the area now selected.
     RegisterCommand(IDM_CONTEXT_1504, {[](UINT, LPARAM) { ShowPropertiesPalette(); }, HasDocument, nullptr});
-    RegisterCommand(IDM_SAVE_AS_HTML, {SendToView, SaveAsHtmlEnabled, nullptr});
+    RegisterCommand(IDM_SAVE_AS_HTML, {SaveAsHtml, SaveAsHtmlEnabled, nullptr});
     RegisterCommand(IDM_INSERT_OBJECT, {InsertObject, InsertObjectEnabled, nullptr});
     RegisterCommand(IDM_MACROS_MENU, {NoCommand, MacrosEnabled, nullptr});
     RegisterCommand(IDM_VIEW_MENU, {NoCommand, HasDocument, nullptr});

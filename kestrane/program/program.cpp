@@ -43,6 +43,7 @@
 #include "kestrane/datadlg/dataready.h"
 #include "kestrane/datadlg/exchange_hooks.h"
 #include "kestrane/datadlg/fieldmapdlg.h"
+#include "kestrane/datadlg/websave.h"
 #include "kestrane/datadlg/format_dialog.h"
 #include "kestrane/datadlg/formatcode.h"
 #include "kestrane/datadlg/server_login.h"
@@ -1300,6 +1301,7 @@ void InstallGridViewHooks() {
     };
     // A grid's find-operator codes and its attached macro.
     NeighbourServices().codeDisplayText = GetCodeDisplayText;
+    InstallWebPublishing();
     NeighbourServices().runAttachedMacro = RunAttachedMacro;
 }
 
