@@ -18,6 +18,9 @@
 #include "kestrane/shell/intl.h"
 #include "kestrane/shell/resources.h"
 #include "kstrexpr/kstrexpr.h"
+#include "platform/testkit/user_kit.h"
+#include "platform/user/dialog.h"
+#include "platform/user/user.h"
 
 namespace {
 
@@ -255,6 +258,27 @@ TEST_F(HostFormFieldsTest, FreeVariablesAreCollectedAndSubstituted) {
     // Without the dialog module the texts stay as written.
     ResolveFormVariables(form_, join_, HWND());
     EXPECT_EQ(form_.finalText.lines[0]->text, "&FINAL");
+}
+
+// With the variable dialog module in the program folder: OK writes the
+// values typed into the texts, Cancel leaves them as written.
+TEST_F(HostFormFieldsTest, TheVariableDialogAsksForTheValues) {
+    ASSERT_TRUE(testkit::CopyFromBuild("dbvrd.so"));
+    AQcfTextLine *line = AddLine(form_.pageFooting, 1, "For &WHO in &YEAR");
+    testkit::Respond("cancel the variables", [] { testkit::PressButton(IDCANCEL); });
+    ResolveFormVariables(form_, join_, HWND());
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    EXPECT_EQ(line->text, "For &WHO in &YEAR");
+    testkit::Respond("type the variables", [] {
+        HWND dialog = testkit::ActiveDialog();
+        // One field each, in name order: WHO, then YEAR.
+        SetDlgItemTextA(dialog, 600, "Ada");
+        SetDlgItemTextA(dialog, 601, "2026");
+        testkit::PressButton(IDOK);
+    });
+    ResolveFormVariables(form_, join_, HWND());
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    EXPECT_EQ(line->text, "For Ada in 2026");
 }
 
 } // namespace
