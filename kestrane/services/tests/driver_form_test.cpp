@@ -15,7 +15,9 @@
 #include "kestrane/formview/viewnames.h"
 #include "kestrane/objects/object.h"
 #include "kestrane/objects/object_kinds.h"
+#include "kestrane/objects/text_block.h"
 #include "kestrane/objects/text_object.h"
+#include "kestrane/viewsvc/fonts.h"
 #include "kestrane/services/driver_form.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/neighbour_services.h"
@@ -226,6 +228,7 @@ class DriverFormViewTest : public winmgr_test::RunningProgramTest {
         uint16_t kind;
         RECT rect;
         std::string text;
+        ObjectDrawStyle style;
     };
     std::vector<Placed> Objects() {
         std::vector<Placed> out;
@@ -233,7 +236,10 @@ class DriverFormViewTest : public winmgr_test::RunningProgramTest {
             DesignObject *o = ObjectAt(i);
             if (!o || !o->proc)
                 continue;
-            Placed p{uint16_t(SendObjectMessage(o, ObjMsgGetKind, 0, 0)), {}, ""};
+            Placed p{uint16_t(SendObjectMessage(o, ObjMsgGetKind, 0, 0)), {}, "", o->style};
+            if (p.kind == ObjText)
+                if (const uint8_t *block = TextBlockOf(o))
+                    p.text = TextBlockText(block);
             SendObjectMessage(o, ObjMsgGetBounds, 1, reinterpret_cast<uintptr_t>(&p.rect));
             out.push_back(p);
         }
@@ -256,6 +262,12 @@ TEST_F(DriverFormViewTest, ARequestedFormIsBuiltOnceFromTheRecords) {
     EXPECT_EQ(objects[1].kind, ObjField);
     EXPECT_EQ(objects[2].kind, ObjText);
     EXPECT_EQ(objects[3].kind, ObjField);
+    // The text run in the table's typeface at the record's size.
+    EXPECT_EQ(objects[0].text, "Customer:");
+    EXPECT_EQ(objects[0].style.font.typeface, FindFaceName("Arial"));
+    EXPECT_EQ(objects[0].style.font.height, 200);
+    EXPECT_EQ(objects[0].style.textColour, 0u);
+    EXPECT_EQ(objects[2].text, "x");
     // The field before a text record ends at the next tab stop; the
     // paragraph's last field reaches the view's width.
     EXPECT_EQ(objects[1].rect.left, body.left + 200 * 16);
