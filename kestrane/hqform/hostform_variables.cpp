@@ -87,6 +87,19 @@ std::string ReferenceName(AQcfForm &form, AJoin *join, const std::string &rest) 
     return RefDisplayName(join, field, 0);
 }
 
+// Replaces the one character at position at by the operator word, with a
+// blank on each side that has none, so that the word never runs into a
+// name beside it ("&1|&2"); the position behind it.
+int32_t PutOperator(std::string &text, int32_t at, const std::string &word) {
+    std::string put = word;
+    if (at > 1 && text[size_t(at - 2)] != ' ')
+        put.insert(put.begin(), ' ');
+    if (size_t(at) < text.size() && text[size_t(at)] != ' ')
+        put += ' ';
+    text.replace(size_t(at - 1), 1, put);
+    return at + int32_t(put.size());
+}
+
 } // namespace
 
 void TranslateFormExpression(AQcfForm &form, AJoin *join, std::string &text) {
@@ -94,8 +107,8 @@ void TranslateFormExpression(AQcfForm &form, AJoin *join, std::string &text) {
         QcfChangeStr(text, "&TIME", FunctionName(kNowFunction) + "()", 1, INT32_MAX);
     if (QcfContains(text, "&DATE"))
         QcfChangeStr(text, "&DATE", FunctionName(kTodayFunction) + "()", 1, INT32_MAX);
-    if (QcfContains(text, "|"))
-        QcfChangeStr(text, "|", Keyword(kKeywordOr), 1, INT32_MAX);
+    for (int32_t at = QcfPos(text, "|", 1); at; at = QcfPos(text, "|", at))
+        at = PutOperator(text, at, Keyword(kKeywordOr));
     if (QcfContains(text, std::string(1, kHostNotSign)))
         QcfChangeStr(text, std::string(1, kHostNotSign), Keyword(kKeywordNot) + " ", 1, INT32_MAX);
     for (int32_t r = QcfPos(text, "&", 1); r;) {
@@ -105,9 +118,7 @@ void TranslateFormExpression(AQcfForm &form, AJoin *join, std::string &text) {
         // shorter name never hides the next reference.
         int32_t next = t;
         if (token == "&") {
-            const std::string op = Keyword(kKeywordAnd);
-            text.replace(size_t(r - 1), 1, op);
-            next = r + int32_t(op.size());
+            next = PutOperator(text, r, Keyword(kKeywordAnd));
         } else {
             const std::string name = ReferenceName(form, join, token.substr(1));
             if (!name.empty()) {

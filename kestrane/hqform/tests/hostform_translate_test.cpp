@@ -203,6 +203,9 @@ TEST_F(HostFormFieldsTest, ExpressionsTranslateEveryReference) {
     EXPECT_EQ(Translated("&TIME"), "Now()");
     EXPECT_EQ(Translated("&1 & &2"), id + " AND " + name);
     EXPECT_EQ(Translated("&1 | \xAA&2"), id + " OR NOT " + name);
+    // Operators never run into the names beside them.
+    EXPECT_EQ(Translated("&1|&2"), id + " OR " + name);
+    EXPECT_EQ(Translated("&1&&2"), id + " AND " + name);
     // A reference longer than its name, then another one: both translated.
     EXPECT_EQ(Translated("&000000000000000001+&2"), id + "+" + name);
     EXPECT_EQ(Translated("&1+&12"), id + "+&12"); // no column 12; "&1" is no part of it
