@@ -25,13 +25,15 @@ constexpr size_t kPageTextRoom = 256;
 // The part sits this far above the strip's bottom (twice its margin).
 constexpr int32_t kPartMargin = 160;
 
-// The page-number text with marker in its placeholder; the placeholder is
-// replaced, never handed to a formatter.
+// The page-number text with marker in its placeholder ("%s", or the
+// number's "%d"); the placeholder is replaced, never handed to a formatter.
 std::string PageText(const std::string &marker) {
     char format[kPageTextRoom] = "";
     LoadResString(kPageNumberText, format, sizeof format);
     std::string text = format;
-    const size_t at = text.find("%s");
+    size_t at = text.find("%s");
+    if (at == std::string::npos)
+        at = text.find("%d");
     if (at == std::string::npos)
         return text.empty() ? marker : text + " " + marker;
     return text.replace(at, 2, marker);
