@@ -28,6 +28,7 @@
 #include "kestrane/chrome/menu_list.h"
 #include "kestrane/chrome/menu_lists_command.h"
 #include "kestrane/services/document_info_dialog.h"
+#include "kestrane/services/driver_form.h"
 #include "kestrane/services/net_files.h"
 #include "kestrane/chrome/privileges_command.h"
 #include "kestrane/chrome/repeating_panel.h"
@@ -1303,6 +1304,7 @@ void InstallGridViewHooks() {
     NeighbourServices().codeDisplayText = GetCodeDisplayText;
     InstallWebPublishing();
     NeighbourServices().runAttachedMacro = RunAttachedMacro;
+    NeighbourServices().makeNamedView = ImportDriverForm;
 }
 
 // The view bar and the makers of new views.

@@ -22,9 +22,10 @@ struct NeighbourServiceHooks {
     int32_t (*importToNewWindow)();                   // filled by nobody yet
     int32_t (*pasteSpecialFromClipboard)();           // filled by nobody yet
     void (*toggleViewOption)(uint16_t optionId);      // filled by nobody yet
-    // OLE: the view named name made when no view has it (null: not made);
-    // whether join's document has an active in-place frame.
-    HGLOBAL (*makeNamedView)(const char *name);         // filled by nobody yet
+    // The view named name made when no view has it (null: not made): the
+    // form the table's driver describes; whether join's document has an
+    // active in-place frame (OLE).
+    HGLOBAL (*makeNamedView)(const char *name);         // filled in program/program.cpp
     int32_t (*isOleDocumentInPlaceActive)(AJoin *join); // filled by nobody yet
     // Outside services: mailing the current view; the spell check over the
     // current view.
