@@ -174,10 +174,9 @@ bool MacrosEnabled(UINT id) { return NeighbourServices().runMacroInCurrentDocume
 bool SaveAsHtmlEnabled(UINT id) { return NeighbourServices().writeViewHtmlPages && Worksheet(id); }
 // Edit > Insert Object: in a form's records or in design, while the OLE
 // insertion is there.
-bool InsertObjectEnabled(UINT id) {
-    return NeighbourServices().insertOleObject &&
-           ((g_q.formBrowse && g_q.formBrowse(id)) || (g_q.design && g_q.design(id)));
-}
+// Objects are inserted on forms in design (a picture field's OLE value in
+// browse does not exist yet).
+bool InsertObjectEnabled(UINT id) { return NeighbourServices().insertOleObject && g_q.design && g_q.design(id); }
 void InsertObject(UINT, LPARAM) {
     if (HWND view = g_q.viewWindow ? g_q.viewWindow() : HWND())
         InsertOleObject(view);
