@@ -2,9 +2,11 @@
 #include "kestrane/ole/ole_dialogs.h"
 
 #include <cstring>
+#include <vector>
 
 #include "kestrane/dialogs/modal_state.h"
 #include "kestrane/formview/design_command.h"
+#include "kestrane/formview/design_paste.h"
 #include "kestrane/formview/design_select.h"
 #include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
@@ -20,6 +22,7 @@
 #include "platform/kernel/memory.h"
 #include "platform/kernel/module.h"
 #include "platform/user/menu.h"
+#include "platform/user/clipboard.h"
 #include "platform/user/dialog.h"
 
 namespace {
@@ -33,6 +36,32 @@ constexpr UINT kInsertFileRoom = 256;
 constexpr int kMenuTextMax = 256;
 
 AOleItem *g_verbItem = nullptr;
+
+// The help context of Paste Special; the command whose state (object
+// message 39) tells whether the selected object takes OLE objects, and
+// that answer.
+constexpr uint32_t kHelpPasteSpecial = 32251;
+constexpr uint32_t kCmdPasteSpecialState = 4212;
+constexpr ObjectResult kTakesOleObjects = 2;
+
+// The program's paste entries, in the order offered: OLE objects first,
+// then the plain formats the design view pastes.
+enum PasteKind { kPasteEmbedded, kPasteLink, kPasteText, kPastePlain };
+struct PasteEntryDef {
+    const char *registered; // a registered format's name, or null
+    UINT format;            // else the standard format
+    const char *name;
+    const char *result;
+    PasteKind kind;
+};
+constexpr PasteEntryDef kPasteEntries[] = {
+    {"Embedded Object", 0, "Object", "Inserts the clipboard's object.", kPasteEmbedded},
+    {"Link Source", 0, "Linked Object", "Inserts a link to the clipboard's object.", kPasteLink},
+    {nullptr, CF_METAFILEPICT, "Picture", "Inserts the clipboard's contents as a picture.", kPastePlain},
+    {nullptr, CF_DIB, "Device Independent Bitmap", "Inserts the clipboard's contents as a bitmap.", kPastePlain},
+    {nullptr, CF_BITMAP, "Bitmap", "Inserts the clipboard's contents as a bitmap.", kPastePlain},
+    {nullptr, CF_TEXT, "Unformatted Text", "Inserts the clipboard's contents as text.", kPasteText},
+};
 
 HWND ViewWindowOf(AOleItem *item) {
     HWND view = OleItemDocumentWindow(item);
@@ -78,6 +107,63 @@ void AfterInsert() {
 
 } // namespace
 
+int32_t OlePasteSpecialFromClipboard() {
+    const OleUIFunctionTable *ui = OleUIFunctions();
+    HWND owner = AppState().currentViewWindow;
+    if (!ui || !ui->pasteSpecial || !View() || !owner)
+        return 0;
+    IDataObject *data = nullptr;
+    if (FAILED(OleGetClipboard(&data)) || !data)
+        return 0;
+    // What the selected object takes.
+    bool objects = true, text = true;
+    const uint16_t index = SingleSelectedObject();
+    if (DesignObject *o = index ? ObjectAt(index) : nullptr; o && o->proc) {
+        objects = SendObjectMessage(o, ObjMsgCommandState, kCmdPasteSpecialState, 0) == kTakesOleObjects;
+        text = SendObjectMessage(o, ObjMsgGetKind, 0, 0) != ObjPictPlus;
+    }
+    std::vector<OLEUIPASTEENTRYA> entries;
+    for (const PasteEntryDef &def : kPasteEntries) {
+        if ((def.kind == kPasteEmbedded || def.kind == kPasteLink) && !objects)
+            continue;
+        if (def.kind == kPasteText && !text)
+            continue;
+        const UINT format = def.registered ? RegisterClipboardFormatA(def.registered) : def.format;
+        OLEUIPASTEENTRYA e{};
+        e.fmtetc = FORMATETC{CLIPFORMAT(format), nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+        e.lpstrFormatName = def.name;
+        e.lpstrResultText = def.result;
+        e.dwFlags = OLEUIPASTE_PASTEONLY;
+        entries.push_back(e);
+    }
+    CLSID excluded[kOwnServerClassCount];
+    OLEUIPASTESPECIALA ps{};
+    ps.cbStruct = kOleUIPasteSpecialSize;
+    ps.dwFlags = PSF_SHOWHELP | PSF_SELECTPASTE;
+    ps.hWndOwner = owner;
+    ps.lpSrcDataObj = data;
+    ps.arrPasteEntries = entries.data();
+    ps.cPasteEntries = int(entries.size());
+    ps.cClsidExclude = UINT(FillOwnServerClassList(excluded));
+    ps.lpClsidExclude = excluded;
+    AModalState state;
+    AModalState::BeginModal(&state, kHelpPasteSpecial, owner);
+    const UINT answer = ui->pasteSpecial(&ps);
+    AModalState::End(&state);
+    int32_t pasted = 0;
+    if (answer == OLEUI_OK && ps.nSelectedIndex >= 0 && ps.nSelectedIndex < ps.cPasteEntries) {
+        // Objects from transfer data cannot be made in this process yet:
+        // only the plain formats reach the design view's paste.
+        const UINT format = entries[size_t(ps.nSelectedIndex)].fmtetc.cfFormat;
+        PasteCommand(format, 0);
+        pasted = 1;
+    }
+    data->Release();
+    if (ps.hMetaPict)
+        GlobalFree(ps.hMetaPict);
+    return pasted;
+}
+
 const OleUIFunctionTable *OleUIFunctions() {
     static OleUIFunctionTable table{};
     static bool tried = false;
@@ -90,7 +176,7 @@ const OleUIFunctionTable *OleUIFunctions() {
             table.editLinks = reinterpret_cast<void *>(GetProcAddress(module, "OleUIEditLinks"));
             table.initializeRes = reinterpret_cast<void *>(GetProcAddress(module, "OleUIInitializeRes"));
             table.insertObject = reinterpret_cast<OleUIInsertObjectFn>(GetProcAddress(module, "OleUIInsertObject"));
-            table.pasteSpecial = reinterpret_cast<void *>(GetProcAddress(module, "OleUIPasteSpecial"));
+            table.pasteSpecial = reinterpret_cast<OleUIPasteSpecialFn>(GetProcAddress(module, "OleUIPasteSpecial"));
         }
     }
     return table.module ? &table : nullptr;
@@ -239,4 +325,5 @@ void InstallDesignOleCommands() {
     h.attachItem = OleItemAttachToObject;
     h.afterInsert = AfterInsert;
     h.runVerb = [](int32_t verb) { DoOleItemVerb(nullptr, verb); };
+    h.pasteSpecial = [] { OlePasteSpecialFromClipboard(); };
 }

@@ -21,7 +21,7 @@ struct OleUIFunctionTable {
     void *editLinks;
     void *initializeRes;
     OleUIInsertObjectFn insertObject;
-    void *pasteSpecial;
+    OleUIPasteSpecialFn pasteSpecial;
 };
 const OleUIFunctionTable *OleUIFunctions();
 
@@ -41,6 +41,15 @@ inline constexpr UINT kCmdOleControlOpen = 4621;
 // embedded (or linked with its Link box) afterwards. A failure other than
 // Cancel shows message 8112. 1 when the item got an object.
 int InsertOleObject(AOleItem *item, const char *className);
+
+// Paste Special on the current design view: the clipboard's formats among
+// the program's paste entries (embedded and linked objects only where the
+// selected object takes them, no text on a picture field) are offered; the
+// chosen format goes to the design view's paste. 1 when something was
+// chosen.
+// (The neighbour services' PasteSpecialFromClipboard reaches it through the
+// design view's command 4212.)
+int32_t OlePasteSpecialFromClipboard();
 
 // The verb entries of the OLE object at objectIndex of the current view's
 // table replace the item at position of menu (commands 7000 + verb); an

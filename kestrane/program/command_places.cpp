@@ -168,7 +168,10 @@ bool ContextEditEnabled(UINT id) {
 // ---- services other parts supply
 
 bool SpellCheckEnabled(UINT id) { return NeighbourServices().runSpellCheck && HasDocument(id) && !FindMode(); }
-bool PasteSpecialEnabled(UINT id) { return NeighbourServices().pasteSpecialFromClipboard && HasDocument(id); }
+// Paste Special chooses among the clipboard's formats for the design view.
+bool PasteSpecialEnabled(UINT id) {
+    return NeighbourServices().pasteSpecialFromClipboard && g_q.design && g_q.design(id);
+}
 bool MacrosEnabled(UINT id) { return NeighbourServices().runMacroInCurrentDocument && HasDocument(id) && !FindMode(); }
 // File > Save as HTML: a worksheet's pages, while the HTML writer is there.
 bool SaveAsHtmlEnabled(UINT id) { return NeighbourServices().writeViewHtmlPages && Worksheet(id); }

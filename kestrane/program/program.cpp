@@ -1532,6 +1532,10 @@ void InstallChartHooks() {
     // Insert > Object in design: the design view's insertion through the
     // Insert Object dialog; verb commands run on the verb menu's item.
     InstallDesignOleCommands();
+    NeighbourServices().pasteSpecialFromClipboard = [] {
+        HWND view = AppState().currentViewWindow;
+        return view ? int32_t(SendMessageA(view, WM_COMMAND, IDM_PASTE_SPECIAL, 0)) : 0;
+    };
     NeighbourServices().insertOleObject = [](HWND view) {
         return int32_t(SendMessageA(view, WM_COMMAND, IDM_INSERT_OBJECT, 0));
     };

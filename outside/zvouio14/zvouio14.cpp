@@ -234,6 +234,68 @@ INT_PTR CALLBACK InsertObjectProc(HWND dialog, UINT message, WPARAM wParam, LPAR
     }
 }
 
+// The running Paste Special dialog: its request and the entries listed.
+struct PasteRun {
+    OLEUIPASTESPECIALA *request;
+    std::vector<int> offered; // indexes into arrPasteEntries
+};
+thread_local PasteRun *t_paste = nullptr;
+
+void ShowPasteResult(HWND dialog) {
+    const LRESULT at = SendDlgItemMessageA(dialog, kPasteIdList, LB_GETCURSEL, 0, 0);
+    const char *result = "";
+    if (at != LB_ERR && size_t(at) < t_paste->offered.size())
+        if (const char *text = t_paste->request->arrPasteEntries[t_paste->offered[size_t(at)]].lpstrResultText)
+            result = text;
+    SetDlgItemTextA(dialog, kPasteIdResult, result);
+    EnableWindow(GetDlgItem(dialog, IDOK), at != LB_ERR);
+}
+
+INT_PTR CALLBACK PasteSpecialProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_INITDIALOG) {
+        const OLEUIPASTESPECIALA *ps = t_paste->request;
+        for (int n : t_paste->offered) {
+            const char *name = ps->arrPasteEntries[n].lpstrFormatName;
+            SendDlgItemMessageA(dialog, kPasteIdList, LB_ADDSTRING, 0, LPARAM(name ? name : ""));
+        }
+        if (!t_paste->offered.empty())
+            SendDlgItemMessageA(dialog, kPasteIdList, LB_SETCURSEL, 0, 0);
+        CheckRadioButton(dialog, kPasteIdPaste, kPasteIdPasteLink, kPasteIdPaste);
+        EnableWindow(GetDlgItem(dialog, kPasteIdPasteLink), FALSE);
+        ShowPasteResult(dialog);
+        SetFocus(GetDlgItem(dialog, kPasteIdList));
+        return FALSE;
+    }
+    if (message != WM_COMMAND)
+        return FALSE;
+    switch (LOWORD(wParam)) {
+    case kPasteIdList:
+        if (HIWORD(wParam) == LBN_SELCHANGE) {
+            ShowPasteResult(dialog);
+            return TRUE;
+        }
+        if (HIWORD(wParam) != LBN_DBLCLK)
+            return FALSE;
+        [[fallthrough]];
+    case IDOK: {
+        const LRESULT at = SendDlgItemMessageA(dialog, kPasteIdList, LB_GETCURSEL, 0, 0);
+        if (at == LB_ERR || size_t(at) >= t_paste->offered.size())
+            return TRUE;
+        OLEUIPASTESPECIALA *ps = t_paste->request;
+        ps->nSelectedIndex = t_paste->offered[size_t(at)];
+        ps->fLink = FALSE;
+        ps->dwFlags = (ps->dwFlags & ~(PSF_SELECTPASTELINK | PSF_CHECKDISPLAYASICON)) | PSF_SELECTPASTE;
+        EndDialog(dialog, OLEUI_OK);
+        return TRUE;
+    }
+    case IDCANCEL:
+        EndDialog(dialog, OLEUI_CANCEL);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
 struct Verb {
     LONG number;
     std::string name;
@@ -315,6 +377,38 @@ KST_API UINT OleUIInsertObject(OLEUIINSERTOBJECTA *io) {
     t_run = &run;
     const INT_PTR answer = DialogBoxIndirectParamA(HINSTANCE(), t.Get(), io->hWndOwner, InsertObjectProc, 0);
     t_run = saved;
+    return answer < 0 ? UINT(OLEUI_CANCEL) : UINT(answer);
+}
+
+KST_API UINT OleUIPasteSpecial(OLEUIPASTESPECIALA *ps) {
+    if (!ps)
+        return OLEUI_ERR_STANDARDMIN;
+    if (ps->cbStruct != kOleUIPasteSpecialSize)
+        return OLEUI_ERR_STRUCTURESIZE;
+    if (!ps->lpSrcDataObj || ps->cPasteEntries < 0 || (ps->cPasteEntries && !ps->arrPasteEntries))
+        return OLEUI_ERR_STANDARDMIN;
+    PasteRun run{ps, {}};
+    for (int n = 0; n < ps->cPasteEntries; ++n) {
+        FORMATETC format = ps->arrPasteEntries[n].fmtetc;
+        format.tymed &= TYMED_HGLOBAL;
+        if (format.tymed && ps->lpSrcDataObj->QueryGetData(&format) == S_OK)
+            run.offered.push_back(n);
+    }
+    ps->nSelectedIndex = -1;
+    ps->fLink = FALSE;
+    ps->hMetaPict = HGLOBAL();
+    Template t(ps->lpszCaption ? ps->lpszCaption : "Paste Special", 250, 120);
+    t.Item(kButton, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 8, 18, 70, 10, kPasteIdPaste, "&Paste");
+    t.Item(kButton, BS_AUTORADIOBUTTON, 8, 32, 70, 10, kPasteIdPasteLink, "Paste &Link");
+    t.Item(kStatic, SS_LEFT, 86, 8, 100, 9, 0xFFFF, "&As:");
+    t.Item(kListBox, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP | WS_GROUP, 86, 18, 100, 60, kPasteIdList, "");
+    t.Item(kStatic, SS_LEFT, 8, 86, 236, 26, kPasteIdResult, "");
+    t.Item(kButton, BS_DEFPUSHBUTTON | WS_TABSTOP, 194, 8, 50, 14, IDOK, "OK");
+    t.Item(kButton, BS_PUSHBUTTON | WS_TABSTOP, 194, 26, 50, 14, IDCANCEL, "Cancel");
+    PasteRun *saved = t_paste;
+    t_paste = &run;
+    const INT_PTR answer = DialogBoxIndirectParamA(HINSTANCE(), t.Get(), ps->hWndOwner, PasteSpecialProc, 0);
+    t_paste = saved;
     return answer < 0 ? UINT(OLEUI_CANCEL) : UINT(answer);
 }
 

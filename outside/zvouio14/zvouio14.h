@@ -59,6 +59,42 @@ struct OLEUIINSERTOBJECTA {
     HGLOBAL hMetaPict;    // out: the icon picture (display as icon)
 };
 
+// Paste Special flags and entry flags.
+#define PSF_SHOWHELP 0x00000001L
+#define PSF_SELECTPASTE 0x00000002L
+#define PSF_SELECTPASTELINK 0x00000004L
+#define PSF_CHECKDISPLAYASICON 0x00000008L
+#define OLEUIPASTE_ENABLEICON 0x2000
+#define OLEUIPASTE_PASTEONLY 0x0000
+#define OLEUIPASTE_PASTE 0x0200
+inline constexpr DWORD kOleUIPasteSpecialSize = 84;
+
+// One choice of the Paste Special dialog: a format the source may offer.
+struct OLEUIPASTEENTRYA {
+    FORMATETC fmtetc;
+    LPCSTR lpstrFormatName; // the list's text
+    LPCSTR lpstrResultText; // what pasting it does
+    DWORD dwFlags;          // OLEUIPASTE_*
+    DWORD dwScratchSpace;
+};
+
+struct OLEUIPASTESPECIALA {
+    DWORD cbStruct; // kOleUIPasteSpecialSize
+    DWORD dwFlags;  // PSF_*; on return the choices made
+    HWND hWndOwner;
+    LPCSTR lpszCaption;        // null: "Paste Special"
+    IDataObject *lpSrcDataObj; // the data to paste (the clipboard's)
+    OLEUIPASTEENTRYA *arrPasteEntries;
+    int cPasteEntries;
+    UINT *arrLinkTypes;
+    int cLinkTypes;
+    UINT cClsidExclude;
+    const CLSID *lpClsidExclude;
+    int nSelectedIndex; // out: the chosen entry's index in arrPasteEntries
+    BOOL fLink;         // out: Paste Link chosen (never here)
+    HGLOBAL hMetaPict;  // out: the icon picture (none here)
+};
+
 // The dialog's control ids, for tests that drive it.
 enum : int {
     kInsertIdCreateNew = 2100,
@@ -68,6 +104,10 @@ enum : int {
     kInsertIdLink = 2104,
     kInsertIdAsIcon = 2105,
     kInsertIdHelp = 2106,
+    kPasteIdPaste = 2200,
+    kPasteIdPasteLink = 2201,
+    kPasteIdList = 2202,
+    kPasteIdResult = 2203,
 };
 
 extern "C" {
@@ -78,6 +118,13 @@ extern "C" {
 // OLEUI_OK, OLEUI_CANCEL, OLEUI_IOERR_SCODEHASERROR when the creation
 // failed (sc holds why), OLEUI_ERR_STRUCTURESIZE for a wrong size field.
 KST_API UINT OleUIInsertObject(OLEUIINSERTOBJECTA *lpio);
+
+// Runs the Paste Special dialog: the entries whose format the source data
+// object offers (in global memory) are listed in their order; OK gives the
+// chosen one's index in nSelectedIndex. Paste Link is never offered: links
+// need servers of other programs. OLEUI_OK, OLEUI_CANCEL, or
+// OLEUI_ERR_STRUCTURESIZE / OLEUI_ERR_STANDARDMIN for a bad request.
+KST_API UINT OleUIPasteSpecial(OLEUIPASTESPECIALA *lpps);
 
 // The object's verb entries at position uPos of hMenu (the item there is
 // replaced; its old command is dropped): no verb gives "<type> &Object"
@@ -93,4 +140,5 @@ KST_API BOOL OleUIAddVerbMenu(IOleObject *lpOleObj, LPCSTR lpszShortType, HMENU 
 
 // The entries' types, bound by name.
 typedef UINT (*OleUIInsertObjectFn)(OLEUIINSERTOBJECTA *);
+typedef UINT (*OleUIPasteSpecialFn)(OLEUIPASTESPECIALA *);
 typedef BOOL (*OleUIAddVerbMenuFn)(IOleObject *, LPCSTR, HMENU, UINT, UINT, UINT, BOOL, UINT, HMENU *);

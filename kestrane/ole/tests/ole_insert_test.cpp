@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "kestrane/chrome/hooks.h"
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/formview/design_command.h"
+#include "kestrane/formview/design_select.h"
 #include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/macro/scripthost/tests/host_fixture.h"
@@ -30,9 +32,11 @@
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/winmgr/docopen.h"
 #include "kestrane/winmgr/frame.h"
+#include "platform/kernel/memory.h"
 #include "platform/kernel/registry.h"
 #include "platform/ole/ole_api.h"
 #include "platform/testkit/user_kit.h"
+#include "platform/user/clipboard.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
 #include "platform/user/menu.h"
@@ -267,6 +271,92 @@ TEST_F(OleInsertTest, VerbMenusOfObjectsAndControls) {
         DeleteDesignObject(index, 0, 1);
         EXPECT_EQ(CurrentVerbItem(), nullptr) << "the verb item went with its object";
     }
+}
+
+} // namespace
+} // namespace scripthost_test
+
+namespace scripthost_test {
+namespace {
+
+// Text (and an object format's name) on the clipboard.
+void PutOnClipboard(const char *text, bool withObjectFormat) {
+    ASSERT_TRUE(OpenClipboard(AppState().mainFrame));
+    EmptyClipboard();
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, std::strlen(text) + 1);
+    std::strcpy(static_cast<char *>(GlobalLock(block)), text);
+    GlobalUnlock(block);
+    SetClipboardData(CF_TEXT, HANDLE(block.Value()));
+    if (withObjectFormat) {
+        HGLOBAL object = GlobalAlloc(GMEM_MOVEABLE, 4);
+        SetClipboardData(RegisterClipboardFormatA("Embedded Object"), HANDLE(object.Value()));
+    }
+    CloseClipboard();
+}
+
+uint16_t ObjectCount() {
+    uint16_t n = 0;
+    ObjectTableDescriptor *table = CurrentObjectTable();
+    for (uint16_t i = table ? table->firstObject : 0; i && i < table->records.size(); i = table->records[i].nextObject)
+        ++n;
+    return n;
+}
+
+uint16_t FirstOfKind(uint16_t kind) {
+    ObjectTableDescriptor *table = CurrentObjectTable();
+    for (uint16_t i = table ? table->firstObject : 0; i && i < table->records.size(); i = table->records[i].nextObject)
+        if (DesignObject *o = &table->records[i]; o->proc && SendObjectMessage(o, ObjMsgGetKind, 0, 0) == kind)
+            return i;
+    return 0;
+}
+
+// Edit > Paste Special in design: the entries the clipboard's formats and
+// the selected object allow.
+TEST_F(OleInsertTest, PasteSpecialOffersWhatTheSelectionTakes) {
+    PutOnClipboard("Pasted", true);
+    struct Case {
+        uint16_t selectKind; // 0: nothing selected
+        std::vector<std::string> offered;
+    };
+    const Case cases[] = {
+        {0, {"Object", "Unformatted Text"}},
+        // A field box takes no OLE objects.
+        {ObjField, {"Unformatted Text"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "selected kind " << c.selectKind);
+        DeselectAllObjects();
+        if (c.selectKind) {
+            const uint16_t index = FirstOfKind(c.selectKind);
+            ASSERT_NE(index, 0);
+            SelectDesignObject(index, kSelectAdd);
+        }
+        std::vector<std::string> listed;
+        testkit::Respond("the Paste Special dialog", [&listed] {
+            HWND list = GetDlgItem(testkit::ActiveDialog(), kPasteIdList);
+            for (LRESULT i = 0, n = SendMessageA(list, LB_GETCOUNT, 0, 0); i < n; ++i) {
+                char text[256] = "";
+                SendMessageA(list, LB_GETTEXT, WPARAM(i), LPARAM(text));
+                listed.push_back(text);
+            }
+            testkit::PressButton(IDCANCEL);
+        });
+        SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_PASTE_SPECIAL, 0);
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(listed, c.offered);
+    }
+
+    // The text chosen: the design view pastes it as a new text object.
+    DeselectAllObjects();
+    const uint16_t before = ObjectCount();
+    testkit::Respond("the Paste Special dialog", [] {
+        SendDlgItemMessageA(testkit::ActiveDialog(), kPasteIdList, LB_SELECTSTRING, WPARAM(-1),
+                            LPARAM("Unformatted Text"));
+        testkit::PressButton(IDOK);
+    });
+    SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_PASTE_SPECIAL, 0);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(ObjectCount(), before + 1);
 }
 
 } // namespace
