@@ -67,8 +67,6 @@ enum : UINT {
     kCmdToolsSecondFirst = 3441,
     kCmdToolsSecondLast = 3455,
     kCmdOpenObject = 4217,
-    kCmdInsertOleObjectNow = 4213,
-    kCmdInsertOleControl = 4218,
     kCmdOleVerbOpen = 4621,
     kCmdOleVerbFirst = 7000,
     kCmdOleVerbLast = 7099,
@@ -401,16 +399,9 @@ int RunCommand(HWND window, UINT id, HWND control, LRESULT *result) {
             DesignOleServices().pasteSpecial();
         MenuBar();
         return 1;
-    case kCmdInsertOleObjectNow:
     case IDM_INSERT_OBJECT:
         SetPastePoint(POINT{0, 0});
         *result = InsertOleObject(kOleInsertDialog, nullptr);
-        MenuBar();
-        return 1;
-    case kCmdInsertOleControl:
-        SetPastePoint(POINT{0, 0});
-        if (DesignOleServices().insertControl)
-            DesignOleServices().insertControl();
         MenuBar();
         return 1;
     case kCmdOleVerbOpen:
@@ -712,9 +703,7 @@ bool IsDesignViewCommand(UINT id) {
     case IDM_CLEAR:
     case kCmdOpenObject:
     case IDM_PASTE_SPECIAL:
-    case kCmdInsertOleObjectNow:
     case IDM_INSERT_OBJECT:
-    case kCmdInsertOleControl:
     case kCmdOleVerbOpen:
     case IDM_FIND_REPLACE:
     case kCmdContainerProperties:
@@ -802,11 +791,8 @@ bool DesignCommandApplies(UINT id) {
         return FormViewServices().canMakeCharts && FormViewServices().canMakeCharts();
     case IDM_PASTE_SPECIAL:
         return DesignOleServices().pasteSpecial != nullptr;
-    case kCmdInsertOleObjectNow:
     case IDM_INSERT_OBJECT:
         return DesignOleServices().newItem && DesignOleServices().prepareItem;
-    case kCmdInsertOleControl:
-        return DesignOleServices().insertControl != nullptr;
     case kCmdOleVerbOpen:
         return DesignOleServices().runVerb != nullptr;
     case IDM_SORT_ASCENDING:

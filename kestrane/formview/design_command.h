@@ -124,10 +124,9 @@ struct DesignOleHooks {
     void (*closeItem)(AOleItem *item); // filled in ole/ole_dialogs.cpp
     // The document's OLE objects redrawn and the view's items repositioned.
     void (*afterInsert)(); // filled in ole/ole_dialogs.cpp
-    // 4212: Paste Special; 4218: a control inserted; 4621 and 7000-7099: a
-    // verb of the current verb item.
-    void (*pasteSpecial)();        // filled by nobody yet
-    void (*insertControl)();       // filled by nobody yet
+    // 4212: Paste Special; 4621 and 7000-7099: a verb of the current verb
+    // item.
+    void (*pasteSpecial)();        // filled in ole/ole_dialogs.cpp
     void (*runVerb)(int32_t verb); // filled in ole/ole_dialogs.cpp
 };
 DesignOleHooks &DesignOleServices();

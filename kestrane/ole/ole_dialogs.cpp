@@ -258,7 +258,8 @@ int BuildOleItemVerbMenu(HWND, HMENU menu, UINT position, uint16_t objectIndex) 
     const OleUIFunctionTable *ui = OleUIFunctions();
     HMENU popup{};
     if (ui && ui->addVerbMenu &&
-        ui->addVerbMenu(item->object, nullptr, menu, position, kCmdOleVerbFirst, kCmdOleVerbLast, FALSE, 0, &popup) &&
+        ui->addVerbMenu(item->object, nullptr, menu, position, kCmdOleVerbFirst, kCmdOleVerbMenuLast, FALSE, 0,
+                        &popup) &&
         SendObjectMessage(o, ObjMsgGetKind, 0, 0) == ObjOleCtl) {
         const bool made = !popup;
         bool ok = true;

@@ -32,7 +32,7 @@ inline constexpr int32_t kStrControlOpenVerb = 10550;
 inline constexpr int32_t kStrControlVerbPopup = 10551;
 // The verb commands: 7000 + verb; 4621 opens a control.
 inline constexpr UINT kCmdOleVerbFirst = 7000;
-inline constexpr UINT kCmdOleVerbLast = 7100;
+inline constexpr UINT kCmdOleVerbMenuLast = 7100;
 inline constexpr UINT kCmdOleControlOpen = 4621;
 
 // With a class name (a ProgID): a new object of that class in the item.

@@ -243,6 +243,7 @@ constexpr InternalCommand kInternal[] = {
     {5958, 5969, "macros bound to the function keys of a view's key table"},
     {IDM_APPLY_MACRO_FIRST, 6255, "the design view's macro entries named by their text"},
     {IDM_OBJECT_VERB_FIRST, 7099, "the verbs of an embedded object"},
+    {4621, 4621, "a control's \"open\" entry, added to its verb menu when the menu is built"},
     {10003, 10003, "a chart's frame command"},
 };
 
