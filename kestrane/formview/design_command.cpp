@@ -1182,10 +1182,13 @@ int InsertOleObject(int mode, IDataObject *data) {
     AOleItem *item = ole.newItem();
     if (!item)
         return 0;
-    SetAreaOriginFromRef(area);
     int placed = 0;
-    if (ole.prepareItem(item, mode, data) &&
-        SendObjectMessage(&templ, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(item))) {
+    // The dialog's modal loop paints the view: the area's origin is set
+    // once the item holds its object.
+    const bool prepared = ole.prepareItem(item, mode, data) != 0;
+    if (prepared)
+        SetAreaOriginFromRef(area);
+    if (prepared && SendObjectMessage(&templ, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(item))) {
         if (dropped) {
             // The object's top-left corner goes to the drop point.
             RECT r = GetObjectRect(&templ);
