@@ -45,7 +45,10 @@ struct ChromeHooks {
     bool (*viewDataReady)(int mode); // filled by nobody yet
     // OLE: in-place editing holds the frame's menus; the object-verb entry.
     bool (*inPlaceHoldsFrame)(); // filled by nobody yet
-    void (*forgetVerbItem)();    // filled by nobody yet
+    // The design context menu of one selected OLE object or control: its
+    // verb entries appended to popup (commands 7000 and on).
+    void (*appendOleVerbEntries)(HMENU popup); // filled in program/program.cpp
+    void (*forgetVerbItem)();                  // filled by nobody yet
     // The routing service: its popup (0 none) and whether the document has
     // a routing entry.
     HMENU (*routingPopup)();   // filled by nobody yet

@@ -359,6 +359,8 @@ void ShowViewContextMenu() {
                     text.c_str());
     }
     AppendFieldBoxContextEntries(popup);
+    if (h.appendOleVerbEntries && ViewKind() >= 0 && (ViewMode() & kViewModeDesign) && SelectedCount() == 1)
+        h.appendOleVerbEntries(popup);
     POINT cursor{};
     GetCursorPos(&cursor);
     MSG msg;

@@ -67,6 +67,9 @@ enum : UINT {
     kCmdToolsSecondFirst = 3441,
     kCmdToolsSecondLast = 3455,
     kCmdOpenObject = 4217,
+    kCmdOleVerbOpen = 4621,
+    kCmdOleVerbFirst = 7000,
+    kCmdOleVerbLast = 7099,
     kCmdChartMessage = 4525,
     kCmdChartClearToggles = 4260,
     kCmdChartToggle1284 = 4261,
@@ -107,6 +110,8 @@ enum : UINT {
     kCmdFirstPageStripsOff = 4527,
 };
 
+// The verb command 4621 runs (the object opened in a window of its own).
+constexpr int32_t kOleVerbOpen = -2;
 constexpr uint16_t kObjMsgInsertMarker = 43;
 // A command handed to an object (flags: the command, data: the edit state).
 constexpr uint16_t kObjMsgCommand = 24;
@@ -388,6 +393,21 @@ int RunCommand(HWND window, UINT id, HWND control, LRESULT *result) {
     case kCmdOpenObject:
         OpenSelectedObject();
         return 1;
+    case IDM_PASTE_SPECIAL:
+        SetPastePoint(POINT{0, 0});
+        if (DesignOleServices().pasteSpecial)
+            DesignOleServices().pasteSpecial();
+        MenuBar();
+        return 1;
+    case IDM_INSERT_OBJECT:
+        SetPastePoint(POINT{0, 0});
+        *result = InsertOleObject(kOleInsertDialog, nullptr);
+        MenuBar();
+        return 1;
+    case kCmdOleVerbOpen:
+        if (DesignOleServices().runVerb)
+            DesignOleServices().runVerb(kOleVerbOpen);
+        return 1;
     case IDM_FIND_REPLACE:
         if (FormViewServices().runTextScanDialog)
             FormViewServices().runTextScanDialog(kScanDesign);
@@ -552,6 +572,11 @@ int RunCommand(HWND window, UINT id, HWND control, LRESULT *result) {
         break;
     }
     // The ranges, after the table.
+    if (id >= kCmdOleVerbFirst && id <= kCmdOleVerbLast) {
+        if (DesignOleServices().runVerb)
+            DesignOleServices().runVerb(int32_t(id - kCmdOleVerbFirst));
+        return 1;
+    }
     if (id == IDM_ADD_PANEL || id == IDM_ADD_REPEATING_PANEL) {
         *result = id == IDM_ADD_PANEL ? AddPanelCommand(false) : AddRepeatingPanelCommand();
         CommandStates();
@@ -653,6 +678,8 @@ int DesignViewCommand(HWND window, UINT id, HWND control, UINT code, LRESULT *re
 }
 
 bool IsDesignViewCommand(UINT id) {
+    if (id >= kCmdOleVerbFirst && id <= kCmdOleVerbLast)
+        return true;
     if (IsToolCommand(id) || AlignFlagsOfCommand(id) || (id >= kCmdToolKeysFirst && id <= kCmdToolKeysLast) ||
         (id >= IDM_SUMMARY_FIRST && id <= IDM_TRAILING_PANEL))
         return true;
@@ -675,6 +702,9 @@ bool IsDesignViewCommand(UINT id) {
     case IDM_DUPLICATE_VIEW:
     case IDM_CLEAR:
     case kCmdOpenObject:
+    case IDM_PASTE_SPECIAL:
+    case IDM_INSERT_OBJECT:
+    case kCmdOleVerbOpen:
     case IDM_FIND_REPLACE:
     case kCmdContainerProperties:
     case kCmdTopStrip:
@@ -743,6 +773,8 @@ bool DesignCommandApplies(UINT id) {
     const ViewData *v = View();
     if (!v || !IsDesignViewCommand(id))
         return false;
+    if (id >= kCmdOleVerbFirst && id <= kCmdOleVerbLast)
+        return DesignOleServices().runVerb != nullptr;
     switch (id) {
     case IDM_UNDO:
     case IDM_CUT:
@@ -757,6 +789,12 @@ bool DesignCommandApplies(UINT id) {
         return Doc() && Doc()->editState.editObjectIndex != 0;
     case kCmdChartTool:
         return FormViewServices().canMakeCharts && FormViewServices().canMakeCharts();
+    case IDM_PASTE_SPECIAL:
+        return DesignOleServices().pasteSpecial != nullptr;
+    case IDM_INSERT_OBJECT:
+        return DesignOleServices().newItem && DesignOleServices().prepareItem;
+    case kCmdOleVerbOpen:
+        return DesignOleServices().runVerb != nullptr;
     case IDM_SORT_ASCENDING:
     case IDM_SORT_DESCENDING:
     case IDM_SORT_DIALOG:
@@ -1109,4 +1147,73 @@ void SortBySelection(UINT command) {
         if (HWND w = AppState().currentViewWindow)
             InvalidateRect(w, nullptr, TRUE);
     }
+}
+
+DesignOleHooks &DesignOleServices() {
+    static DesignOleHooks hooks{};
+    return hooks;
+}
+
+int InsertOleObject(int mode, IDataObject *data) {
+    ViewData *v = View();
+    auto *root = v ? static_cast<PanelContainer *>(v->rootContainer) : nullptr;
+    const DesignOleHooks &ole = DesignOleServices();
+    if (!root || !ole.newItem || !ole.prepareItem || !ole.deleteItem)
+        return 0;
+    POINT at{};
+    AreaRef area{0, nullptr};
+    const bool dropped = GetPastePoint(&at) && HitTestViewAreas(at, &area) && area.code;
+    if (!dropped) {
+        SetPastePoint(POINT{0, 0});
+        const AreaRef body{kAreaContainerBody, root};
+        const RECT space = GetAreaRect(body);
+        if (!HitTestViewAreas(POINT{space.left, space.top}, &area) || !area.code)
+            area = body;
+        const RECT r = GetAreaRect(area);
+        if (r.top == r.bottom) {
+            if (root->rect.top == root->rect.bottom || !root->panelCount)
+                return 0;
+            area = AreaRef{root->panels[0].code, root};
+        }
+    }
+    DesignObject templ{};
+    if (!SetObjectKindProc(ObjOleObj, &templ) || !templ.proc)
+        return 0;
+    AOleItem *item = ole.newItem();
+    if (!item)
+        return 0;
+    int placed = 0;
+    // The dialog's modal loop paints the view: the area's origin is set
+    // once the item holds its object.
+    const bool prepared = ole.prepareItem(item, mode, data) != 0;
+    if (prepared)
+        SetAreaOriginFromRef(area);
+    if (prepared && SendObjectMessage(&templ, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(item))) {
+        if (dropped) {
+            // The object's top-left corner goes to the drop point.
+            RECT r = GetObjectRect(&templ);
+            OffsetRect(&r, at.x - r.left, at.y - r.top);
+            SetObjectRect(&templ, r);
+        }
+        templ.area = area;
+        DeselectAllObjects();
+        if (const uint16_t index = AddDesignObject(templ, 0, area)) {
+            if (ole.attachItem)
+                ole.attachItem(item, ObjectAt(index));
+            SelectDesignObject(index, kSelectAdd);
+            SendObjectMessage(ObjectAt(index), ObjMsgInvalidate, kRedrawInvalidate, 0);
+            if (mode == kOleInsertDialog && ole.closeItem)
+                ole.closeItem(item);
+            if (ole.afterInsert)
+                ole.afterInsert();
+            JoinChanged();
+            CommandStates();
+            placed = 1;
+        } else {
+            templ.kindData = 0;
+        }
+    }
+    if (!placed)
+        ole.deleteItem(item);
+    return placed;
 }

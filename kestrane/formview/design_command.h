@@ -9,6 +9,10 @@
 
 #include "platform/base/types.h"
 
+class AOleItem;
+struct DesignObject;
+struct IDataObject;
+
 // The notification code that asks for no palette refresh afterwards.
 constexpr UINT kNoPaletteRefreshCode = 1797;
 // The palette update request (the program's command message to the main
@@ -103,3 +107,42 @@ int AddSummaryFieldsToPanels(UINT command);
 // 4433 a top (leading) panel, 4434 a trailing bottom panel, added to the
 // body container, one text line (and 160 units) high. Returns 1.
 int AddSummaryPanel(UINT command);
+
+// What the design view asks of the OLE side for the OLE commands; empty
+// slots leave the commands unavailable.
+struct DesignOleHooks {
+    // A new item of the current document (null when none can be made), and
+    // the item deleted again from the document.
+    AOleItem *(*newItem)();             // filled in ole/ole_dialogs.cpp
+    void (*deleteItem)(AOleItem *item); // filled in ole/ole_dialogs.cpp
+    // The item prepared by mode (InsertOleObject below): 1 when it holds an
+    // object afterwards.
+    int (*prepareItem)(AOleItem *item, int mode, IDataObject *data); // filled in ole/ole_dialogs.cpp
+    // The item bound to its placed design object.
+    void (*attachItem)(AOleItem *item, DesignObject *object); // filled in ole/ole_dialogs.cpp
+    // Mode 1's last step: the object's running server is closed.
+    void (*closeItem)(AOleItem *item); // filled in ole/ole_dialogs.cpp
+    // The document's OLE objects redrawn and the view's items repositioned.
+    void (*afterInsert)(); // filled in ole/ole_dialogs.cpp
+    // 4212: Paste Special; 4621 and 7000-7099: a verb of the current verb
+    // item.
+    void (*pasteSpecial)();        // filled in ole/ole_dialogs.cpp
+    void (*runVerb)(int32_t verb); // filled in ole/ole_dialogs.cpp
+};
+DesignOleHooks &DesignOleServices();
+
+// Modes of InsertOleObject.
+enum : int {
+    kOleInsertDialog = 1,       // the Insert Object dialog makes the object
+    kOleInsertFromData = 2,     // from the data object, embedded
+    kOleInsertLinkFromData = 3, // from the data object, linked
+    kOleInsertDropped = 4,      // from a dropped data object, embedded
+    kOleInsertDroppedLink = 5,  // from a dropped data object, linked
+};
+// A new OLE object (kind 101) in the area under the drop point (when one is
+// set and lies in an area), else in the area at the top-left corner of the
+// body's own space (its first panel when that area is empty): a new item
+// of the current document, prepared by mode; when it holds an object, the
+// object is placed, bound to the item, selected and drawn. Otherwise the
+// item is deleted. 1 when an object was placed.
+int InsertOleObject(int mode, IDataObject *data);

@@ -1,6 +1,7 @@
 // OLE container items: construction, storage, creation, persistence and
 // queries.
 #include "kestrane/ole/ole_item.h"
+#include "kestrane/ole/ole_dialogs.h"
 
 #include <algorithm>
 #include <cstring>
@@ -128,6 +129,7 @@ AOleItem::AOleItem(DesignObject *object) {
 }
 
 AOleItem::~AOleItem() {
+    ForgetVerbItem(this);
     AllItems().erase(std::remove(AllItems().begin(), AllItems().end(), this), AllItems().end());
     OleItemUnload(this);
     if (storage)

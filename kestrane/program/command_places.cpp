@@ -169,7 +169,10 @@ bool ContextEditEnabled(UINT id) {
 // ---- services other parts supply
 
 bool SpellCheckEnabled(UINT id) { return NeighbourServices().runSpellCheck && HasDocument(id) && !FindMode(); }
-bool PasteSpecialEnabled(UINT id) { return NeighbourServices().pasteSpecialFromClipboard && HasDocument(id); }
+// Paste Special chooses among the clipboard's formats for the design view.
+bool PasteSpecialEnabled(UINT id) {
+    return NeighbourServices().pasteSpecialFromClipboard && g_q.design && g_q.design(id);
+}
 bool MacrosEnabled(UINT id) { return NeighbourServices().runMacroInCurrentDocument && HasDocument(id) && !FindMode(); }
 // File > Save as HTML: a worksheet's pages, or a form's or report's
 // records (not in design or find), while the HTML writer is there.
@@ -189,10 +192,9 @@ void SaveAsHtml(UINT id, LPARAM lParam) {
 }
 // Edit > Insert Object: in a form's records or in design, while the OLE
 // insertion is there.
-bool InsertObjectEnabled(UINT id) {
-    return NeighbourServices().insertOleObject &&
-           ((g_q.formBrowse && g_q.formBrowse(id)) || (g_q.design && g_q.design(id)));
-}
+// Objects are inserted on forms in design (a picture field's OLE value in
+// browse does not exist yet).
+bool InsertObjectEnabled(UINT id) { return NeighbourServices().insertOleObject && g_q.design && g_q.design(id); }
 void InsertObject(UINT, LPARAM) {
     if (HWND view = g_q.viewWindow ? g_q.viewWindow() : HWND())
         InsertOleObject(view);
@@ -256,6 +258,7 @@ constexpr InternalCommand kInternal[] = {
     {5958, 5969, "macros bound to the function keys of a view's key table"},
     {IDM_APPLY_MACRO_FIRST, 6255, "the design view's macro entries named by their text"},
     {IDM_OBJECT_VERB_FIRST, 7099, "the verbs of an embedded object"},
+    {4621, 4621, "a control's \"open\" entry, added to its verb menu when the menu is built"},
     {10003, 10003, "a chart's frame command"},
 };
 

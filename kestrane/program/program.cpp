@@ -149,6 +149,7 @@
 #include "kestrane/macro/scripthost/script_events.h"
 #include "kestrane/objects/hooks.h"
 #include "kestrane/ole/chart/object/chart_object.h"
+#include "kestrane/ole/ole_dialogs.h"
 #include "kestrane/ole/ole_document.h"
 #include "kestrane/ole/ole_inplace_frame.h"
 #include "kestrane/ole/ole_item.h"
@@ -1532,6 +1533,16 @@ void InstallChartHooks() {
         return view ? view : (doc ? doc->window : HWND());
     };
     OleItemHosts().mainFrame = [] { return AppState().mainFrame; };
+    // Insert > Object in design: the design view's insertion through the
+    // Insert Object dialog; verb commands run on the verb menu's item.
+    InstallDesignOleCommands();
+    NeighbourServices().pasteSpecialFromClipboard = [] {
+        HWND view = AppState().currentViewWindow;
+        return view ? int32_t(SendMessageA(view, WM_COMMAND, IDM_PASTE_SPECIAL, 0)) : 0;
+    };
+    NeighbourServices().insertOleObject = [](HWND view) {
+        return int32_t(SendMessageA(view, WM_COMMAND, IDM_INSERT_OBJECT, 0));
+    };
     // The class registry is open while the program runs; the sample
     // server is registered then when the registry lacks it.
     StartHooks().openClassesRoot = [] {
@@ -1547,6 +1558,10 @@ void InstallChartHooks() {
     // menus while it is active; the form dialog ends in-place editing.
     IdleHooks().inPlaceKey = [](MSG *msg) { return TranslateInPlaceAccelerator(msg); };
     ChromeHooksTable().inPlaceHoldsFrame = [] { return ActiveInPlaceObject() != nullptr; };
+    // A selected OLE object's context menu holds its verbs; they run on the
+    // item of the menu last built, which a rebuilt menu bar forgets.
+    ChromeHooksTable().appendOleVerbEntries = [](HMENU popup) { AppendSelectedObjectVerbEntries(popup); };
+    ChromeHooksTable().forgetVerbItem = ClearCurrentVerbItem;
     FormDialogServices().endInPlaceActivation = [](HWND) { DeactivateWindowInPlaceItem(AppState().mainFrame); };
     GetChartHostHooks().showMessage = [](int, uint32_t id, const char *argument) {
         if (argument)

@@ -100,5 +100,10 @@ KST_API HRESULT OleSetContainedObject(IUnknown *pUnknown, BOOL fContained);
 // Draws the aspect of an object through its IViewObject.
 KST_API HRESULT OleDraw(IUnknown *pUnk, DWORD dwAspect, HDC hdcDraw, LPCRECT lprcBounds);
 
+// The clipboard as a data object (ole_clipboard.cpp): each format the
+// platform clipboard holds in global memory, as a copy of its block, while
+// it holds it. No enumerator: callers ask for the formats they want.
+KST_API HRESULT OleGetClipboard(IDataObject **ppDataObj);
+
 // Releases what a medium holds (see STGMEDIUM).
 KST_API void ReleaseStgMedium(STGMEDIUM *pmedium);

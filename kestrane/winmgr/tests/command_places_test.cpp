@@ -516,15 +516,16 @@ TEST_F(CommandPlacesTest, SaveAsHtmlInsertObjectAndExportPictureWaitForTheirPlac
         g_insertedInto = view == GetDlgItem(GetParent(view), kViewWindowId) ? 1 : -1;
         return 1;
     };
-    EXPECT_TRUE(IsCommandEnabled(IDM_INSERT_OBJECT));
-    Command(IDM_INSERT_OBJECT);
-    EXPECT_EQ(g_insertedInto, 1);
+    // Objects are inserted on forms in design only.
+    EXPECT_FALSE(IsCommandEnabled(IDM_INSERT_OBJECT));
     // Without a focus picture field there is no picture to export.
     EXPECT_FALSE(IsCommandEnabled(IDM_EXPORT_PICTURE_FILE));
     Command(IDM_DESIGN_MODE);
     ASSERT_TRUE(Doc()->modeWord & kModeDesign);
     EXPECT_FALSE(IsCommandEnabled(IDM_EXPORT_PICTURE_FILE));
     EXPECT_TRUE(IsCommandEnabled(IDM_INSERT_OBJECT));
+    Command(IDM_INSERT_OBJECT);
+    EXPECT_EQ(g_insertedInto, 1);
     Command(IDM_BROWSE_MODE);
 
     ShowWorksheet();

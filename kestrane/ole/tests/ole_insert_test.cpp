@@ -1,0 +1,363 @@
+// Insert > Object in the running program (headless): the Insert Object
+// dialog lists the sample class and never the program's own ones; OK
+// places a sample object on the form, which the program's save keeps;
+// Cancel places nothing. The verb entries of an object and of a control.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "kestrane/chrome/hooks.h"
+#include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/formview/design_command.h"
+#include "kestrane/formview/design_select.h"
+#include "kestrane/formview/kinds.h"
+#include "kestrane/formview/objtable.h"
+#include "kestrane/macro/scripthost/tests/host_fixture.h"
+#include "kestrane/objects/geometry.h"
+#include "kestrane/objects/object_kinds.h"
+#include "kestrane/objects/view_areas.h"
+#include "kestrane/ole/ole_class_ids.h"
+#include "kestrane/ole/ole_dialogs.h"
+#include "kestrane/ole/ole_item.h"
+#include "kestrane/ole/ole_object_kind.h"
+#include "kestrane/res/kestrane_commands.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/shell/resources.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/winmgr/docopen.h"
+#include "kestrane/winmgr/frame.h"
+#include "platform/kernel/memory.h"
+#include "platform/kernel/registry.h"
+#include "platform/ole/ole_api.h"
+#include "platform/testkit/user_kit.h"
+#include "platform/user/clipboard.h"
+#include "platform/user/controls/controls.h"
+#include "platform/user/dialog.h"
+#include "platform/user/menu.h"
+
+namespace scripthost_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One of the program's own classes, registered as insertable through the
+// sample's module: the dialog must still leave it out.
+constexpr char kOwnProgId[] = "Kestrane.OwnDocument.1";
+constexpr char kOwnName[] = "Kestrane Own Document";
+
+class OleInsertTest : public ScriptHostTest {
+  protected:
+    void SetUp() override {
+        ScriptHostTest::SetUp();
+        CopyModules();
+        ASSERT_TRUE(testkit::CopyFromBuild("olesmpl.so"));
+        ASSERT_TRUE(testkit::CopyFromBuild("zvouio14.so"));
+        StartWith(false);
+        ASSERT_EQ(RegisterSampleOleServer(), 1);
+        OLECHAR wide[40] = {};
+        ASSERT_GT(StringFromGUID2(OwnServerClass(0), wide, 40), 0);
+        std::string id;
+        for (OLECHAR *p = wide; *p; ++p)
+            id.push_back(char(*p));
+        const std::string key = "CLSID\\" + id;
+        ASSERT_EQ(RegSetValueA(HKEY_CLASSES_ROOT, key.c_str(), REG_SZ, kOwnName, 0), ERROR_SUCCESS);
+        RegSetValueA(HKEY_CLASSES_ROOT, (key + "\\InprocServer32").c_str(), REG_SZ, "OLESMPL.DLL", 0);
+        RegSetValueA(HKEY_CLASSES_ROOT, (key + "\\Insertable").c_str(), REG_SZ, "", 0);
+        RegSetValueA(HKEY_CLASSES_ROOT, kOwnProgId, REG_SZ, kOwnName, 0);
+        RegSetValueA(HKEY_CLASSES_ROOT, (std::string(kOwnProgId) + "\\CLSID").c_str(), REG_SZ, id.c_str(), 0);
+        RegSetValueA(HKEY_CLASSES_ROOT, (std::string(kOwnProgId) + "\\Insertable").c_str(), REG_SZ, "", 0);
+
+        dir_ = testkit::TempDir() + "/insert";
+        fs::create_directories(dir_);
+        for (const char *f : {"Customers.dbf", "Orders.dbf", "a.ksr"})
+            fs::copy_file(fs::path(KST_OLE_DOCUMENTS) / f, fs::path(dir_) / f, fs::copy_options::overwrite_existing);
+        ASSERT_TRUE(Open(dir_ + "/a.ksr"));
+        SendMessageA(Doc()->window, WM_COMMAND, IDM_DESIGN_MODE, 0);
+        testkit::PumpUntilIdle();
+        ASSERT_TRUE(Doc()->modeWord & kModeDesign);
+    }
+    AJoin *Open(const std::string &path) {
+        OpenDocumentRequest request{path.c_str(), 0, 1, nullptr};
+        SendMessageA(AppState().mainFrame, kMsgOpenDocument, kOpenRequestCode, LPARAM(&request));
+        testkit::PumpUntilIdle();
+        return static_cast<AJoin *>(AppState().currentJoin);
+    }
+    std::vector<DesignObject *> OleObjects() {
+        std::vector<DesignObject *> found;
+        ObjectTableDescriptor *table = CurrentObjectTable();
+        for (uint16_t i = table ? table->firstObject : 0; i && i < table->records.size();
+             i = table->records[i].nextObject)
+            if (DesignObject *o = &table->records[i]; o->proc && SendObjectMessage(o, ObjMsgGetKind, 0, 0) == ObjOleObj)
+                found.push_back(o);
+        return found;
+    }
+    // The texts of the dialog's class list.
+    static std::vector<std::string> ListedClasses() {
+        std::vector<std::string> names;
+        HWND list = GetDlgItem(testkit::ActiveDialog(), kInsertIdClassList);
+        const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < count; ++i) {
+            char text[256] = "";
+            SendMessageA(list, LB_GETTEXT, WPARAM(i), LPARAM(text));
+            names.push_back(text);
+        }
+        return names;
+    }
+    // Insert > Object from the program's menu command; the dialog answered
+    // by choose (with the list's texts seen).
+    void InsertThroughMenu(std::function<void()> choose) {
+        testkit::Respond("the Insert Object dialog", std::move(choose));
+        SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_INSERT_OBJECT, 0);
+        testkit::PumpUntilIdle();
+    }
+    std::string dir_;
+};
+
+TEST_F(OleInsertTest, InsertObjectPlacesASampleObjectThatTheSaveKeeps) {
+    ASSERT_TRUE(OleObjects().empty());
+    std::vector<std::string> listed;
+    InsertThroughMenu([&listed] {
+        listed = ListedClasses();
+        HWND list = GetDlgItem(testkit::ActiveDialog(), kInsertIdClassList);
+        SendMessageA(list, LB_SELECTSTRING, WPARAM(-1), LPARAM(OLESMPL_USER_TYPE));
+        testkit::PressButton(IDOK);
+    });
+    EXPECT_NE(std::find(listed.begin(), listed.end(), OLESMPL_USER_TYPE), listed.end());
+    EXPECT_EQ(std::find(listed.begin(), listed.end(), kOwnName), listed.end()) << "an own class is listed";
+
+    std::vector<DesignObject *> objects = OleObjects();
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_TRUE(objects[0]->selected);
+    AOleItem *item = OleItemOfObject(objects[0]);
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(OleItemIsLoaded(item));
+    char type[64];
+    OleItemUserType(item, USERCLASSTYPE_FULL, type, sizeof type);
+    EXPECT_STREQ(type, OLESMPL_USER_TYPE);
+    // In the body, as large as the sample's extent.
+    const RECT r = GetObjectRect(objects[0]);
+    EXPECT_LT(r.left, r.right);
+    EXPECT_LT(r.top, r.bottom);
+
+    // The context menu's verb entries (the selected object's), and Open
+    // (7001) from the program's command: the sample's own window shows.
+    ASSERT_TRUE(ChromeHooksTable().appendOleVerbEntries);
+    HMENU popup = CreatePopupMenu();
+    AppendMenuA(popup, MF_STRING, IDM_CLEAR, "Clear");
+    ChromeHooksTable().appendOleVerbEntries(popup);
+    ASSERT_EQ(GetMenuItemCount(popup), 3);
+    HMENU verbs = GetSubMenu(popup, 2);
+    ASSERT_TRUE(verbs);
+    EXPECT_EQ(GetMenuItemID(verbs, 1), 7001u);
+    DestroyMenu(popup);
+    SendMessageA(AppState().mainFrame, WM_COMMAND, 7001, 0);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(item->inPlaceState, kOleItemOpen);
+    item->object->Close(OLECLOSE_SAVEIFDIRTY);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(item->inPlaceState, kOleItemInactive);
+
+    ADocumentFile *doc = FindOpenDocument(static_cast<AJoin *>(AppState().currentJoin));
+    ASSERT_NE(doc, nullptr);
+    const std::string saved = dir_ + "/inserted.ksr";
+    ASSERT_EQ(SaveDocumentFile(doc, saved.c_str()), 0);
+    ASSERT_TRUE(Open(saved));
+    objects = OleObjects();
+    ASSERT_EQ(objects.size(), 1u);
+    AOleItem *back = OleItemOfObject(objects[0]);
+    ASSERT_TRUE(back && OleItemIsLoaded(back));
+    OleItemUserType(back, USERCLASSTYPE_FULL, type, sizeof type);
+    EXPECT_STREQ(type, OLESMPL_USER_TYPE);
+}
+
+TEST_F(OleInsertTest, CancelPlacesNothingAndShowsNoWarning) {
+    InsertThroughMenu([] { testkit::PressButton(IDCANCEL); });
+    // A warning box would be an unanswered modal loop and fail the test.
+    EXPECT_TRUE(OleObjects().empty());
+}
+
+TEST_F(OleInsertTest, AFileThatNoClassReadsGivesTheWarning) {
+    const std::string file = dir_ + "/nothing.xyz";
+    { std::ofstream(file) << "x"; }
+    std::string warning;
+    InsertThroughMenu([&file, &warning] {
+        HWND dialog = testkit::ActiveDialog();
+        SendMessageA(GetDlgItem(dialog, kInsertIdCreateFromFile), BM_CLICK, 0, 0);
+        SetDlgItemTextA(dialog, kInsertIdFile, file.c_str());
+        testkit::Respond("the warning", [&warning] {
+            warning = testkit::ControlText(0xFFFF);
+            testkit::PressButton(IDOK);
+        });
+        testkit::PressButton(IDOK);
+    });
+    char expected[256] = "";
+    LoadResString(kMsgObjectNotInserted, expected, sizeof expected);
+    EXPECT_EQ(warning, expected);
+    EXPECT_TRUE(OleObjects().empty());
+}
+
+// The verb entries of a sample object placed as kind 101 or 110, with the
+// class's two registered verbs or with one.
+TEST_F(OleInsertTest, VerbMenusOfObjectsAndControls) {
+    char open[64] = "", popupTitle[64] = "";
+    LoadResString(kStrControlOpenVerb, open, sizeof open);
+    LoadResString(kStrControlVerbPopup, popupTitle, sizeof popupTitle);
+    OLECHAR wide[40] = {};
+    StringFromGUID2(CLSID_KestraneSampleObject, wide, 40);
+    std::string verbKey = "CLSID\\";
+    for (OLECHAR *p = wide; *p; ++p)
+        verbKey.push_back(char(*p));
+    verbKey += "\\Verb\\1";
+
+    struct Case {
+        uint16_t kind;
+        bool twoVerbs;
+        std::vector<std::pair<UINT, std::string>> entries; // of the popup at position 1; 0: separator
+        std::string title;                                 // the item's text at position 1
+    };
+    const std::string objectText = std::string(OLESMPL_USER_TYPE) + " &Object";
+    const Case cases[] = {
+        {ObjOleObj, true, {{7000, "&Edit"}, {7001, "&Open"}}, objectText},
+        {ObjOleObj, false, {}, "&Edit " + objectText},
+        {ObjOleCtl, true, {{7000, "&Edit"}, {7001, "&Open"}, {0, ""}, {4621, open}}, objectText},
+        {ObjOleCtl, false, {{7000, "&Edit " + objectText}, {0, ""}, {4621, open}}, popupTitle},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << (c.twoVerbs ? " two verbs" : " one verb"));
+        if (c.twoVerbs)
+            RegSetValueA(HKEY_CLASSES_ROOT, verbKey.c_str(), REG_SZ, "&Open,0,2", 0);
+        else
+            RegDeleteKeyA(HKEY_CLASSES_ROOT, verbKey.c_str());
+        AOleItem *item = NewOleItemOnMemory(Doc(), nullptr, HGLOBAL{});
+        ASSERT_NE(item, nullptr);
+        ASSERT_EQ(InsertOleObject(item, OLESMPL_PROGID), 1);
+        DesignObject templ{};
+        ASSERT_TRUE(SetObjectKindProc(c.kind, &templ));
+        const AreaRef body{kAreaContainerBody, static_cast<PanelContainer *>(View()->rootContainer)};
+        SetAreaOriginFromRef(body);
+        ASSERT_EQ(SendObjectMessage(&templ, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(item)), 1);
+        templ.area = body;
+        const uint16_t index = AddDesignObject(templ, 0, body);
+        ASSERT_NE(index, 0);
+
+        HMENU menu = CreatePopupMenu();
+        AppendMenuA(menu, MF_STRING, 100, "Before");
+        AppendMenuA(menu, MF_STRING, 101, "Placeholder");
+        ASSERT_EQ(BuildOleItemVerbMenu(Doc()->window, menu, 1, index), 1);
+        EXPECT_EQ(CurrentVerbItem(), item);
+        char text[256] = "";
+        GetMenuStringA(menu, 1, text, sizeof text, MF_BYPOSITION);
+        EXPECT_EQ(text, c.title);
+        HMENU popup = GetSubMenu(menu, 1);
+        if (c.entries.empty()) {
+            EXPECT_FALSE(popup);
+            EXPECT_EQ(GetMenuItemID(menu, 1), 7000u);
+        } else {
+            ASSERT_TRUE(popup);
+            ASSERT_EQ(GetMenuItemCount(popup), int(c.entries.size()));
+            for (size_t i = 0; i < c.entries.size(); ++i) {
+                GetMenuStringA(popup, UINT(i), text, sizeof text, MF_BYPOSITION);
+                EXPECT_EQ(GetMenuItemID(popup, int(i)), c.entries[i].first ? c.entries[i].first : 0u) << i;
+                EXPECT_EQ(text, c.entries[i].second) << i;
+            }
+        }
+        DestroyMenu(menu);
+        DeleteDesignObject(index, 0, 1);
+        EXPECT_EQ(CurrentVerbItem(), nullptr) << "the verb item went with its object";
+    }
+}
+
+} // namespace
+} // namespace scripthost_test
+
+namespace scripthost_test {
+namespace {
+
+// Text (and an object format's name) on the clipboard.
+void PutOnClipboard(const char *text, bool withObjectFormat) {
+    ASSERT_TRUE(OpenClipboard(AppState().mainFrame));
+    EmptyClipboard();
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, std::strlen(text) + 1);
+    std::strcpy(static_cast<char *>(GlobalLock(block)), text);
+    GlobalUnlock(block);
+    SetClipboardData(CF_TEXT, HANDLE(block.Value()));
+    if (withObjectFormat) {
+        HGLOBAL object = GlobalAlloc(GMEM_MOVEABLE, 4);
+        SetClipboardData(RegisterClipboardFormatA("Embedded Object"), HANDLE(object.Value()));
+    }
+    CloseClipboard();
+}
+
+uint16_t ObjectCount() {
+    uint16_t n = 0;
+    ObjectTableDescriptor *table = CurrentObjectTable();
+    for (uint16_t i = table ? table->firstObject : 0; i && i < table->records.size(); i = table->records[i].nextObject)
+        ++n;
+    return n;
+}
+
+uint16_t FirstOfKind(uint16_t kind) {
+    ObjectTableDescriptor *table = CurrentObjectTable();
+    for (uint16_t i = table ? table->firstObject : 0; i && i < table->records.size(); i = table->records[i].nextObject)
+        if (DesignObject *o = &table->records[i]; o->proc && SendObjectMessage(o, ObjMsgGetKind, 0, 0) == kind)
+            return i;
+    return 0;
+}
+
+// Edit > Paste Special in design: the entries the clipboard's formats and
+// the selected object allow.
+TEST_F(OleInsertTest, PasteSpecialOffersWhatTheSelectionTakes) {
+    PutOnClipboard("Pasted", true);
+    struct Case {
+        uint16_t selectKind; // 0: nothing selected
+        std::vector<std::string> offered;
+    };
+    const Case cases[] = {
+        {0, {"Object", "Unformatted Text"}},
+        // A field box takes no OLE objects.
+        {ObjField, {"Unformatted Text"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "selected kind " << c.selectKind);
+        DeselectAllObjects();
+        if (c.selectKind) {
+            const uint16_t index = FirstOfKind(c.selectKind);
+            ASSERT_NE(index, 0);
+            SelectDesignObject(index, kSelectAdd);
+        }
+        std::vector<std::string> listed;
+        testkit::Respond("the Paste Special dialog", [&listed] {
+            HWND list = GetDlgItem(testkit::ActiveDialog(), kPasteIdList);
+            for (LRESULT i = 0, n = SendMessageA(list, LB_GETCOUNT, 0, 0); i < n; ++i) {
+                char text[256] = "";
+                SendMessageA(list, LB_GETTEXT, WPARAM(i), LPARAM(text));
+                listed.push_back(text);
+            }
+            testkit::PressButton(IDCANCEL);
+        });
+        SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_PASTE_SPECIAL, 0);
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(listed, c.offered);
+    }
+
+    // The text chosen: the design view pastes it as a new text object.
+    DeselectAllObjects();
+    const uint16_t before = ObjectCount();
+    testkit::Respond("the Paste Special dialog", [] {
+        SendDlgItemMessageA(testkit::ActiveDialog(), kPasteIdList, LB_SELECTSTRING, WPARAM(-1),
+                            LPARAM("Unformatted Text"));
+        testkit::PressButton(IDOK);
+    });
+    SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_PASTE_SPECIAL, 0);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(ObjectCount(), before + 1);
+}
+
+} // namespace
+} // namespace scripthost_test
