@@ -8,6 +8,7 @@
 #include "alm32b/book.h"
 #include "alm32b/events.h"
 #include "alm32b/globals.h"
+#include "alm32b/glyphbar.h"
 #include "alm32b/richtext.h"
 #include "alm32b/shell.h"
 #include "book/pageview/rtfedit.h"
@@ -133,7 +134,7 @@ int32_t CAlmSpaceBase::SetBorderSpace(const RECT *widths) {
     T().containerUI = false;
     PBOOKINST inst = BookGetInstance(window_);
     if (inst && inst->fToolbarVisible)
-        inst->fToolbarVisible = 0;
+        PumpRaiseObjectEvent(window_, WM_COMMAND, BOOK_CMD_HIDETOOLBAR, 0, nullptr, nullptr);
     if (POBJECTTREE root = PumpGetRootObject(window_)) {
         RECT client{};
         GetClientRect(window_, &client);
@@ -157,7 +158,7 @@ void CAlmFrameWindow::AddUI(int show) {
     T().containerUI = true;
     PBOOKINST inst = BookGetInstance(window_);
     if (inst && !inst->fToolbarVisible)
-        inst->fToolbarVisible = 1;
+        PumpRaiseObjectEvent(window_, WM_COMMAND, BOOK_CMD_SHOWTOOLBAR, 0, nullptr, nullptr);
     InvalidateRect(window_, nullptr, TRUE);
     PumpRaiseObjectEvent(window_, kSizeEvent, 0, 0, nullptr, nullptr);
     PumpRaiseObjectEvent(window_, PE_FOCUSCHANGED, 0, 0, nullptr, nullptr);
