@@ -309,15 +309,18 @@ void Reorder(HWND dialog, HWND window, PBOOKINST inst) {
     };
     for (LRESULT i = 1; i + 1 < count; ++i) {
         PSECTIONINST s = ItemSection(list, i);
-        auto at = std::find(aside.begin(), aside.end(), s);
-        if (at == aside.end())
+        auto found = std::find(aside.begin(), aside.end(), s);
+        if (found == aside.end())
             continue;
-        for (auto it = at; it != aside.end();) {
-            PSECTIONINST t = *it;
-            if (it != at && (t == inst->frontCover || t == inst->backCover || !grouped(t)))
+        size_t at = size_t(found - aside.begin());
+        order.push_back(s);
+        aside.erase(aside.begin() + ptrdiff_t(at));
+        while (at < aside.size()) {
+            PSECTIONINST t = aside[at];
+            if (t == inst->frontCover || t == inst->backCover || !grouped(t))
                 break;
             order.push_back(t);
-            it = aside.erase(it);
+            aside.erase(aside.begin() + ptrdiff_t(at));
         }
     }
     // What the list did not name stays, in its order, before the back cover.

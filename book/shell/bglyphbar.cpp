@@ -296,10 +296,27 @@ void IconUsed(HWND window, PBOOKINST inst, int32_t bar) {
         PlShowPendingError(window);
 }
 
+// The page area the docked bars leave of rect.
+void Narrow(PBOOKINST inst, RECT *rect);
+
+// Whether the pages already keep clear of the bars as they are now.
+bool PagesClear(HWND window, PBOOKINST inst) {
+    POBJECTTREE root = PumpGetRootObject(window);
+    POBJECTDATA data = root ? PumpObjectAttributes(root) : nullptr;
+    if (!data)
+        return true;
+    RECT want{};
+    GetClientRect(window, &want);
+    Narrow(inst, &want);
+    return EqualRect(&want, &data->rect) != FALSE;
+}
+
+// A layout that changed nothing for the pages (a bar repainted with another
+// context, say, in the middle of a page turn) lays nothing out again.
 void BarMoved(HWND window, PBOOKINST inst, int32_t bar) {
     const auto place = static_cast<uint8_t>(Send(inst, kMsgBarPlace, WPARAM(bar)));
     if (S().relayout && !inst->fGlyphInitialising &&
-        (place != GLYPH_PLACE_FLOATING || inst->glyphPlace != GLYPH_PLACE_FLOATING)) {
+        (place != GLYPH_PLACE_FLOATING || inst->glyphPlace != GLYPH_PLACE_FLOATING) && !PagesClear(window, inst)) {
         inst->fGlyphInitialising = 1;
         InvalidateRect(window, nullptr, TRUE);
         PumpRaiseObjectEvent(window, WM_SIZE, 0, 0, nullptr, nullptr);
@@ -669,10 +686,7 @@ int32_t Glyphbar_MessageProc(HWND window, HWND manager, int32_t bar, uint16_t co
 
 // ---- page area, hiding, showing, configuration, context -----------------------------------
 
-void Glyphbar_SetPos(HWND window, RECT *rect) {
-    PBOOKINST inst = BookGetInstance(window);
-    if (!inst || !inst->fGlyphReady || !rect)
-        return;
+void glyphbar::Narrow(PBOOKINST inst, RECT *rect) {
     for (int32_t i = 0; i < GLYPH_MAX_BARS; ++i) {
         const int32_t bar = S().bars[i];
         if (!bar || !IsShowing(inst, bar) || (Send(inst, kMsgBarState, WPARAM(bar)) & kStateLeftAlone))
@@ -701,6 +715,13 @@ void Glyphbar_SetPos(HWND window, RECT *rect) {
             break;
         }
     }
+}
+
+void Glyphbar_SetPos(HWND window, RECT *rect) {
+    PBOOKINST inst = BookGetInstance(window);
+    if (!inst || !inst->fGlyphReady || !rect)
+        return;
+    Narrow(inst, rect);
     if (POBJECTTREE root = PumpGetRootObject(window))
         if (POBJECTDATA data = PumpObjectAttributes(root))
             data->rect = *rect;

@@ -113,7 +113,7 @@ TEST_F(Glyphbar, TheBarShowsAtTheTopAndThePagesStartBelowIt) {
 }
 
 TEST_F(Glyphbar, TheNewAddressIconOpensTheEntryDialog) {
-    Run([this](HWND window) {
+    Run([](HWND window) {
         std::vector<BarLine> bars = Bars(window);
         ASSERT_EQ(bars.size(), 1u);
         std::string caption;
@@ -131,7 +131,7 @@ TEST_F(Glyphbar, TheNewAddressIconOpensTheEntryDialog) {
 }
 
 TEST_F(Glyphbar, PlaceIconsDockAndFloatTheBar) {
-    Run([this](HWND window) {
+    Run([](HWND window) {
         const int32_t bar = Bars(window).at(0).id;
         PBOOKINST inst = BookGetInstance(window);
         // On the top already: nothing to do, go on.
@@ -157,7 +157,7 @@ TEST_F(Glyphbar, PlaceIconsDockAndFloatTheBar) {
 }
 
 TEST_F(Glyphbar, HidingAndShowingAgainShowsTheBarsThatShowed) {
-    Run([this](HWND window) {
+    Run([](HWND window) {
         const int32_t bar = Bars(window).at(0).id;
         SendMessageA(window, WM_COMMAND, BOOK_CMD_HIDETOOLBAR, 0);
         testkit::PumpUntilIdle();
@@ -174,15 +174,17 @@ TEST_F(Glyphbar, HidingAndShowingAgainShowsTheBarsThatShowed) {
 }
 
 TEST_F(Glyphbar, ANotesPageSelectsTheNotepadContext) {
-    Run([this](HWND window) {
+    Run([](HWND window) {
         EXPECT_EQ(GlyphbarCurrentContext(), 0);
         PSECTIONINST notes = nullptr;
         for (PSECTIONINST s = BookGetInstance(window)->pFirstSection; s; s = s->next)
             if (s->dwSectionType == DBID_LINKEDTEXT)
                 notes = s;
         ASSERT_TRUE(notes);
-        ASSERT_TRUE(Book_TurnToSection(window, BOOK_TURN_NOANIMATION, notes));
+        ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE | BOOK_TURN_NOANIMATION | BOOK_TURN_NORECORD, notes, 0, 0));
         testkit::PumpUntilIdle();
+        PBOOKINST inst = BookGetInstance(window);
+        ASSERT_TRUE(inst->pRightSection == notes || inst->pLeftSection == notes);
         EXPECT_EQ(GlyphbarCurrentContext(), 1);
         // The bar shows the notepad definition: the time and date icons.
         std::vector<int32_t> buttons = Bars(window).at(0).buttons;

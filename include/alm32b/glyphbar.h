@@ -36,7 +36,7 @@
 
 // A stack of words that grows by five when full. Pop and Peek answer 0 when
 // it is empty.
-class CAlmStack {
+class KST_EXPORT CAlmStack {
   public:
     explicit CAlmStack(int32_t capacity);
     ~CAlmStack();
@@ -55,7 +55,7 @@ class CAlmStack {
 };
 
 // The book's colour palette: 240 colours, then the first 16 again.
-struct CColorPalette {
+struct KST_EXPORT CColorPalette {
     static const std::array<std::array<uint8_t, 3>, 240> cTriples;
     static const uint16_t cQuickColors[16];
     static HPALETTE CreateColorPalette();
@@ -99,5 +99,5 @@ BOOL Glyphbar_RegisterLaunchers(HWND window);
 // What the tests look at: the recorded bars, the help stack's depth and
 // capacity, the current context.
 BOOK_API int32_t GlyphbarTestBars(int32_t *out, int32_t capacity);
-BOOK_API CAlmStack *GlyphbarHelpStack(void);
+KST_EXPORT CAlmStack *GlyphbarHelpStack();
 BOOK_API int32_t GlyphbarCurrentContext(void);

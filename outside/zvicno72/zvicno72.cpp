@@ -277,6 +277,9 @@ void Layout(Manager *m) {
 void PlaceFloating(Manager *m, Bar *bar) {
     const SIZE s = BarSize(m, bar);
     if (!bar->placed) {
+        // Marked first: the program may size the bar (kIbmSetFloatRect)
+        // while it answers.
+        bar->placed = true;
         RECT screen{};
         POINT at{0, 0};
         if (Notify(m, bar, kNotifyFloatPlace, reinterpret_cast<intptr_t>(&screen), nullptr)) {
@@ -284,7 +287,6 @@ void PlaceFloating(Manager *m, Bar *bar) {
             ScreenToClient(Owner(m), &at);
         }
         bar->rect = RECT{at.x, at.y, at.x, at.y};
-        bar->placed = true;
     }
     MoveBar(bar, RECT{bar->rect.left, bar->rect.top, bar->rect.left + s.cx, bar->rect.top + s.cy});
 }
@@ -814,10 +816,12 @@ LRESULT ManagerMessage(Manager *m, UINT message, WPARAM wParam, LPARAM lParam) {
         m->context = int32_t(wParam);
         for (auto &b : m->bars)
             if (b->followsContext) {
+                // A bar along the top or the bottom keeps its size; one along
+                // a side or floating takes the length of its new buttons.
                 b->definition = ContextDefinition(m);
-                if (b->visible && b->dock != kDockFloating)
+                if (b->visible && (b->dock == kDockLeft || b->dock == kDockRight))
                     Layout(m);
-                else if (b->visible)
+                else if (b->visible && b->dock == kDockFloating)
                     PlaceFloating(m, b.get());
             }
         Repaint(m);
