@@ -5,8 +5,7 @@ an X server of its own.
 The book starts with its icon toolbar docked at the top (the icon-bar
 manager writes its bars into the file ZVICNO72_TEST_FILE names). Section >
 Customize Book opens the customize dialog; Notes is moved above Address
-(the list is the dialog's second stop: Tab, then Up until Notes is the
-selected one) and OK pressed. A click on the toolbar's new-address icon
+(a click on Notes, then on Up) and OK pressed. A click on the toolbar's new-address icon
 opens the "New Address" entry dialog (Escape closes it); a click on its
 dock-left icon docks the bar at the left. File > Exit saves the book; the
 settings file holds "GlyphbarPlace" 1 and `sqlite3` reads a "Sequence" of
@@ -34,6 +33,9 @@ NEW_ADDRESS, DOCK_LEFT = "11022", "11001"
 ALWAYS = [1001, 1002, 1004, 1018, 0, 11031, 11032, 11033, 0, 11022, 11020, 11024, 0, 11040, 11041, 13020, 3120,
           0, 11000, 11001, 11003, 0, 9001]
 WHITE = bytes((255, 255, 255))
+# Places in the customize dialog's window: the list's third item (Notes in a
+# new book), the Up button and OK.
+NOTES_ITEM, UP_BUTTON, OK_BUTTON = (80, 117), (285, 85), (300, 333)
 
 
 def read(path):
@@ -69,7 +71,7 @@ def wait_for(what, test, text):
 def client_top(display, window, bar, work):
     """The client area's top in the window: the first row under the menu
     bar where the bar's first button shows its light top edge."""
-    width, height, pixels = screenshot(display, window, os.path.join(work, "bar.png"))
+    width, height, pixels = settled(display, window, os.path.join(work, "bar.png"))
     x = FRAME + bar["rect"][0] + BAR_MARGIN + 4
     for y in range(30, 80):
         if pixels[(y * width + x) * 3:(y * width + x) * 3 + 3] == WHITE:
@@ -83,6 +85,24 @@ def click_icon(display, window, bar, top, command):
     y = top + bar["rect"][1] + BAR_MARGIN + BUTTON[1] // 2
     xdotool(display, "mousemove", "--window", window, str(x), str(y))
     xdotool(display, "click", "1")
+
+
+def click(display, window, x, y):
+    xdotool(display, "mousemove", "--window", window, str(x), str(y))
+    xdotool(display, "click", "1")
+
+
+def settled(display, window, png):
+    """The window's pixels once two screenshots in a row agree."""
+    last = None
+    deadline = time.time() + IDLE_TIMEOUT
+    while time.time() < deadline:
+        shot = screenshot(display, window, png)
+        if shot == last:
+            return shot
+        last = shot
+        time.sleep(0.3)
+    return last
 
 
 def sqlite(path, query, text):
@@ -127,16 +147,15 @@ def main():
         if not dialog:
             fail(f"Section > Customize Book showed no dialog {window_names(display)}:\n{text()}")
         xdotool(display, "windowfocus", "--sync", dialog)
-        # The list of sections: End selects the back cover, Up the section
-        # before it (the notes are the book's last section), then the Up
-        # button (Alt+U) moves it one place at a time.
-        xdotool(display, "key", "--window", dialog, "Tab")
-        xdotool(display, "key", "--window", dialog, "End", "Up")
-        for _ in range(4):
-            xdotool(display, "key", "--window", dialog, "alt+u")
-        press_closing_key(display, "Return")
+        # The list shows the front cover, Address, Notes, ... one item a
+        # line; Notes is selected with a click and moved up with the Up button,
+        # then OK (places in the dialog window, at 96 dpi).
+        click(display, dialog, *NOTES_ITEM)
+        click(display, dialog, *UP_BUTTON)
+        screenshot(display, dialog, os.path.join(work, "customize.png"))
+        click(display, dialog, *OK_BUTTON)
         if not wait_for_window(display, "^Customize Book$", gone=True):
-            fail(f"the customize dialog stayed after Enter:\n{text()}")
+            fail(f"the customize dialog stayed after OK (see {work}/customize.png):\n{text()}")
 
         top = client_top(display, window, bar, work)
         if top is None:
