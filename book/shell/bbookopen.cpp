@@ -339,6 +339,9 @@ int32_t ShellOpenBookHandlers(HWND window, PBOOKINST inst, PEVENTPARMBLOCK block
     if (!PumpAddEventTransientCommandEvent(window, BOOK_CMD_FILEACCESS, PUMP_POS_END, nullptr, Book_OnMenuFileAccess,
                                            nullptr, BE_FILECLOSED))
         return 0;
+    if (!PumpAddEventTransientCommandEvent(window, BOOK_CMD_USERSETUP, PUMP_POS_END, nullptr, Book_OnToolsUserSetup,
+                                           nullptr, BE_FILECLOSED))
+        return 0;
     if (level >= BOOK_LEVEL_CUSTOMISE &&
         !PumpAddEventTransientCommandEvent(window, BOOK_CMD_CUSTOMIZE, PUMP_POS_END, nullptr, ShowCustomizeDialogBox,
                                            nullptr, BE_FILECLOSED))

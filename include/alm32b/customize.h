@@ -73,3 +73,9 @@ BOOK_API PSECTIONINST Customize_ReopenSections(HWND window, int32_t sequence);
 // a failed commit keeps the dialog open. 0 failure, 2 when the modes in
 // progress refused to end, otherwise 1.
 BOOK_API int32_t CALLBACK ShowCustomizeDialogBox(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+// Command 1011: the user set-up dialog "ALMSETUP" (saving, the start and
+// new-book files, alarms, cursors, clock, page turns, sounds, folders). OK
+// refuses a folder with a doubled separator (message 8019) and book-files
+// and backup folders that are the same but for case (code 104), keeping the
+// dialog open. 0 failure (code 5), 2 cancelled, otherwise 1.
+BOOK_API int32_t CALLBACK Book_OnToolsUserSetup(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
