@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -20,6 +21,7 @@
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/window.h"
+#include "vyiso32/vyiso32.h"
 
 using namespace booktest;
 
@@ -228,6 +230,34 @@ TEST_F(Glyphbar, ATwentyFirstBarIsNotListed) {
         int32_t listed[GLYPH_MAX_BARS + 5] = {};
         EXPECT_EQ(GlyphbarTestBars(listed, GLYPH_MAX_BARS + 5), GLYPH_MAX_BARS);
         EXPECT_EQ(std::count(listed, listed + GLYPH_MAX_BARS, 1024), 0);
+    });
+}
+
+TEST_F(Glyphbar, TheTimeAndDateIconsPasteIntoTheEditKeptLast) {
+    Run([](HWND window) {
+        PBOOKINST inst = BookGetInstance(window);
+        HWND edit =
+            CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE, 0, 0, 200, 20, window, HMENU(), HINSTANCE(), nullptr);
+        ASSERT_TRUE(edit);
+        const HWND saved = inst->hwndFocusEdit;
+        inst->hwndFocusEdit = edit;
+        // Any command keeps the page's edit; the date icon then pastes there.
+        SendMessageA(window, WM_COMMAND, 11999, 0);
+        SendMessageA(window, WM_COMMAND, 11046, 0);
+        DATETIME now{};
+        ASSERT_TRUE(PlGetNow(&now));
+        char date[64] = "", text[64] = "";
+        PlFormatDate(&now, date, nullptr, PL_FORMAT_SHORT_DATE, sizeof date);
+        GetWindowTextA(edit, text, sizeof text);
+        EXPECT_STREQ(text, date);
+        // The edit's own change notice kept it again: the time icon pastes
+        // after the date.
+        SendMessageA(window, WM_COMMAND, 11045, 0);
+        GetWindowTextA(edit, text, sizeof text);
+        EXPECT_EQ(std::string(text).rfind(date, 0), 0u) << text;
+        EXPECT_GT(std::strlen(text), std::strlen(date)) << text;
+        inst->hwndFocusEdit = saved;
+        DestroyWindow(edit);
     });
 }
 
