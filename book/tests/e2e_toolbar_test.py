@@ -5,11 +5,12 @@ an X server of its own.
 The book starts with its icon toolbar docked at the top (the icon-bar
 manager writes its bars into the file ZVICNO72_TEST_FILE names). Section >
 Customize Book opens the customize dialog; Notes is moved above Address
-(a click on Notes, then on Up) and OK pressed. A click on the toolbar's new-address icon
+(a click on Notes, then on Up), its page colour set to the colour
+dialog's second basic colour, and OK pressed. A click on the toolbar's new-address icon
 opens the "New Address" entry dialog (Escape closes it); a click on its
 dock-left icon docks the bar at the left. File > Exit saves the book; the
 settings file holds "GlyphbarPlace" 1 and `sqlite3` reads a "Sequence" of
-the notes divider below the address divider's.
+the notes divider below the address divider's and its maroon "Page Color".
 
     e2e_toolbar_test.py LAUNCHER
 """
@@ -35,7 +36,8 @@ ALWAYS = [1001, 1002, 1004, 1018, 0, 11031, 11032, 11033, 0, 11022, 11020, 11024
 WHITE = bytes((255, 255, 255))
 # Places in the customize dialog's window: the list's third item (Notes in a
 # new book), the Up button and OK.
-NOTES_ITEM, UP_BUTTON, OK_BUTTON = (80, 117), (285, 85), (300, 333)
+NOTES_ITEM, UP_BUTTON, OK_BUTTON, PAGE_COLOUR = (80, 117), (285, 85), (300, 333), (368, 117)
+MAROON = 0x000080  # the colour dialog's second basic colour, as a COLORREF
 
 
 def read(path):
@@ -126,6 +128,14 @@ def sequence_of(path, name, text):
     return int.from_bytes(bytes.fromhex(value), "little", signed=True) if value else None
 
 
+def page_colours(path, name, text):
+    """The "Page Color" values (field 3) of the section records named name."""
+    values = sqlite(path, f"SELECT hex(c.value) FROM rs_values c JOIN rs_values n ON n.record_id = c.record_id "
+                    f"WHERE c.field = 3 AND n.field = 2 AND CAST(n.value AS TEXT) LIKE '{name}%' "
+                    f"AND c.record_id IN {SECTIONS};", text)
+    return [int.from_bytes(bytes.fromhex(v), "little") for v in values.split() if v]
+
+
 def main():
     with BookSession("e2e_toolbar_test.py", "almerind-toolbar-") as session:
         display, work, text = session.display, session.work, session.text
@@ -152,6 +162,18 @@ def main():
         # then OK (places in the dialog window, at 96 dpi).
         click(display, dialog, *NOTES_ITEM)
         click(display, dialog, *UP_BUTTON)
+        # The page colour: the colour dialog's second basic colour (Right,
+        # then Space on the first one, which has the focus), OK.
+        click(display, dialog, *PAGE_COLOUR)
+        colours = wait_for_window(display, "^Color$")
+        if not colours:
+            fail(f"the page colour showed no colour dialog {window_names(display)}:\n{text()}")
+        xdotool(display, "windowfocus", "--sync", colours)
+        xdotool(display, "key", "--window", colours, "Right", "space")
+        press_closing_key(display, "Return")
+        if not wait_for_window(display, "^Color$", gone=True):
+            fail(f"the colour dialog stayed after Enter:\n{text()}")
+        xdotool(display, "windowfocus", "--sync", dialog)
         screenshot(display, dialog, os.path.join(work, "customize.png"))
         click(display, dialog, *OK_BUTTON)
         if not wait_for_window(display, "^Customize Book$", gone=True):
@@ -178,6 +200,9 @@ def main():
         settings = read(registry)
         if not re.search(r'^"GlyphbarPlace"=(dword:00000001|sz:"1")$', settings, re.M):
             fail(f"the settings file does not hold GlyphbarPlace 1:\n{settings}")
+        colours = page_colours(saved, "Notes", text)
+        if MAROON not in colours:
+            fail(f"the saved book keeps no maroon page colour for Notes ({colours}):\n{text()}")
         notes, address = sequence_of(saved, "Notes", text), sequence_of(saved, "Address", text)
         if notes is None or address is None or not notes < address:
             fail(f"the saved book keeps Notes ({notes}) after Address ({address}):\n{text()}")
