@@ -167,9 +167,15 @@ int32_t CALLBACK ClearScreen_OnInitMenu(PEVENTPARMBLOCK block, PSTATICEVENTDATA)
     return PUMP_CONTINUE;
 }
 
-// The icon toolbar is not part of the book yet: showing and hiding it keep
-// its word only.
-void ShowToolbar(PBOOKINST inst, bool show) { inst->fToolbarVisible = show ? 1 : 0; }
+// The icon toolbar's own commands hide and show its bars.
+void ShowToolbar(HWND window, PBOOKINST inst, bool show) {
+    constexpr UINT kHide = 3006, kShow = 3007;
+    if (!inst->hwndGlyphManager) {
+        inst->fToolbarVisible = show ? 1 : 0;
+        return;
+    }
+    PumpRaiseObjectEvent(window, WM_COMMAND, show ? kShow : kHide, 0, nullptr, nullptr);
+}
 
 } // namespace
 
@@ -389,7 +395,8 @@ int32_t CALLBACK Book_OnCleanScreen(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
             CheckMenuItem(menu, BOOK_CMD_CLEANSCREEN, MF_BYCOMMAND | MF_UNCHECKED);
         inst->fNormalFrame = 1;
         inst->fMenuBar = 1;
-        ShowToolbar(inst, inst->fToolbarWasVisible != 0);
+        if (inst->fToolbarWasVisible)
+            ShowToolbar(window, inst, true);
         const RECT &r = inst->rcSavedWindow;
         SetWindowPos(window, HWND(), r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER);
         inst->fCleanScreen = 0;
@@ -401,7 +408,7 @@ int32_t CALLBACK Book_OnCleanScreen(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
             return PUMP_FAILED;
         inst->fNormalFrame = 0;
         inst->fToolbarWasVisible = inst->fToolbarVisible;
-        ShowToolbar(inst, false);
+        ShowToolbar(window, inst, false);
         inst->fMenuBar = 0;
         RECT w{};
         GetWindowRect(window, &w);

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "alm32b/customize.h"
+#include "alm32b/glyphbar.h"
 #include "alm32b/commands.h"
 #include "alm32b/exchange.h"
 #include "alm32b/file.h"
@@ -337,7 +339,13 @@ int32_t ShellOpenBookHandlers(HWND window, PBOOKINST inst, PEVENTPARMBLOCK block
     if (!PumpAddEventTransientCommandEvent(window, BOOK_CMD_FILEACCESS, PUMP_POS_END, nullptr, Book_OnMenuFileAccess,
                                            nullptr, BE_FILECLOSED))
         return 0;
-    (void)BOOK_LEVEL_CUSTOMISE; // customising (5001, 5003) registers with its dialog
+    if (!PumpAddEventTransientCommandEvent(window, BOOK_CMD_USERSETUP, PUMP_POS_END, nullptr, Book_OnToolsUserSetup,
+                                           nullptr, BE_FILECLOSED))
+        return 0;
+    if (level >= BOOK_LEVEL_CUSTOMISE &&
+        !PumpAddEventTransientCommandEvent(window, BOOK_CMD_CUSTOMIZE, PUMP_POS_END, nullptr, ShowCustomizeDialogBox,
+                                           nullptr, BE_FILECLOSED))
+        return 0;
     if (!PumpRaiseObjectEvent(window, BE_ENDTOOLMODE, 0, 0, nullptr, nullptr) || !Book_AddSelectionHandlers(window))
         return 0;
     if (!PumpAddEventTransientCommandEvent(window, BOOK_CMD_BACKTRACK, PUMP_POS_END, nullptr, Book_OnBackTrak,
@@ -346,7 +354,8 @@ int32_t ShellOpenBookHandlers(HWND window, PBOOKINST inst, PEVENTPARMBLOCK block
                                     BE_FILECLOSED))
         return 0;
     if (!PumpAddTransientEventEvent(window, WM_KEYDOWN, PUMP_POS_END, nullptr, Book_OnKey, nullptr, BE_FILECLOSED) ||
-        !Book_EnableImportExportMenuItems(block, data) || !Find_OnFileOpen(window) || !Goto_OnFileOpen(window))
+        !Book_EnableImportExportMenuItems(block, data) || !Find_OnFileOpen(window) || !Goto_OnFileOpen(window) ||
+        !Glyphbar_RegisterMenulessIcons(window))
         return 0;
     return PumpAddTransientEventEvent(window, BE_CHECKSAVE, PUMP_POS_END, nullptr, Book_OnCheckSave, nullptr,
                                       BE_FILECLOSED) &&

@@ -18,6 +18,7 @@
 #include "book/shell/dialogkit.h"
 #include "book/shell/shell_private.h"
 #include "platform/kernel/memory.h"
+#include "platform/user/input.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
 #include "platform/user/messages.h"

@@ -10,7 +10,9 @@
 #include "alm32b/container.h"
 #include "alm32b/cutout.h"
 #include "alm32b/foundation.h"
+#include "alm32b/extend.h"
 #include "alm32b/globals.h"
+#include "alm32b/glyphbar.h"
 #include "alm32b/clipboard.h"
 #include "alm32b/links.h"
 #include "alm32b/menus.h"
@@ -224,7 +226,10 @@ bool Run(PEVENTPARMBLOCK block) {
             entry(window);
         }
     }
-    if (!ShellSlot("GlyphbarStart") || !Book_BubbleInit(window) || !ShellSlot("Extend_Init"))
+    // A book without its icon toolbar goes on: the start's report is dropped.
+    if (!GlyphbarStart(window))
+        PlClearError();
+    if (!Glyphbar_RegisterLaunchers(window) || !Book_BubbleInit(window) || !Extend_Init(window))
         return false;
     inst->fStarted = 1;
     if (!PageView_InstallHandlers(window) || !Book_ReconstructWindow(window))

@@ -12,6 +12,7 @@
 #include "alm32b/foundation.h"
 #include "alm32b/general.h"
 #include "alm32b/globals.h"
+#include "alm32b/glyphbar.h"
 #include "alm32b/menus.h"
 #include "alm32b/pageview.h"
 #include "alm32b/richtext.h"
@@ -204,6 +205,7 @@ void OnDestroy(HWND window) {
         Tessaly_UnInstallHandlers(window);
         ShellWinHelp(window, "", kHelpQuit, 0);
         Startup_SaveSettings(window);
+        GlyphbarStop(window);
         // The section types release their descriptors and libraries (the
         // book's close raises it first when a book was open; a second purge
         // finds nothing).

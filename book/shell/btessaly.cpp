@@ -8,6 +8,7 @@
 #include "alm32b/book.h"
 #include "alm32b/events.h"
 #include "alm32b/globals.h"
+#include "alm32b/glyphbar.h"
 #include "alm32b/richtext.h"
 #include "alm32b/shell.h"
 #include "book/pageview/rtfedit.h"
@@ -132,8 +133,10 @@ int32_t CAlmSpaceBase::SetBorderSpace(const RECT *widths) {
         return r;
     T().containerUI = false;
     PBOOKINST inst = BookGetInstance(window_);
-    if (inst && inst->fToolbarVisible)
+    if (inst && inst->fToolbarVisible) {
+        PumpRaiseObjectEvent(window_, WM_COMMAND, BOOK_CMD_HIDETOOLBAR, 0, nullptr, nullptr);
         inst->fToolbarVisible = 0;
+    }
     if (POBJECTTREE root = PumpGetRootObject(window_)) {
         RECT client{};
         GetClientRect(window_, &client);
@@ -156,8 +159,10 @@ void CAlmFrameWindow::AddUI(int show) {
     }
     T().containerUI = true;
     PBOOKINST inst = BookGetInstance(window_);
-    if (inst && !inst->fToolbarVisible)
+    if (inst && !inst->fToolbarVisible) {
+        PumpRaiseObjectEvent(window_, WM_COMMAND, BOOK_CMD_SHOWTOOLBAR, 0, nullptr, nullptr);
         inst->fToolbarVisible = 1;
+    }
     InvalidateRect(window_, nullptr, TRUE);
     PumpRaiseObjectEvent(window_, kSizeEvent, 0, 0, nullptr, nullptr);
     PumpRaiseObjectEvent(window_, PE_FOCUSCHANGED, 0, 0, nullptr, nullptr);

@@ -27,7 +27,7 @@ namespace {
 
 constexpr DWORD kBrowserBuffer = 250;
 constexpr char kBrowserKey[] = "http\\shell\\open\\command";
-constexpr UINT kMsgNoBrowser = 50561, kMsgAskAddress = 50562;
+constexpr UINT kMsgNoBrowser = 50561, kMsgAskAddress = 50569;
 constexpr UINT kNoBrowserStyle = MB_OK | MB_ICONEXCLAMATION;
 constexpr UINT kAskStyle = MB_YESNO | MB_ICONQUESTION;
 constexpr uint32_t kShellOpenFailed = 32; // ShellExecuteA answers above this on success

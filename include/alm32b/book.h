@@ -240,8 +240,17 @@ typedef struct _tagBOOKINST {
     int32_t fFoldByClick;       // the last fold came from a fold widget
     int32_t fToolbarVisible;    // the icon toolbar is shown
     int32_t fToolbarWasVisible; // it was shown when the clean screen began
-    int32_t fNormalFrame;       // the window keeps its normal frame
-    RECT rcSavedWindow;         // the window's rectangle before the clean screen
+    // The icon toolbar (glyphbar.h): its library, the manager window, the bar
+    // the manager last named, the icon size (2 small, 3 large), the bar
+    // place (1-5) and the last docked one, the start's state, the icons folder.
+    HMODULE hGlyphLibrary;
+    HWND hwndGlyphManager;
+    int32_t nGlyphBar;
+    uint8_t glyphSize, glyphPlace, glyphLastDocked;
+    int32_t fGlyphReady, fGlyphInitialising;
+    char szGlyphFolder[MAX_PATH];
+    int32_t fNormalFrame; // the window keeps its normal frame
+    RECT rcSavedWindow;   // the window's rectangle before the clean screen
     // The menus that follow the open sections: the entries this book put at
     // the top of the View menu.
     int32_t nViewMenuItems;
@@ -322,3 +331,24 @@ typedef struct _tagBOOKSPINRANGE {
     int32_t minimum, maximum, value, step;
 } BOOKSPINRANGE;
 BOOK_API BOOL BookRegisterSpinField(void);
+
+// The colour control (class BOOK_COLOR_CLASS): a swatch button. Message
+// BOOK_COLOR_SET (lParam the RGB value) sets its colour, BOOK_COLOR_GET
+// answers it; a click runs ShowChooseColorDialog and, when a colour was
+// chosen, sends the parent WM_COMMAND with the control's id.
+// BookRegisterColorControl registers the class once (FALSE when it cannot).
+#define BOOK_COLOR_CLASS "AlmColorControl"
+#define BOOK_COLOR_SET 1025
+#define BOOK_COLOR_GET 1026
+BOOK_API BOOL BookRegisterColorControl(void);
+// What the colour dialog is asked: its owner, two words of the caller's,
+// and the colour to start with, which receives the one chosen.
+typedef struct _tagBOOKCOLORREQUEST {
+    HWND owner;
+    uintptr_t word2, word3;
+    COLORREF color;
+} BOOKCOLORREQUEST, *PBOOKCOLORREQUEST;
+// The platform's colour dialog (the 16 custom colours kept for the
+// process): 1 chosen (into request->color), 2 cancelled, 0 failed (code 53
+// with the dialog's extended error).
+BOOK_API int32_t ShowChooseColorDialog(PBOOKCOLORREQUEST request);

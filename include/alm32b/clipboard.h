@@ -90,3 +90,7 @@ BOOK_API int32_t CALLBACK Clipbrd_OnEditControlPaste(PEVENTPARMBLOCK block, PSTA
 BOOK_API int32_t CALLBACK Clipbrd_OnEditControlClear(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 // WM_DRAWCLIPBOARD, 5465 and the page turns' refresh (the deferred start-up).
 BOOK_API BOOL Clip_AddHandlers(HWND window);
+// The toolbar's time and date icons: the current time or date, in the
+// locale's short form, over the edit control's selection; 0 without one.
+BOOK_API BOOL Clipbrd_OnTimeEditControlPaste(HWND edit);
+BOOK_API BOOL Clipbrd_OnDateEditControlPaste(HWND edit);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "alm32b/pump.h"
 #include "alm32b/section.h"
 #include "platform/base/types.h"
 
@@ -64,3 +65,17 @@ BOOK_API BOOL AddNamedSection_NoRebuild(HWND window, LPCSTR name, uint32_t type,
 // section whose order number is sequence; null when reading fails or no
 // section has it.
 BOOK_API PSECTIONINST Customize_ReopenSections(HWND window, int32_t sequence);
+
+// Command 5001: the customize dialog "CUSTOMIZE" (section order and page
+// colours, adding, renaming and removing sections, the binder, the tabs,
+// the start page and the text size). Everything changed is committed in one
+// update of the book file on OK, or before an add, rename or remove runs;
+// a failed commit keeps the dialog open. 0 failure, 2 when the modes in
+// progress refused to end, otherwise 1.
+BOOK_API int32_t CALLBACK ShowCustomizeDialogBox(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+// Command 1011: the user set-up dialog "ALMSETUP" (saving, the start and
+// new-book files, alarms, cursors, clock, page turns, sounds, folders). OK
+// refuses a folder with a doubled separator (message 8019) and book-files
+// and backup folders that are the same but for case (code 104), keeping the
+// dialog open. 0 failure (code 5), 2 cancelled, otherwise 1.
+BOOK_API int32_t CALLBACK Book_OnToolsUserSetup(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);

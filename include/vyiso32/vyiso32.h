@@ -349,6 +349,32 @@ PL_API BOOL PlStartTelephony(HWND window);
 #define PL_DN_INVALID 100
 PL_API BOOL PlRegisterDateControl(void);
 
+// ---- Tab pages --------------------------------------------------------------------------
+
+// Class PL_TAB_CLASS: a row of tabs over an area that shows one page of
+// controls at a time. PlAddTabPage makes the controls of a dialog template
+// of module children of the dialog that holds the tab control (found by
+// their ids as the dialog's own), placed in the area below the tabs; the
+// first page added shows. A tab the user selects (click, or the arrow keys)
+// shows its page and sends the dialog WM_COMMAND (the control's id,
+// PL_TN_SELCHANGE). Pages are known by the number they were added with.
+// PlRegisterTabControl registers the class once (FALSE when it cannot).
+#define PL_TAB_CLASS "PlTabControl"
+#define PL_TN_SELCHANGE 200
+PL_API BOOL PlRegisterTabControl(void);
+PL_API BOOL PlAddTabPage(HWND tab, LPCSTR caption, int32_t page, HINSTANCE module, LPCSTR templateName);
+// A tab without controls of its own.
+PL_API BOOL PlAddTab(HWND tab, LPCSTR caption, int32_t page);
+// Removes the tab and destroys its page's controls.
+PL_API BOOL PlRemoveTab(HWND tab, int32_t page);
+// Shows that page (no notification); FALSE for an unknown page.
+PL_API BOOL PlSelectTab(HWND tab, int32_t page);
+// The page shown, -1 when none.
+PL_API int32_t PlGetCurrentTab(HWND tab);
+
+// Draws a frame on rect: style 5 sunken, any other a black line.
+PL_API BOOL PlDrawFrame(HDC dc, const RECT *rect, uint32_t style);
+
 // ---- Random numbers --------------------------------------------------------------------
 
 // A number from 0 to bound - 1 (0 for a bound below 1); PlRandomize seeds

@@ -59,6 +59,7 @@ struct Bar {
     SIZE floatSize{0, 0};
     bool placed = false; // a floating bar was given its place
     intptr_t option = 0;
+    bool followsContext = false; // a bar of kIbmMakeBookBars: its definition is the context's
 };
 
 struct Manager {
@@ -66,6 +67,8 @@ struct Manager {
     HWND client;
     const Callbacks *callbacks = nullptr;
     std::string language, folder, iconSetFile;
+    std::string keptFolder;  // kIbmKeepFolder
+    std::string buttonTable; // the path the button table was read from
     std::vector<Button> buttons;
     std::vector<Definition> definitions;
     int currentDefinition = -1;
@@ -274,6 +277,9 @@ void Layout(Manager *m) {
 void PlaceFloating(Manager *m, Bar *bar) {
     const SIZE s = BarSize(m, bar);
     if (!bar->placed) {
+        // Marked first: the program may size the bar (kIbmSetFloatRect)
+        // while it answers.
+        bar->placed = true;
         RECT screen{};
         POINT at{0, 0};
         if (Notify(m, bar, kNotifyFloatPlace, reinterpret_cast<intptr_t>(&screen), nullptr)) {
@@ -281,7 +287,6 @@ void PlaceFloating(Manager *m, Bar *bar) {
             ScreenToClient(Owner(m), &at);
         }
         bar->rect = RECT{at.x, at.y, at.x, at.y};
-        bar->placed = true;
     }
     MoveBar(bar, RECT{bar->rect.left, bar->rect.top, bar->rect.left + s.cx, bar->rect.top + s.cy});
 }
@@ -325,10 +330,24 @@ std::string InFolder(const Manager *m, const char *name) {
     return path + name;
 }
 
-LRESULT LoadButtonTable(Manager *m, const char *path) {
+// A name of one part after a separator ("\\macro.tbl") is read in the
+// folder kIbmKeepFolder kept.
+std::string TablePath(const Manager *m, const char *path) {
+    const std::string name = path;
+    if (!m->keptFolder.empty() && !name.empty() && (name[0] == '\\' || name[0] == '/') &&
+        name.find_first_of("\\/", 1) == std::string::npos)
+        return m->keptFolder + name;
+    return name;
+}
+
+LRESULT LoadButtonTable(Manager *m, const char *given) {
     std::string text;
-    if (!path || !ReadWholeFile(path, &text))
+    if (!given)
         return 0;
+    const std::string path = TablePath(m, given);
+    if (!ReadWholeFile(path, &text))
+        return 0;
+    m->buttonTable = path;
     std::vector<ButtonLine> lines(kMaxButtons);
     const int32_t n = ReadButtonTable(text.data(), text.size(), lines.data(), int32_t(lines.size()));
     m->buttons.clear();
@@ -684,6 +703,53 @@ LRESULT DefinitionMessage(Manager *m, UINT message, LPARAM lParam) {
     }
 }
 
+int DefinitionNamed(const Manager *m, const char *name) {
+    for (size_t i = 0; name && i < m->definitions.size(); ++i)
+        if (lstrcmpiA(m->definitions[i].name.c_str(), name) == 0)
+            return int(i);
+    return -1;
+}
+
+// The definition of the context now selected (its name in the program's
+// table), else the first.
+int ContextDefinition(const Manager *m) {
+    for (const ContextName &c : m->contexts)
+        if (c.number == m->context) {
+            char name[sizeof c.name + 1] = {};
+            std::memcpy(name, c.name, sizeof c.name);
+            const int found = DefinitionNamed(m, name);
+            if (found >= 0)
+                return found;
+        }
+    return m->definitions.empty() ? -1 : 0;
+}
+
+Bar *NewBar(Manager *m, HWND client);
+
+// The icon-set file beside the button table (its name with ".smi"): one bar
+// showing the definition of the current context, shown at once.
+LRESULT MakeBookBars(Manager *m) {
+    if (m->buttonTable.empty())
+        return 0;
+    std::string set = m->buttonTable;
+    const size_t dot = set.find_last_of('.');
+    const size_t slash = set.find_last_of("\\/");
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+        set.erase(dot);
+    set += ".smi";
+    const std::string savedFolder = m->folder;
+    m->folder.clear();
+    const LRESULT read = LoadIconSet(m, set.c_str());
+    m->folder = savedFolder;
+    if (!read)
+        return 0;
+    Bar *bar = NewBar(m, m->client);
+    bar->followsContext = true;
+    bar->definition = ContextDefinition(m);
+    SetVisible(m, bar, true);
+    return 1;
+}
+
 // The contexts the program names, asked for once when the main bars start.
 void AskContexts(Manager *m) {
     int32_t count = 0;
@@ -691,6 +757,20 @@ void AskContexts(Manager *m) {
     const ContextName *table = nullptr;
     if (count > 0 && count < 100 && Notify(m, nullptr, kNotifyContextNames, 0, &table) && table)
         m->contexts.assign(table, table + count);
+}
+
+Bar *NewBar(Manager *m, HWND client) {
+    if (!client)
+        client = Owner(m);
+    auto bar = std::make_unique<Bar>();
+    bar->id = m->nextId++;
+    bar->window = CreateWindowExA(0, kBarClass, "", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 0, client, HMENU(),
+                                  HINSTANCE(), nullptr);
+    m->bars.push_back(std::move(bar));
+    Bar *made = m->bars.back().get();
+    const int32_t dock = Notify(m, made, kNotifyDocking, 0, nullptr);
+    made->dock = dock >= kDockLeft && dock <= kDockFloating ? dock : kDockTop;
+    return made;
 }
 
 LRESULT ManagerMessage(Manager *m, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -710,20 +790,13 @@ LRESULT ManagerMessage(Manager *m, UINT message, WPARAM wParam, LPARAM lParam) {
         return LoadIconSet(m, reinterpret_cast<const char *>(lParam));
     case kIbmCustomize:
         return 0; // interactive customising is not offered
-    case kIbmCreateBar: {
-        HWND client = HWND::FromValue(uintptr_t(lParam));
-        if (!client)
-            client = Owner(m);
-        auto bar = std::make_unique<Bar>();
-        bar->id = m->nextId++;
-        bar->window = CreateWindowExA(0, kBarClass, "", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 0, client, HMENU(),
-                                      HINSTANCE(), nullptr);
-        m->bars.push_back(std::move(bar));
-        Bar *made = m->bars.back().get();
-        const int32_t dock = Notify(m, made, kNotifyDocking, 0, nullptr);
-        made->dock = dock >= kDockLeft && dock <= kDockFloating ? dock : kDockTop;
-        return made->id;
-    }
+    case kIbmCreateBar:
+        return NewBar(m, HWND::FromValue(uintptr_t(lParam)))->id;
+    case kIbmKeepFolder:
+        m->keptFolder = lParam ? reinterpret_cast<const char *>(lParam) : "";
+        return 1;
+    case kIbmMakeBookBars:
+        return MakeBookBars(m);
     case kIbmLoadButtonTable:
         return LoadButtonTable(m, reinterpret_cast<const char *>(lParam));
     case kIbmMainBarsStart: {
@@ -741,6 +814,17 @@ LRESULT ManagerMessage(Manager *m, UINT message, WPARAM wParam, LPARAM lParam) {
         return 1;
     case kIbmSetContext:
         m->context = int32_t(wParam);
+        for (auto &b : m->bars)
+            if (b->followsContext) {
+                // A bar along the top or the bottom keeps its size; one along
+                // a side or floating takes the length of its new buttons.
+                b->definition = ContextDefinition(m);
+                if (b->visible && (b->dock == kDockLeft || b->dock == kDockRight))
+                    Layout(m);
+                else if (b->visible && b->dock == kDockFloating)
+                    PlaceFloating(m, b.get());
+            }
+        Repaint(m);
         return 1;
     case kIbmSetLanguage:
         m->language = lParam ? reinterpret_cast<const char *>(lParam) : "";
@@ -808,7 +892,7 @@ LRESULT CALLBACK ManagerProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         }
         return 0;
     default:
-        if (message >= kIbmSetCallbacks && message <= kIbmDrawingBarHidden) {
+        if (message >= kIbmSetCallbacks && message <= kIbmMakeBookBars) {
             Manager *m = ManagerOf(window);
             if (!m)
                 return 0;

@@ -31,6 +31,7 @@ enum : UINT {
     kIbmCustomize = 0x100C,        // main bar id: 1 = accepted
     kIbmButtonFlags = 0x100D,      // flags of the current button
     kIbmCurrentCommand = 0x100E,   // command id of the current button
+    kIbmKeepFolder = 0x100F,       // 0, icons folder: where names of one part ("\\x.tbl") are read
     kIbmSelectButton = 0x1010,     // command id: makes that button current
     kIbmSetCommand = 0x1012,       // new command id of the current button
     kIbmFirstDefinition = 0x1014,  //
@@ -75,6 +76,7 @@ enum : UINT {
     kIbmHideMainBars = 0x1065,     //
     kIbmNoneVisible = 0x1066,      //
     kIbmDrawingBarHidden = 0x1068, //
+    kIbmMakeBookBars = 0x1070,     // makes and shows the bar of the icon-set file beside the button table
 };
 
 // Bit of kIbmBarState.
