@@ -146,6 +146,9 @@ class ZSData : public ZSBase {
     void EmptyRow(std::vector<uint8_t> &row);
     // Makes the row read into extraRow current (uncommitted changes dropped).
     void TakeExtraRow();
+    // A move from a row not written yet starts from the last stored row:
+    // the new row is dropped first.
+    void DropNewRow();
     bool ReadSetsEnd(int32_t status, int32_t found) const;
     const FieldDescriptor &Column(int32_t column) const { return colInfo[column - 1]; }
 

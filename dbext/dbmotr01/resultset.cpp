@@ -114,6 +114,11 @@ void ZSData::EmptyRow(std::vector<uint8_t> &row) {
     RowState(row) = kRowNone;
 }
 
+void ZSData::DropNewRow() {
+    if (!curRow.empty() && RowState(curRow) == kRowNew)
+        FlushRow(false);
+}
+
 void ZSData::TakeExtraRow() {
     FlushRow(false);
     curRow = extraRow;
@@ -282,6 +287,7 @@ bool ZSData::FirstRow() {
         Fail(kErrNoDataAvailable);
         return false;
     }
+    DropNewRow();
     int32_t status = 0;
     if (curRowNum != 1) {
         int32_t found = 1;
@@ -305,6 +311,7 @@ bool ZSData::LastRow() {
         Fail(kErrNoDataAvailable);
         return false;
     }
+    DropNewRow();
     if (numRows == -1 && XRecordCount(hDB, &numRows, 1) != 0)
         numRows = -1;
     int32_t status = 0;
@@ -330,6 +337,7 @@ bool ZSData::NextRow() {
         Fail(kErrNoDataAvailable);
         return false;
     }
+    DropNewRow();
     int32_t status = 0, found = 0;
     const bool atLast = curRowNum == numRows;
     if (!atLast) {
@@ -359,6 +367,7 @@ bool ZSData::PreviousRow() {
         Fail(kErrNoDataAvailable);
         return false;
     }
+    DropNewRow();
     int32_t status = 0, found = 0;
     const bool atFirst = curRowNum == 1;
     if (!atFirst) {
@@ -387,6 +396,7 @@ void ZSData::SetCurrentRow(int32_t row) {
         Fail(kErrNoDataAvailable);
         return;
     }
+    DropNewRow();
     if (row == curRowNum)
         return;
     int32_t delta = row - curRowNum;

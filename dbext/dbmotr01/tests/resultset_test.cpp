@@ -11,14 +11,14 @@ TEST_F(DbClassesTest, TheClassesAndConstantsAreRegistered) {
     const auto lines = JournalLines();
     int classes = 0, constants = 0;
     for (const std::string &line : lines) {
-        if (line.rfind("class ", 0) == 0 && line.find("DBMOTR01.ZSX") != std::string::npos)
+        if (line.rfind("interpreter class ", 0) == 0 && line.find("DBMOTR01.ZSX") != std::string::npos)
             ++classes;
-        if (line.rfind("constant ", 0) == 0)
+        if (line.rfind("interpreter constant ", 0) == 0)
             ++constants;
     }
-    EXPECT_EQ(classes, 3);
-    EXPECT_GE(FindLine(lines, "constant KSRTRANSACTIONROLLBACK"), 0);
-    EXPECT_GE(FindLine(lines, "constant DBERR_EXECUTE_QUERY"), 0);
+    EXPECT_EQ(classes, 3) << ::testing::PrintToString(lines);
+    EXPECT_GE(FindLine(lines, "interpreter constant KSRTRANSACTIONROLLBACK"), 0);
+    EXPECT_GE(FindLine(lines, "interpreter constant DBERR_EXECUTE_QUERY"), 0);
     EXPECT_EQ(Run("MsgBox DB_CHAR & \" \" & SQL_VARBINARY & \" \" & DBERR_UPDATE & \" \" & KSRTRANSACTIONCOMMIT\n"),
               Texts{"8 6 13009 1"});
     EXPECT_EQ(constants, 44);
@@ -92,8 +92,8 @@ TEST_F(DbClassesTest, ExecuteWithoutQueryOrConnection) {
     const Texts texts = Run("Dim r2 As New ResultSet\nOn Error Resume Next\nr2.Execute\nMsgBox Err.Number\nErr.Clear\n"
                             "Dim q2 As New Query\nSet r2.Query = q2\nr2.Execute\nMsgBox Err.Number\nErr.Clear\n"
                             "q.TableName = \"" +
-                            dir_ + "/missing.dbf\"\nMsgBox rs.Execute()\nMsgBox Err.Number\n");
-    EXPECT_EQ(texts, (Texts{"13001", "13002", "0", "13003"}));
+                            dir_ + "/missing.dbf\"\nrs.Execute\nMsgBox Err.Number & \" \" & rs.IsResultSetAvailable\n");
+    EXPECT_EQ(texts, (Texts{"13001", "13002", "13003 0"}));
 }
 
 } // namespace

@@ -45,16 +45,16 @@ TEST_F(DbClassesTest, AWriterThatCameFirstMakesTheSecondUpdateFail) {
     // The row itself changed under the second result set.
     Texts texts = Run(OpenTable() + second +
                       "rs.SetValue \"TOWN\", \"One\"\nr2.SetValue \"TOWN\", \"Two\"\n"
-                      "MsgBox rs.UpdateRow()\nOn Error Resume Next\nMsgBox r2.UpdateRow()\n"
+                      "MsgBox rs.UpdateRow()\nOn Error Resume Next\nr2.UpdateRow\n"
                       "MsgBox Err.Number\n");
-    EXPECT_EQ(texts, (Texts{"-1", "0", "13009"}));
+    EXPECT_EQ(texts, (Texts{"-1", "13009"}));
     EXPECT_EQ(PythonField(0, "town"), "One");
     // Only the memo changed under it.
     texts = Run(OpenTable() + second +
                 "rs.SetValue \"NOTES\", \"changed first\"\n"
                 "r2.SetValue \"TOWN\", \"Two\"\nMsgBox rs.UpdateRow()\n"
-                "On Error Resume Next\nMsgBox r2.UpdateRow()\nMsgBox Err.Number\n");
-    EXPECT_EQ(texts, (Texts{"-1", "0", "13009"}));
+                "On Error Resume Next\nr2.UpdateRow\nMsgBox Err.Number\n");
+    EXPECT_EQ(texts, (Texts{"-1", "13009"}));
     EXPECT_EQ(PythonField(0, "notes"), "changed first");
     EXPECT_EQ(PythonField(0, "town"), "One");
 }
@@ -122,20 +122,21 @@ TEST_F(DbClassesTest, ConnectionsAndQueries) {
                             "MsgBox c2.AutoCommit & \" \" & c2.IsConnected & \" \" & c2.DataSourceName\n"
                             "Dim t\nt = c.ListTables(\"" +
                             dir_ +
-                            "\")\nMsgBox LBound(t) & \" \" & UBound(t)\n"
-                            "Dim s\ns = c.ListDataSources()\nMsgBox LBound(s)\n"
+                            "\")\nMsgBox t(1) & \" \" & t(2)\nMsgBox t(0)\nMsgBox Err.Number\nErr.Clear\n"
+                            "Dim s\ns = c.ListDataSources()\nMsgBox s(0)\n"
                             "q.TableName = \"customers\"\nq.Execute\nMsgBox Err.Number\nErr.Clear\n"
                             "f = c.ListFields(\"" +
                             dir_ + "/customers.dbf\")\nMsgBox f(1) & \" \" & f(4)\n");
-    ASSERT_EQ(texts.size(), 8u);
+    ASSERT_EQ(texts.size(), 9u) << ::testing::PrintToString(texts);
     EXPECT_EQ(texts[0], "13012 0");
     EXPECT_EQ(texts[1], "[]");
     EXPECT_EQ(texts[2], "0");
     EXPECT_EQ(texts[3], "-1 -1 dbf table");
-    EXPECT_EQ(texts[4], "1 2");
-    EXPECT_EQ(texts[5], "0");
-    EXPECT_EQ(texts[6], "13022");
-    EXPECT_EQ(texts[7], "NAME NOTES");
+    EXPECT_EQ(texts[4], "customers.dbf empty.dbf") << "the folder's tables from index 1";
+    EXPECT_EQ(texts[5], "9");
+    EXPECT_EQ(texts[6], "DBF Table") << "the data sources from index 0";
+    EXPECT_EQ(texts[7], "13022");
+    EXPECT_EQ(texts[8], "NAME NOTES");
 }
 
 } // namespace
