@@ -26,13 +26,14 @@ constexpr uint16_t kScriptClassTable = 29;
 
 // Script errors of the three classes.
 enum : int32_t {
-    kScriptErrorBadValue = 173,          // the runtime's own: a value out of range
-    kScriptErrorNoTable = 11015,         // GetTableByName: no such table
-    kScriptErrorNoField = 11016,         // no field of that name
-    kScriptErrorNoFind = 11022,          // NamedFindSort: the find did not run
-    kScriptErrorNoFormula = 11025,       // GetFieldFormula of a field without one
-    kScriptErrorNoResultSet = 11049,     // result sets of the calculated-field or variable table
-    kScriptErrorRestrictedTable = 11090, // GetTableByName: a table the logged-in user may not use
+    kScriptErrorBadValue = 173,           // the runtime's own: a value out of range
+    kScriptErrorNoTable = 11015,          // GetTableByName: no such table
+    kScriptErrorNoField = 11016,          // no field of that name
+    kScriptErrorNoFind = 11022,           // NamedFindSort: the find did not run
+    kScriptErrorNoFormula = 11025,        // GetFieldFormula of a field without one
+    kScriptErrorNoResultSet = 11049,      // result sets of the calculated-field or variable table
+    kScriptErrorResultSetNotMade = 11050, // the database classes made no result set
+    kScriptErrorRestrictedTable = 11090,  // GetTableByName: a table the logged-in user may not use
 };
 // Message boxes of DocWindow.DeleteFile.
 enum : int32_t {
@@ -156,6 +157,9 @@ class ATableScriptObject : public AScriptObject {
     void CallMethod(ZsCallRecord *call);
     // The field of the table called name (11016 raised when none): 0.
     FieldID FieldNamed(const ZsCallRecord *call);
+    // A ResultSet of the database classes over the table into result
+    // (11050 raised when none is made).
+    void CreateResultSet(ZsValue *result);
 
     AJoin *join_;
     ATableDescriptor *table_;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dbmotr01/result_set_access.h"
 #include "kestrane/find/formula_analysis.h"
 #include "kestrane/macro/scripthost/interpreter_host.h"
 #include "kestrane/macro/scripthost/object_registry.h"
@@ -98,7 +99,61 @@ std::string FolderOf(const std::string &path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
+// Lets go of an object of the data class that nobody holds.
+void DatabaseClassDropRef(ZsValue *instance) {
+    auto proc = reinterpret_cast<ZsClassProc>(DatabaseClasses().procs[2]);
+    proc(ScriptInterpreter(), ZS_MSG_ADD_REF, instance, nullptr);
+    proc(ScriptInterpreter(), ZS_MSG_DROP_REF, instance, nullptr);
+}
+
+// The data class's control procedure with the private exchange as the
+// argument record (two cells: the status, then the block); the status.
+int32_t CallDataClass(uint16_t message, ZsValue *instance, ResultSetPrivateAccess *access) {
+    auto proc = reinterpret_cast<ZsClassProc>(DatabaseClasses().procs[2]);
+    ZsValue cells[3] = {};
+    cells[0].type = ZS_TYPE_LONG;
+    cells[0].value.long_value = -1;
+    cells[1].type = ZS_TYPE_OBJECT;
+    cells[1].value.object = access;
+    ZsCallRecord call{cells, 2, kResultSetPrivateAccess, nullptr};
+    proc(ScriptInterpreter(), message, instance, &call);
+    int32_t status = -1;
+    if ((cells[0].type & 0x7F) == ZS_TYPE_INTEGER)
+        status = cells[0].value.integer;
+    else if ((cells[0].type & 0x7F) == ZS_TYPE_LONG)
+        status = cells[0].value.long_value;
+    ZsValueClear(&cells[0]);
+    return status;
+}
+
 } // namespace
+
+void ATableScriptObject::CreateResultSet(ZsValue *result) {
+    // A new ResultSet of the database classes opens the table again by its
+    // path, on the table's driver and connection.
+    ResultSetPrivateAccess access;
+    access.action = kResultSetOpenTable;
+    access.hDB = table_->handle;
+    access.extInfo.word[1] = table_->driverKind;
+    access.mode = 1;
+    access.lpSQL = table_->path;
+    access.dbIndex = uint32_t(table_->driverIndex);
+    access.pConnect = static_cast<ConnectionRecord *>(table_->connection);
+    ZsValue instance{};
+    const int32_t status = CallDataClass(ZS_MSG_CREATE, &instance, &access);
+    if (!instance.value.object || status != 0) {
+        if (instance.value.object) {
+            // Made but not opened: the object is let go again.
+            DatabaseClassDropRef(&instance);
+        }
+        RaiseScriptError(kScriptErrorResultSetNotMade);
+        return;
+    }
+    ZsValueClear(result);
+    result->type = ZS_TYPE_OBJECT;
+    result->value.object = instance.value.object;
+    result->class_id = access.ClassHdl;
+}
 
 bool FetchDatabaseClassProcs() {
     DatabaseClassProcs &c = DatabaseClasses();
@@ -230,7 +285,10 @@ void ATableScriptObject::CallMethod(ZsCallRecord *call) {
             RaiseScriptError(kScriptErrorNoResultSet);
             return;
         }
-        FetchDatabaseClassProcs();
+        if (!FetchDatabaseClassProcs() || !table_)
+            return;
+        if (call->method == kCreateResultSet)
+            CreateResultSet(result);
         return;
     default:
         break;
