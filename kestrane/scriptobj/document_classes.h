@@ -21,6 +21,8 @@
 #include "platform/base/types.h"
 #include "zvsqry01/join.h"
 
+struct TableOpenSpec;
+
 constexpr uint16_t kScriptClassDocWindow = 2;
 constexpr uint16_t kScriptClassTable = 29;
 
@@ -33,6 +35,9 @@ enum : int32_t {
     kScriptErrorNoFormula = 11025,        // GetFieldFormula of a field without one
     kScriptErrorNoResultSet = 11049,      // result sets of the calculated-field or variable table
     kScriptErrorResultSetNotMade = 11050, // the database classes made no result set
+    kScriptErrorBadFieldPairs = 11044,    // FieldPairs is not a two-column array of strings
+    kScriptErrorReplaceFailed = 11046,    // the join could not take the result set
+    kScriptErrorBadResultSet = 11047,     // the ResultSet argument is unusable
     kScriptErrorRestrictedTable = 11090,  // GetTableByName: a table the logged-in user may not use
 };
 // Message boxes of DocWindow.DeleteFile.
@@ -160,6 +165,12 @@ class ATableScriptObject : public AScriptObject {
     // A ResultSet of the database classes over the table into result
     // (11050 raised when none is made).
     void CreateResultSet(ZsValue *result);
+    // The result set of value opened again as a source for the join (its
+    // connection marked in use): 0, or -1 / a status with nothing open.
+    int32_t BuildResultSetOpenRecord(const ZsValue *value, TableOpenSpec *spec);
+    // ReplaceWithResultSet: the table rebound to the result set through the
+    // FieldPairs (target, source) of the call; 0, or -1 after a script error.
+    int32_t ReplaceTableRecords(const ZsCallRecord *call);
 
     AJoin *join_;
     ATableDescriptor *table_;

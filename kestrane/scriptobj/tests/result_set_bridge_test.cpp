@@ -68,5 +68,22 @@ TEST_F(ResultSetBridgeTest, CreateResultSetOpensTheTableForTheScript) {
     EXPECT_EQ(texts[4], "11049");
 }
 
+// ReplaceWithResultSet checks its FieldPairs before it replaces anything:
+// a list that is not two columns of strings (11044), a target named twice
+// (11016); pairs that map rebind the table (True).
+TEST_F(ResultSetBridgeTest, ReplaceWithResultSetChecksItsPairs) {
+    const auto texts = Run("Set rs = t.CreateResultSet()\nf1 = rs.FieldName(1)\nf2 = rs.FieldName(2)\n"
+                           "Dim twice(0 To 1, 0 To 1) As String\ntwice(0, 0) = f1\ntwice(0, 1) = f1\n"
+                           "twice(1, 0) = f1\ntwice(1, 1) = f2\n"
+                           "Dim flat(0 To 1) As String\nflat(0) = f1\nflat(1) = f1\n"
+                           "Dim good(0 To 0, 0 To 1) As String\ngood(0, 0) = f1\ngood(0, 1) = f1\n"
+                           "On Error Resume Next\nx = t.ReplaceWithResultSet(rs, twice)\nMsgBox Err.Number\nErr.Clear\n"
+                           "x = t.ReplaceWithResultSet(rs, flat)\nMsgBox Err.Number\nErr.Clear\n"
+                           "x = t.ReplaceWithResultSet(5, good)\nMsgBox Err.Number\nErr.Clear\n"
+                           "MsgBox t.ReplaceWithResultSet(rs, good)\nMsgBox Err.Number\n",
+                           5);
+    EXPECT_EQ(texts, (std::vector<std::string>{"11016", "11044", "11047", "-1", "0"}));
+}
+
 } // namespace
 } // namespace scripthost_test
