@@ -2,6 +2,7 @@
 // module.
 #include "dbext/dbmotr01/tests/dbmotr01_fixture.h"
 
+#include "dbmotr01/result_set_access.h"
 #include "platform/kernel/module.h"
 #include "platform/testkit/user_kit.h"
 
@@ -46,6 +47,47 @@ TEST_F(DbClassesTest, WithoutItsMessageModuleTheStartShowsWhyAndFails) {
     EXPECT_EQ(testkit::PendingResponses(), 0u);
     testkit::ClearResponses();
     EXPECT_EQ(text, "Unable to load QMTXT1 resource DLL");
+}
+
+} // namespace
+} // namespace dbmotr_test
+
+namespace dbmotr_test {
+namespace {
+
+// The program's exchange with a ResultSet that has no open table: action 1
+// answers -1 and leaves the block as it was.
+TEST_F(DbClassesTest, ReadingTheTableOfAResultSetWithoutOneAnswersMinusOne) {
+    HMODULE module = LoadLibraryA("dbmotr01.zsx");
+    ASSERT_TRUE(module);
+    auto proc = reinterpret_cast<ZsClassProc>(GetProcAddress(module, "SAKestraneDataControlProc"));
+    ASSERT_NE(proc, nullptr);
+    ZsValue instance{};
+    ASSERT_EQ(proc(in_, ZS_MSG_CREATE, &instance, nullptr), 0);
+    ASSERT_NE(instance.value.object, nullptr);
+    proc(in_, ZS_MSG_ADD_REF, &instance, nullptr);
+    ResultSetPrivateAccess access;
+    access.action = kResultSetReadTable;
+    access.dbIndex = 77;
+    ZsValue cells[3] = {};
+    cells[1].type = ZS_TYPE_OBJECT;
+    cells[1].value.object = &access;
+    ZsCallRecord call{cells, 2, kResultSetPrivateAccess, nullptr};
+    proc(in_, ZS_MSG_METHOD, &instance, &call);
+    EXPECT_EQ(cells[0].type, ZS_TYPE_INTEGER);
+    EXPECT_EQ(cells[0].value.integer, -1);
+    EXPECT_EQ(access.dbIndex, 77u);
+    EXPECT_EQ(access.hDB, nullptr);
+    EXPECT_EQ(access.lpSQL, nullptr);
+    EXPECT_EQ(access.structSize, kResultSetAccessSize);
+    // A block too small is refused whatever the object holds.
+    access.structSize = 10;
+    cells[0] = ZsValue{};
+    proc(in_, ZS_MSG_METHOD, &instance, &call);
+    EXPECT_EQ(cells[0].value.integer, -1);
+    EXPECT_EQ(access.structSize, 10);
+    proc(in_, ZS_MSG_DROP_REF, &instance, nullptr);
+    FreeLibrary(module);
 }
 
 } // namespace
