@@ -165,9 +165,6 @@ class ATableScriptObject : public AScriptObject {
     // A ResultSet of the database classes over the table into result
     // (11050 raised when none is made).
     void CreateResultSet(ZsValue *result);
-    // The result set of value opened again as a source for the join (its
-    // connection marked in use): 0, or -1 / a status with nothing open.
-    int32_t BuildResultSetOpenRecord(const ZsValue *value, TableOpenSpec *spec);
     // ReplaceWithResultSet: the table rebound to the result set through the
     // FieldPairs (target, source) of the call; 0, or -1 after a script error.
     int32_t ReplaceTableRecords(const ZsCallRecord *call);
@@ -180,6 +177,11 @@ class ATableScriptObject : public AScriptObject {
 // procedures, once: true when they are there. A module or entry that is
 // missing is not looked for again.
 bool FetchDatabaseClassProcs();
+// The result set of value (a ResultSet of the database classes) opened
+// again as a source, named name (none: from its table or statement), its
+// connection marked in use: 0, or -1 / a status with nothing open (11047
+// raised when value is no usable result set).
+int32_t BuildResultSetOpenRecord(const ZsValue *value, TableOpenSpec *spec, const char *name);
 
 // A table set up in a join gets its object; a table that goes lets it go.
 void CreateTableScriptObject(AJoin *join, TableID table);

@@ -106,6 +106,9 @@ std::string FolderOf(const std::string &path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
+// The name of a table opened from an SQL statement.
+constexpr char kStatementTableName[] = "SQL_Statement";
+
 // Lets go of an object of the data class that nobody holds.
 void DatabaseClassDropRef(ZsValue *instance) {
     auto proc = reinterpret_cast<ZsClassProc>(DatabaseClasses().procs[2]);
@@ -162,7 +165,7 @@ void ATableScriptObject::CreateResultSet(ZsValue *result) {
     result->class_id = access.ClassHdl;
 }
 
-int32_t ATableScriptObject::BuildResultSetOpenRecord(const ZsValue *value, TableOpenSpec *spec) {
+int32_t BuildResultSetOpenRecord(const ZsValue *value, TableOpenSpec *spec, const char *name) {
     if (!value || (value->type & 0x7F) != (ZS_TYPE_OBJECT & 0x7F) || !value->value.object) {
         RaiseScriptError(kScriptErrorBadResultSet);
         return -1;
@@ -202,7 +205,17 @@ int32_t ATableScriptObject::BuildResultSetOpenRecord(const ZsValue *value, Table
         spec->query = nullptr;
         return status != 0 ? status : -1;
     }
-    std::snprintf(spec->name, sizeof spec->name, "%s", table_->name);
+    if (name && *name) {
+        std::snprintf(spec->name, sizeof spec->name, "%s", name);
+    } else if (access.mode != 0) {
+        // The table's file name without its folder and extension.
+        std::string base =
+            text.substr(text.find_last_of("\\/") == std::string::npos ? 0 : text.find_last_of("\\/") + 1);
+        base = base.substr(0, base.find('.'));
+        std::snprintf(spec->name, sizeof spec->name, "%s", base.c_str());
+    } else {
+        std::snprintf(spec->name, sizeof spec->name, "%s", kStatementTableName);
+    }
     if (connection)
         UseConnection(connection);
     return 0;
@@ -210,7 +223,7 @@ int32_t ATableScriptObject::BuildResultSetOpenRecord(const ZsValue *value, Table
 
 int32_t ATableScriptObject::ReplaceTableRecords(const ZsCallRecord *call) {
     TableOpenSpec spec{};
-    if (BuildResultSetOpenRecord(ScriptArgument(call, 1), &spec) != 0)
+    if (BuildResultSetOpenRecord(ScriptArgument(call, 1), &spec, table_->name) != 0)
         return -1;
     auto closeSource = [&spec] {
         XCloseTable(spec.query);

@@ -85,5 +85,14 @@ TEST_F(ResultSetBridgeTest, ReplaceWithResultSetChecksItsPairs) {
     EXPECT_EQ(texts, (std::vector<std::string>{"11016", "11044", "11047", "-1", "0"}));
 }
 
+// NEW Document with a ResultSet opens a new untitled document on it.
+TEST_F(ResultSetBridgeTest, NewDocumentOpensOnAResultSet) {
+    const auto texts =
+        Run("Set rs = t.CreateResultSet()\nSet n = NEW Document(rs)\nMsgBox n.NumTables\n"
+            "MsgBox CurrentApplication.ActiveDocument.GetTableByName(\"Customers\").NumRecords = rs.NumRows()\n",
+            2);
+    EXPECT_EQ(texts, (std::vector<std::string>{"1", "-1"}));
+}
+
 } // namespace
 } // namespace scripthost_test
