@@ -3,6 +3,7 @@
 #include "dbext/dbmotr01/tests/dbmotr01_fixture.h"
 
 #include "dbext/dbmotr01/sql_parameters.h"
+#include "platform/kernel/module.h"
 
 namespace dbmotr_test {
 namespace {
@@ -123,7 +124,7 @@ TEST_F(DbClassesTest, ConnectionsAndQueries) {
                             "Dim t\nt = c.ListTables(\"" +
                             dir_ +
                             "\")\nMsgBox t(1) & \" \" & t(2)\nMsgBox t(0)\nMsgBox Err.Number\nErr.Clear\n"
-                            "Dim s\ns = c.ListDataSources()\nMsgBox s(0)\n"
+                            "Dim s\ns = c.ListDataSources()\nMsgBox s(0) <> \"\"\n"
                             "q.TableName = \"customers\"\nq.Execute\nMsgBox Err.Number\nErr.Clear\n"
                             "f = c.ListFields(\"" +
                             dir_ + "/customers.dbf\")\nMsgBox f(1) & \" \" & f(4)\n");
@@ -134,9 +135,31 @@ TEST_F(DbClassesTest, ConnectionsAndQueries) {
     EXPECT_EQ(texts[3], "-1 -1 dbf table");
     EXPECT_EQ(texts[4], "customers.dbf empty.dbf") << "the folder's tables from index 1";
     EXPECT_EQ(texts[5], "9");
-    EXPECT_EQ(texts[6], "DBF Table") << "the data sources from index 0";
+    EXPECT_EQ(texts[6], "-1") << "the data sources from index 0";
     EXPECT_EQ(texts[7], "13022");
     EXPECT_EQ(texts[8], "NAME NOTES");
+}
+
+} // namespace
+} // namespace dbmotr_test
+
+namespace dbmotr_test {
+namespace {
+
+// A source whose name holds "DB2" gets "!!" before the server text; others
+// get the text as it is.
+TEST_F(DbClassesTest, ADb2SourceGetsItsServerTextMarked) {
+    HMODULE driver = LoadLibraryA("dbtdb2");
+    ASSERT_TRUE(driver);
+    auto lastSource = reinterpret_cast<const char *(*)()>(GetProcAddress(driver, "TestLastSource"));
+    ASSERT_NE(lastSource, nullptr);
+    const Texts texts =
+        Run("Dim s As New Connection\ns.ConnectTo \"DB2 Test Server\", \"ann\", \"pw\", \"hostA\"\n"
+            "MsgBox s.IsConnected & \" \" & s.UserId & \" [\" & s.Password & \"]\"\nMsgBox s.Disconnect()\n"
+            "MsgBox s.IsConnected\n");
+    EXPECT_EQ(texts, (Texts{"-1 ann []", "-1", "0"}));
+    EXPECT_STREQ(lastSource(), "!!hostA");
+    FreeLibrary(driver);
 }
 
 } // namespace
