@@ -76,7 +76,7 @@ class DbClassesTest : public ::testing::Test {
         ZsJournalKeep(1);
         ZsJournalClear();
         for (const char *f : {"zvsso31.so", "zvsio31.so", "dbmotr01.zsx.so", "zvedr31.so", "qmtxt1en.res",
-                              "zvqr1cen.res", "expresen.res", "dbxbase.so", "dbtdb2.so"})
+                              "zvqr1cen.res", "expresen.res", "dbxbase.so", "dbtdb2.so", "dbwtab.so"})
             ASSERT_TRUE(testkit::CopyFromBuild(f)) << f;
         dir_ = testkit::TempDir() + "/data";
         std::filesystem::create_directories(dir_);

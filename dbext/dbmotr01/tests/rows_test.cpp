@@ -3,6 +3,7 @@
 #include "dbext/dbmotr01/tests/dbmotr01_fixture.h"
 
 #include "dbext/dbmotr01/sql_parameters.h"
+#include "platform/kernel/file.h"
 #include "platform/kernel/module.h"
 
 namespace dbmotr_test {
@@ -160,6 +161,24 @@ TEST_F(DbClassesTest, ADb2SourceGetsItsServerTextMarked) {
     EXPECT_EQ(texts, (Texts{"-1 ann []", "-1", "0"}));
     EXPECT_STREQ(lastSource(), "!!hostA");
     FreeLibrary(driver);
+}
+
+} // namespace
+} // namespace dbmotr_test
+
+namespace dbmotr_test {
+namespace {
+
+// An SQL statement with a parameter runs on the dBASE source: the value goes
+// into the text where the parameter stands.
+TEST_F(DbClassesTest, AStatementWithAParameterRuns) {
+    ASSERT_TRUE(SetCurrentDirectoryA(dir_.c_str()));
+    const Texts texts = Run("q.SQL = \"SELECT NAME, AMOUNT FROM customers WHERE AMOUNT > ?Least? ORDER BY NAME\"\n"
+                            "rs.SetParameter \"least\", -1\nMsgBox rs.Execute()\n"
+                            "MsgBox rs.NumRows() & \" \" & rs.NumColumns() & \" \" & rs.GetValue(\"name\")\n"
+                            "rs.SetParameter 1, -5\nrs.Execute\nMsgBox rs.NumRows()\n"
+                            "On Error Resume Next\nrs.SetParameter 1, \"(\"\nrs.Execute\nMsgBox Err.Number\n");
+    EXPECT_EQ(texts, (Texts{"-1", "1 2 Ada", "2", "13003"}));
 }
 
 } // namespace
