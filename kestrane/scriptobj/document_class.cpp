@@ -520,6 +520,7 @@ void ReleaseDocumentClassObjects(AJoin *join) {
 }
 
 void InstallDocumentClasses() {
+    ForgetDatabaseClassProcs();
     ViewServiceHooks &v = ViewServices();
     v.createWindowScriptObject = CreateDocWindowScriptObject;
     v.releaseWindowScriptObject = ReleaseDocWindowScriptObject;

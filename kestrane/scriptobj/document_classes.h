@@ -177,6 +177,8 @@ class ATableScriptObject : public AScriptObject {
 // procedures, once: true when they are there. A module or entry that is
 // missing is not looked for again.
 bool FetchDatabaseClassProcs();
+// A new run of the program looks for them again.
+void ForgetDatabaseClassProcs();
 // The result set of value (a ResultSet of the database classes) opened
 // again as a source, named name (none: from its table or statement), its
 // connection marked in use: 0, or -1 / a status with nothing open (11047

@@ -286,6 +286,13 @@ int32_t ATableScriptObject::ReplaceTableRecords(const ZsCallRecord *call) {
     return 0;
 }
 
+void ForgetDatabaseClassProcs() {
+    DatabaseClassProcs &c = DatabaseClasses();
+    if (c.module)
+        FreeLibrary(c.module);
+    c = DatabaseClassProcs{false, HMODULE(), {}};
+}
+
 bool FetchDatabaseClassProcs() {
     DatabaseClassProcs &c = DatabaseClasses();
     if (c.tried)
