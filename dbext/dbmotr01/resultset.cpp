@@ -150,7 +150,7 @@ bool ZSData::Execute() {
         extInfo.word[0] |= kOpenByName;
         if (pConnect) {
             std::string category, table;
-            status = SplitName(pConnect->driver, lpSQL, &category, &table) ? 0 : kErrExecuteOpen;
+            status = SplitName(pConnect->driver, lpSQL, &category, &table) ? 0 : static_cast<int32_t>(kErrExecuteOpen);
             if (status == 0 && !category.empty())
                 XOpenCategory(pConnect->driver, pConnect->login, 1, category.c_str());
             if (status == 0)
@@ -829,7 +829,7 @@ int32_t ZSData::EXE_Backdoor(uint16_t count, ZsValue *args) {
     extInfo.word[0] |= kOpenByName;
     if (record) {
         std::string category, table;
-        status = SplitName(record->driver, name, &category, &table) ? 0 : kErrExecuteOpen;
+        status = SplitName(record->driver, name, &category, &table) ? 0 : static_cast<int32_t>(kErrExecuteOpen);
         if (status == 0 && !category.empty())
             XOpenCategory(record->driver, record->login, 1, category.c_str());
         if (status == 0)
