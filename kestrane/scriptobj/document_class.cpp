@@ -30,6 +30,9 @@
 #include "kestrane/viewsvc/hooks.h"
 #include "kestrane/winmgr/docopen.h"
 #include "kestrane/dbcore/join_host.h"
+#include "kestrane/dbcore/join_open.h"
+#include "zvsqry01/connect.h"
+#include "zvsqry01/xapi.h"
 #include "platform/base/lstr.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/user.h"
@@ -479,11 +482,24 @@ void ADocumentScriptObject::CallMethod(ZsCallRecord *call) {
     }
 }
 
-ScriptObjectNode *NewDocumentFromScript(const ZsCallRecord *) {
-    // Opening a document on a result set is the database classes' module's
-    // work; without the module (and the opener it needs) nothing is made.
-    FetchDatabaseClassProcs();
-    return nullptr;
+ScriptObjectNode *NewDocumentFromScript(const ZsCallRecord *call) {
+    // A new untitled document on a result set of the database classes'
+    // module; without the module nothing is made.
+    if (!FetchDatabaseClassProcs())
+        return nullptr;
+    TableOpenSpec spec{};
+    if (BuildResultSetOpenRecord(ScriptArgument(call, 1), &spec, nullptr) != 0)
+        return nullptr;
+    const HWND frame = OpenSpecDocument(&spec);
+    if (spec.query) {
+        // Not taken by a document: the source is closed again.
+        XCloseTable(spec.query);
+        if (spec.connection)
+            UnuseConnection(static_cast<ConnectionRecord *>(spec.connection));
+    }
+    if (!frame)
+        return nullptr;
+    return FindScriptObject(AppState().currentJoin);
 }
 
 // ---- Hooks ------------------------------------------------------------------
@@ -504,6 +520,7 @@ void ReleaseDocumentClassObjects(AJoin *join) {
 }
 
 void InstallDocumentClasses() {
+    ForgetDatabaseClassProcs();
     ViewServiceHooks &v = ViewServices();
     v.createWindowScriptObject = CreateDocWindowScriptObject;
     v.releaseWindowScriptObject = ReleaseDocWindowScriptObject;

@@ -21,18 +21,24 @@
 #include "platform/base/types.h"
 #include "zvsqry01/join.h"
 
+struct TableOpenSpec;
+
 constexpr uint16_t kScriptClassDocWindow = 2;
 constexpr uint16_t kScriptClassTable = 29;
 
 // Script errors of the three classes.
 enum : int32_t {
-    kScriptErrorBadValue = 173,          // the runtime's own: a value out of range
-    kScriptErrorNoTable = 11015,         // GetTableByName: no such table
-    kScriptErrorNoField = 11016,         // no field of that name
-    kScriptErrorNoFind = 11022,          // NamedFindSort: the find did not run
-    kScriptErrorNoFormula = 11025,       // GetFieldFormula of a field without one
-    kScriptErrorNoResultSet = 11049,     // result sets of the calculated-field or variable table
-    kScriptErrorRestrictedTable = 11090, // GetTableByName: a table the logged-in user may not use
+    kScriptErrorBadValue = 173,           // the runtime's own: a value out of range
+    kScriptErrorNoTable = 11015,          // GetTableByName: no such table
+    kScriptErrorNoField = 11016,          // no field of that name
+    kScriptErrorNoFind = 11022,           // NamedFindSort: the find did not run
+    kScriptErrorNoFormula = 11025,        // GetFieldFormula of a field without one
+    kScriptErrorNoResultSet = 11049,      // result sets of the calculated-field or variable table
+    kScriptErrorResultSetNotMade = 11050, // the database classes made no result set
+    kScriptErrorBadFieldPairs = 11044,    // FieldPairs is not a two-column array of strings
+    kScriptErrorReplaceFailed = 11046,    // the join could not take the result set
+    kScriptErrorBadResultSet = 11047,     // the ResultSet argument is unusable
+    kScriptErrorRestrictedTable = 11090,  // GetTableByName: a table the logged-in user may not use
 };
 // Message boxes of DocWindow.DeleteFile.
 enum : int32_t {
@@ -156,6 +162,12 @@ class ATableScriptObject : public AScriptObject {
     void CallMethod(ZsCallRecord *call);
     // The field of the table called name (11016 raised when none): 0.
     FieldID FieldNamed(const ZsCallRecord *call);
+    // A ResultSet of the database classes over the table into result
+    // (11050 raised when none is made).
+    void CreateResultSet(ZsValue *result);
+    // ReplaceWithResultSet: the table rebound to the result set through the
+    // FieldPairs (target, source) of the call; 0, or -1 after a script error.
+    int32_t ReplaceTableRecords(const ZsCallRecord *call);
 
     AJoin *join_;
     ATableDescriptor *table_;
@@ -165,6 +177,13 @@ class ATableScriptObject : public AScriptObject {
 // procedures, once: true when they are there. A module or entry that is
 // missing is not looked for again.
 bool FetchDatabaseClassProcs();
+// A new run of the program looks for them again.
+void ForgetDatabaseClassProcs();
+// The result set of value (a ResultSet of the database classes) opened
+// again as a source, named name (none: from its table or statement), its
+// connection marked in use: 0, or -1 / a status with nothing open (11047
+// raised when value is no usable result set).
+int32_t BuildResultSetOpenRecord(const ZsValue *value, TableOpenSpec *spec, const char *name);
 
 // A table set up in a join gets its object; a table that goes lets it go.
 void CreateTableScriptObject(AJoin *join, TableID table);

@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "dbmotr01/result_set_access.h"
+#include "kestrane/dbcore/join_open.h"
 #include "kestrane/find/formula_analysis.h"
+#include "kestrane/formview/recordview.h"
 #include "kestrane/macro/scripthost/interpreter_host.h"
 #include "kestrane/macro/scripthost/object_registry.h"
 #include "kestrane/macro/scripthost/scripthost.h"
@@ -14,7 +17,12 @@
 #include "kestrane/scriptobj/script_cells.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/modules.h"
+#include "platform/base/lstr.h"
 #include "platform/kernel/module.h"
+#include "zvsqry01/connect.h"
+#include "zvsqry01/services.h"
+#include "zvsqry01/sql.h"
+#include "zvsqry01/xapi.h"
 
 namespace {
 
@@ -98,7 +106,192 @@ std::string FolderOf(const std::string &path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
+// The name of a table opened from an SQL statement.
+constexpr char kStatementTableName[] = "SQL_Statement";
+
+// Lets go of an object of the data class that nobody holds.
+void DatabaseClassDropRef(ZsValue *instance) {
+    auto proc = reinterpret_cast<ZsClassProc>(DatabaseClasses().procs[2]);
+    proc(ScriptInterpreter(), ZS_MSG_ADD_REF, instance, nullptr);
+    proc(ScriptInterpreter(), ZS_MSG_DROP_REF, instance, nullptr);
+}
+
+// The data class's control procedure with the private exchange as the
+// argument record (two cells: the status, then the block); the status.
+int32_t CallDataClass(uint16_t message, ZsValue *instance, ResultSetPrivateAccess *access) {
+    auto proc = reinterpret_cast<ZsClassProc>(DatabaseClasses().procs[2]);
+    ZsValue cells[3] = {};
+    cells[0].type = ZS_TYPE_LONG;
+    cells[0].value.long_value = -1;
+    cells[1].type = ZS_TYPE_OBJECT;
+    cells[1].value.object = access;
+    ZsCallRecord call{cells, 2, kResultSetPrivateAccess, nullptr};
+    proc(ScriptInterpreter(), message, instance, &call);
+    int32_t status = -1;
+    if ((cells[0].type & 0x7F) == ZS_TYPE_INTEGER)
+        status = cells[0].value.integer;
+    else if ((cells[0].type & 0x7F) == ZS_TYPE_LONG)
+        status = cells[0].value.long_value;
+    ZsValueClear(&cells[0]);
+    return status;
+}
+
 } // namespace
+
+void ATableScriptObject::CreateResultSet(ZsValue *result) {
+    // A new ResultSet of the database classes opens the table again by its
+    // path, on the table's driver and connection.
+    ResultSetPrivateAccess access;
+    access.action = kResultSetOpenTable;
+    access.hDB = table_->handle;
+    access.extInfo.word[1] = table_->driverKind;
+    access.mode = 1;
+    access.lpSQL = table_->path;
+    access.dbIndex = uint32_t(table_->driverIndex);
+    access.pConnect = static_cast<ConnectionRecord *>(table_->connection);
+    ZsValue instance{};
+    const int32_t status = CallDataClass(ZS_MSG_CREATE, &instance, &access);
+    if (!instance.value.object || status != 0) {
+        if (instance.value.object) {
+            // Made but not opened: the object is let go again.
+            DatabaseClassDropRef(&instance);
+        }
+        RaiseScriptError(kScriptErrorResultSetNotMade);
+        return;
+    }
+    ZsValueClear(result);
+    result->type = ZS_TYPE_OBJECT;
+    result->value.object = instance.value.object;
+    result->class_id = access.ClassHdl;
+}
+
+int32_t BuildResultSetOpenRecord(const ZsValue *value, TableOpenSpec *spec, const char *name) {
+    if (!value || (value->type & 0x7F) != (ZS_TYPE_OBJECT & 0x7F) || !value->value.object) {
+        RaiseScriptError(kScriptErrorBadResultSet);
+        return -1;
+    }
+    ResultSetPrivateAccess access;
+    access.action = kResultSetReadTable;
+    ZsValue instance = *value;
+    if (CallDataClass(ZS_MSG_METHOD, &instance, &access) != 0) {
+        RaiseScriptError(kScriptErrorBadResultSet);
+        return -1;
+    }
+    // The result set's own source, opened once more for the join: a table
+    // by its name, a statement through the statement reader.
+    auto *connection = access.pConnect;
+    const std::string text = access.lpSQL ? access.lpSQL : "";
+    *spec = TableOpenSpec{};
+    spec->driverIndex = connection ? connection->driver : int32_t(access.dbIndex);
+    spec->connection = connection;
+    int32_t status = 0;
+    if (access.mode == 0) {
+        status = SQLOpen(connection, spec->driverIndex, text.c_str(), &spec->query, &spec->openOptions);
+    } else {
+        std::string name = text;
+        if (connection) {
+            std::vector<char> spare(text.size() + MAX_PATH + 1), location(spare.size()), table(spare.size());
+            status = opsav_ParsePath(connection->driver, text.c_str(), spare.data(), location.data(), table.data(),
+                                     uint32_t(spare.size()));
+            if (status == 0 && location[0])
+                XOpenCategory(connection->driver, connection->login, 1, location.data());
+            name = table.data();
+        }
+        if (status == 0)
+            status = XOpenTable(spec->driverIndex, connection ? connection->login : nullptr, name.c_str(), &spec->query,
+                                &spec->openOptions);
+    }
+    if (status != 0 || !spec->query) {
+        spec->query = nullptr;
+        return status != 0 ? status : -1;
+    }
+    if (name && *name) {
+        std::snprintf(spec->name, sizeof spec->name, "%s", name);
+    } else if (access.mode != 0) {
+        // The table's file name without its folder and extension.
+        std::string base =
+            text.substr(text.find_last_of("\\/") == std::string::npos ? 0 : text.find_last_of("\\/") + 1);
+        base = base.substr(0, base.find('.'));
+        std::snprintf(spec->name, sizeof spec->name, "%s", base.c_str());
+    } else {
+        std::snprintf(spec->name, sizeof spec->name, "%s", kStatementTableName);
+    }
+    if (connection)
+        UseConnection(connection);
+    return 0;
+}
+
+int32_t ATableScriptObject::ReplaceTableRecords(const ZsCallRecord *call) {
+    TableOpenSpec spec{};
+    if (BuildResultSetOpenRecord(ScriptArgument(call, 1), &spec, table_->name) != 0)
+        return -1;
+    auto closeSource = [&spec] {
+        XCloseTable(spec.query);
+        if (spec.connection)
+            UnuseConnection(static_cast<ConnectionRecord *>(spec.connection));
+    };
+    // FieldPairs: an array of strings with two columns (target, source).
+    const ZsValue *pairs = ScriptArgument(call, 2);
+    ZsArray *array = pairs && (pairs->type & ZS_TYPE_ARRAY) ? pairs->value.array : nullptr;
+    if (!array || ZsArrayElementType(array) != ZS_TYPE_STRING || ZsArrayDims(array) != 2 ||
+        ZsArrayUpperBound(array, 1) - ZsArrayLowerBound(array, 1) != 1) {
+        closeSource();
+        RaiseScriptError(kScriptErrorBadFieldPairs);
+        return -1;
+    }
+    int32_t count = 0;
+    FieldDescriptor *sourceFields = nullptr;
+    XFieldList(spec.query, &count, &sourceFields);
+    std::vector<uint16_t> mapping(table_->fieldCount, 0);
+    bool mapped = false;
+    const int32_t column = ZsArrayLowerBound(array, 1);
+    for (int32_t row = ZsArrayLowerBound(array, 0); row <= ZsArrayUpperBound(array, 0); ++row) {
+        std::string names[2];
+        for (int k = 0; k < 2; ++k) {
+            const int32_t at[2] = {row, column + k};
+            ZsValue cell{};
+            if (ZsArrayGet(array, at, &cell) == 0)
+                names[k] = ScriptCellText(&cell);
+            ZsValueClear(&cell);
+        }
+        if (names[0].empty() || names[1].empty())
+            continue;
+        int32_t target = -1, source = -1;
+        for (uint16_t i = 0; i < table_->fieldCount && target < 0; ++i)
+            if (lstrcmpiA(table_->fields[i].desc.name, names[0].c_str()) == 0)
+                target = i;
+        for (int32_t i = 0; i < count && sourceFields && source < 0; ++i)
+            if (lstrcmpiA(sourceFields[i].name, names[1].c_str()) == 0)
+                source = i;
+        if (target < 0 || source < 0 || mapping[size_t(target)] != 0) {
+            closeSource();
+            RaiseScriptError(kScriptErrorNoField);
+            return -1;
+        }
+        mapping[size_t(target)] = uint16_t(source + 1);
+        mapped = true;
+    }
+    if (!mapped) {
+        closeSource();
+        RaiseScriptError(kScriptErrorNoField);
+        return -1;
+    }
+    CommitCurrentRecord(0, 0);
+    if (ReplaceJoinTables(join_, table_->id, kReplaceRebind, &spec, mapping.data()) != 0) {
+        closeSource();
+        RaiseScriptError(kScriptErrorReplaceFailed);
+        return -1;
+    }
+    RefreshViewDisplay();
+    return 0;
+}
+
+void ForgetDatabaseClassProcs() {
+    DatabaseClassProcs &c = DatabaseClasses();
+    if (c.module)
+        FreeLibrary(c.module);
+    c = DatabaseClassProcs{false, HMODULE(), {}};
+}
 
 bool FetchDatabaseClassProcs() {
     DatabaseClassProcs &c = DatabaseClasses();
@@ -230,7 +423,12 @@ void ATableScriptObject::CallMethod(ZsCallRecord *call) {
             RaiseScriptError(kScriptErrorNoResultSet);
             return;
         }
-        FetchDatabaseClassProcs();
+        if (!FetchDatabaseClassProcs() || !table_)
+            return;
+        if (call->method == kCreateResultSet)
+            CreateResultSet(result);
+        else
+            SetScriptInteger(result, ReplaceTableRecords(call) == 0 ? int16_t(-1) : int16_t(0));
         return;
     default:
         break;
