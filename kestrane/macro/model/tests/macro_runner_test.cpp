@@ -20,6 +20,7 @@
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/macro/model/macro_queue.h"
 #include "kestrane/macro/model/macro_runner.h"
+#include "kestrane/macro/model/macro_translate.h"
 #include "kestrane/macro/scripthost/script_document.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/winmgr/tests/record_fixture.h"
@@ -67,15 +68,17 @@ LRESULT CALLBACK JournalFrame(HWND window, UINT message, WPARAM wParam, LPARAM l
     return CallWindowProcA(g_frameProc, window, message, wParam, lParam);
 }
 
-MMSTEP Step(int16_t kind, uint32_t w0 = 0, uint32_t w1 = 0) {
+MMSTEP RunnerStep(int16_t kind, uint32_t w0 = 0, uint32_t w1 = 0) {
     MMSTEP s;
     ResetMacroStep(&s, kind);
     s.word[0] = w0;
     s.word[1] = w1;
     return s;
 }
-MMSTEP RecordsStep(uint16_t op) { return Step(kStepRecords, 0, op); }
-MMSTEP RunStep(int16_t macro, bool withReturn) { return Step(kStepRunMacro, uint16_t(macro), withReturn ? 1 : 0); }
+MMSTEP RecordsStep(uint16_t op) { return RunnerStep(kStepRecords, 0, op); }
+MMSTEP RunStep(int16_t macro, bool withReturn) {
+    return RunnerStep(kStepRunMacro, uint16_t(macro), withReturn ? 1 : 0);
+}
 
 class MacroRunner : public winmgr_test::RecordViewTest {
   protected:
@@ -147,21 +150,21 @@ class MacroRunner : public winmgr_test::RecordViewTest {
         return out;
     }
     MMSTEP SetField(const char *field, const char *formula) {
-        MMSTEP s = Step(kStepSetField, Field(field), 0);
+        MMSTEP s = RunnerStep(kStepSetField, Field(field), 0);
         s.expression = Compile(formula);
         s.word[2] = s.expression ? 1 : 0;
         return s;
     }
     MMSTEP Condition(const char *formula, uint16_t trueAction, int16_t trueMacro, uint16_t falseAction,
                      int16_t falseMacro) {
-        MMSTEP s = Step(kStepRunMacro, uint32_t(uint16_t(trueMacro)) | uint32_t(uint16_t(falseMacro)) << 16,
-                        uint32_t(falseAction) | uint32_t(trueAction) << 16);
+        MMSTEP s = RunnerStep(kStepRunMacro, uint32_t(uint16_t(trueMacro)) | uint32_t(uint16_t(falseMacro)) << 16,
+                              uint32_t(falseAction) | uint32_t(trueAction) << 16);
         s.expression = Compile(formula);
         s.word[2] = s.expression ? 1 : 0;
         return s;
     }
     MMSTEP Message(const char *text, const char *first, const char *second, int16_t target1, int16_t target2) {
-        MMSTEP s = Step(kStepMessage);
+        MMSTEP s = RunnerStep(kStepMessage);
         s.SetText(1, text);
         s.buttons = new MACMSGEX();
         s.buttons->caption1.text = first;
@@ -208,7 +211,7 @@ class MacroRunner : public winmgr_test::RecordViewTest {
         return buf;
     }
     MMSTEP Keys(const char *text) {
-        MMSTEP s = Step(kStepKeys);
+        MMSTEP s = RunnerStep(kStepKeys);
         s.SetText(0, text);
         return s;
     }
@@ -219,7 +222,7 @@ class MacroRunner : public winmgr_test::RecordViewTest {
 
 TEST_F(MacroRunner, MenuStepsSendTheirMappedCommands) {
     // Zoom outside preview shows the print layout first.
-    Add("Menus", {Step(kStepEdit, 0, 1), Step(kStepZoom, 0, 0), Step(kStepBrowse)});
+    Add("Menus", {RunnerStep(kStepEdit, 0, 1), RunnerStep(kStepZoom, 0, 0), RunnerStep(kStepBrowse)});
     EXPECT_EQ(Run(0), 0);
     EXPECT_EQ(Sent({IDM_COPY, IDM_TOGGLE_PREVIEW, IDM_ZOOM_IN, IDM_BROWSE_MODE}),
               (std::vector<UINT>{IDM_COPY, IDM_TOGGLE_PREVIEW, IDM_ZOOM_IN, IDM_BROWSE_MODE}));
@@ -259,14 +262,14 @@ TEST_F(MacroRunner, ARunWithReturnResumesAfterTheJumpingStep) {
 
 TEST_F(MacroRunner, ASortWithAKeyAndANamedFindRunAsOneFind) {
     const uint16_t find = NamedFind("Not Bob", "<>Bob");
-    MMSTEP sort = Step(kStepSort, 0, 1);
+    MMSTEP sort = RunnerStep(kStepSort, 0, 1);
     ASSERT_EQ(exprCreateS(&sort.key), 0);
     CompiledExpressionRecord *code = JoinCompileFieldExpression(join_, Field("Name"), 0);
     ASSERT_TRUE(code);
     ASSERT_EQ(exprAddS(code->code, int32_t(code->codeLength), code->resultType, code->resultSize, 0, &sort.key), 0);
     FreeCompiledExpression(code);
     sort.word[2] = 1;
-    MMSTEP named = Step(kStepFind, 0, kFindNamed | uint32_t(find) << 16);
+    MMSTEP named = RunnerStep(kStepFind, 0, kFindNamed | uint32_t(find) << 16);
     named.SetLow(2, uint16_t(kMacroNone));
     Add("Sorted", {std::move(sort), std::move(named)});
     EXPECT_EQ(Run(0), 0);
@@ -275,7 +278,7 @@ TEST_F(MacroRunner, ASortWithAKeyAndANamedFindRunAsOneFind) {
 
 TEST_F(MacroRunner, ANamedFindThatFindsNothingReportsOrRunsItsMacro) {
     const uint16_t none = NamedFind("Nobody", "Zed");
-    MMSTEP find = Step(kStepFind, 0, kFindNamed | uint32_t(none) << 16);
+    MMSTEP find = RunnerStep(kStepFind, 0, kFindNamed | uint32_t(none) << 16);
     find.SetLow(2, uint16_t(kMacroNone));
     Add("Finds", {std::move(find), RecordsStep(560)});
     EXPECT_EQ(Run(0), 33008);
@@ -294,7 +297,7 @@ TEST_F(MacroRunner, ANamedFindThatFindsNothingReportsOrRunsItsMacro) {
 
 TEST_F(MacroRunner, ANewFindWaitsForTheUsersRequest) {
     // The user fills in a request that finds nothing and gives up.
-    MMSTEP find = Step(kStepFind, 0, kFindNew);
+    MMSTEP find = RunnerStep(kStepFind, 0, kFindNew);
     find.SetLow(2, uint16_t(kMacroNone));
     Add("New", {std::move(find)});
     g_answers = {IDNO}; // "Change the find requests?" No
@@ -397,7 +400,7 @@ TEST_F(MacroRunner, SetFieldStoresTheValueAndRefusesACalculatedField) {
 }
 
 TEST_F(MacroRunner, AViewStepNamingNoViewGives32803) {
-    MMSTEP s = Step(kStepView, 0, 650);
+    MMSTEP s = RunnerStep(kStepView, 0, 650);
     s.SetText(0, "Nowhere");
     Add("View", {std::move(s), RecordsStep(560)});
     EXPECT_EQ(Run(0), -7);
@@ -425,7 +428,7 @@ TEST_F(MacroRunner, DeleteFileStepsCheckAndAsk) {
     };
     for (const Case &c : cases) {
         Clear();
-        MMSTEP s = Step(kStepDelete, 0, c.flags);
+        MMSTEP s = RunnerStep(kStepDelete, 0, c.flags);
         s.SetText(0, c.file.c_str());
         Add("Delete", {std::move(s)});
         g_boxes.clear();
@@ -438,7 +441,7 @@ TEST_F(MacroRunner, DeleteFileStepsCheckAndAsk) {
     HANDLE held = CreateFileA(elsewhere.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, HANDLE());
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     Clear();
-    MMSTEP s = Step(kStepDelete, 0, 2);
+    MMSTEP s = RunnerStep(kStepDelete, 0, 2);
     s.SetText(0, elsewhere.c_str());
     Add("Delete", {std::move(s)});
     g_boxes.clear();
@@ -449,7 +452,7 @@ TEST_F(MacroRunner, DeleteFileStepsCheckAndAsk) {
 }
 
 TEST_F(MacroRunner, ACloseStepPostsTheCloseAndEndsTheRun) {
-    Add("Close", {Step(kStepClose), RecordsStep(560)});
+    Add("Close", {RunnerStep(kStepClose), RecordsStep(560)});
     EXPECT_EQ(RunMacroByIndex(join_, 0, nullptr), -8);
     EXPECT_EQ(Shown(), "Ada") << "nothing ran after the close";
     testkit::PumpUntilIdle();
@@ -504,7 +507,7 @@ TEST_F(MacroRunner, ATabStepMovesThatManyFields) {
     const FieldID third = Focus();
     Click(Field("Name"));
     ASSERT_EQ(Focus(), Field("Name"));
-    Add("Tab", {Step(kStepTab, 3)});
+    Add("Tab", {RunnerStep(kStepTab, 3)});
     EXPECT_EQ(Run(0), 0);
     EXPECT_EQ(Focus(), third);
     EXPECT_EQ(SetMacroQueueEnabled(1), 1) << "queuing is back on after the step";
@@ -513,7 +516,7 @@ TEST_F(MacroRunner, ATabStepMovesThatManyFields) {
 TEST_F(MacroRunner, AnOpenStepAsksBeforeItStartsAProgram) {
     ASSERT_TRUE(testkit::CopyFromBuild("start_probe"));
     const std::string journal = testkit::ProgramDir() + "/start_probe.journal";
-    MMSTEP s = Step(kStepOpen, 0, 1);
+    MMSTEP s = RunnerStep(kStepOpen, 0, 1);
     s.SetText(0, "start_probe arg");
     Add("Open", {std::move(s)});
     // No: nothing starts.
@@ -532,6 +535,160 @@ TEST_F(MacroRunner, AnOpenStepAsksBeforeItStartsAProgram) {
     std::ifstream in(journal);
     std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(all, "arg\n");
+}
+
+// The translator, one step at a time: every kind and value it writes.
+TEST_F(MacroRunner, TranslationGoldenTable) {
+    auto text = [&](MMSTEP s) {
+        Macro30 m;
+        m.steps.clear();
+        m.steps.push_back(std::move(s));
+        ScriptTranslation context{join_, {1, 1, 1, 1, 1}};
+        return TranslateMacroToScript(&context, m)->text;
+    };
+    auto withText = [](MMSTEP s, int w, const char *t) {
+        s.SetText(w, t);
+        return s;
+    };
+    const std::string app = "CurrentApplication.ApplicationWindow.DoMenuCommand(";
+    struct Row {
+        MMSTEP step;
+        std::string expected;
+    };
+    std::vector<Row> rows;
+    rows.push_back({RunnerStep(kStepBrowse), "CurrentWindow.Browse\n"});
+    rows.push_back({RunnerStep(kStepClose), "CurrentWindow.Close\n"});
+    rows.push_back({RunnerStep(kStepClose, 0, 1), app + "IDM_CLOSEANDDISC)\n"});
+    // Delete by its low two bits, bit 2 ("do not ask") set.
+    rows.push_back({RunnerStep(kStepDelete, 0, 4), "CurrentWindow.DeleteRecord\n"});
+    rows.push_back({RunnerStep(kStepDelete, 0, 5), "CurrentWindow.DeleteFoundSet\n"});
+    rows.push_back(
+        {withText(RunnerStep(kStepDelete, 0, 6), 0, "a\"b.txt"), "CurrentWindow.DeleteFile \"a\"\"b.txt\", FALSE\n"});
+    rows.push_back({RunnerStep(kStepReplicate), app + "IDM_REPLICATE)\n"});
+    const char *edits[] = {"CurrentWindow.Cut\n", nullptr, "CurrentWindow.Paste\n", nullptr,
+                           "CurrentWindow.SelectAll\n"};
+    for (uint32_t i = 0; i < 5; ++i)
+        rows.push_back(
+            {RunnerStep(kStepEdit, 0, i), edits[i] ? edits[i] : app + (i == 1 ? "IDM_COPY)\n" : "IDM_PASTELINK)\n")});
+    rows.push_back({RunnerStep(kStepEnter), "SendKeys \"{ENTER}\", True\n"});
+    rows.push_back({RunnerStep(kStepExit), "CurrentApplication.Quit\n"});
+    rows.push_back({RunnerStep(kStepExport), app + "IDM_EXPORT)\n"});
+    rows.push_back({RunnerStep(kStepImport), app + "IDM_IMPORT)\n"});
+    rows.push_back({RunnerStep(kStepFind, 0, kFindNew), app + "IDM_FIND)\n"});
+    rows.push_back({RunnerStep(kStepFind, 0, kFindAgain), app + "IDM_FINDAGAIN)\n"});
+    rows.push_back({RunnerStep(kStepFind, 0, kFindAll), "CurrentDocument.Window.FindAll\n"});
+    rows.push_back({RunnerStep(kStepFind, 0, kFindRefresh), "CurrentDocument.Window.Refresh\n"});
+    rows.push_back({RunnerStep(kStepFind, 0, kFindNamed), "CurrentDocument.Window.Refresh\n"});
+    rows.push_back({RunnerStep(kStepFind, 0, kFindAssistant), app + "IDM_FINDASSISTANT)\n"});
+    const std::pair<uint32_t, const char *> records[] = {
+        {510, "CurrentWindow.NextRecord\n"},
+        {520, "CurrentWindow.PrevRecord\n"},
+        {530, "CurrentWindow.CurrentRecord = CurrentWindow.CurrentRecord\n"},
+        {550, "CurrentWindow.FirstRecord\n"},
+        {560, "CurrentWindow.LastRecord\n"},
+        {570, "CurrentWindow.NewRecord\n"},
+        {580, "CurrentWindow.HideRecord\n"},
+        {590, "CurrentWindow.DuplicateRecord\n"},
+        {600, ""}};
+    for (const auto &[op, line] : records)
+        rows.push_back({RunnerStep(kStepRecords, 0, op), line});
+    rows.push_back({RunnerStep(kStepRecords, 7, 540), "CurrentWindow.CurrentRecord = 7\n"});
+    rows.push_back({withText(RunnerStep(kStepView, 0, 660), 0, "My View"),
+                    "Dim vView as Variant\nSet vView = CurrentWindow.ActiveView\n"
+                    "Set CurrentWindow.ActiveView = CurrentDocument.My~ View\nCurrentView.visible = True\n"
+                    "Set CurrentWindow.ActiveView = vView\n"});
+    rows.push_back({withText(RunnerStep(kStepView, 0, 650), 0, "My View"),
+                    "Set CurrentWindow.ActiveView = CurrentDocument.My~ View\n"});
+    rows.push_back(
+        {RunnerStep(kStepMail), app + "IDM_SENDMAIL)\n'Recording of mail options not supported in this release\n"});
+    rows.push_back({RunnerStep(kStepMenuSwitch), "'Menu Switch not available in ZorvaScript\n"});
+    rows.push_back({RunnerStep(kStepSpellCheck), app + "IDM_SPELLCHECK)\n"});
+    rows.push_back({withText(RunnerStep(kStepOpen, 0, 1), 0, "tool arg"), app + "IDM_OPEN)\n"});
+    rows.push_back({withText(RunnerStep(kStepOpen, 0, 1), 0, "C:\\DATA\\My\"s.KSR"),
+                    "CurrentApplication.OpenDocument \"My\"\"s.KSR\", \"C:\\DATA\"\n"});
+    rows.push_back({RunnerStep(kStepPreview), "CurrentWindow.PrintPreview\n"});
+    rows.push_back({RunnerStep(kStepPrint), "CurrentWindow.Print\n"});
+    rows.push_back({RunnerStep(kStepSave), "CurrentWindow.SaveChanges\n"});
+    rows.push_back({RunnerStep(kStepSave, 0, 1), app + "IDM_SAVEAS)\n"});
+    const char *zooms[] = {nullptr,
+                           "CurrentWindow.Zoom(100)\n",
+                           nullptr,
+                           "CurrentWindow.Zoom(200)\n",
+                           "CurrentWindow.Zoom(85)\n",
+                           "CurrentWindow.Zoom(75)\n",
+                           "CurrentWindow.Zoom(50)\n",
+                           "CurrentWindow.Zoom(25)\n"};
+    for (uint32_t i = 0; i < 8; ++i)
+        rows.push_back(
+            {RunnerStep(kStepZoom, 0, i), zooms[i] ? zooms[i] : app + (i ? "IDM_ZOOMOUT)\n" : "IDM_ZOOMIN)\n")});
+    rows.push_back({RunnerStep(kStepSort), app + "IDM_SORT)\n"});
+    // The last page is the view's page count when the text is made.
+    rows.push_back(
+        {RunnerStep(kStepPage, 0, 510), "CurrentView.CurrentPageNum = " + std::to_string(View()->pageCount) + "\n"});
+    rows.push_back({RunnerStep(kStepPage, 0, 500), "CurrentView.CurrentPageNum = 1\n"});
+    rows.push_back({RunnerStep(kStepPage, 0, 520), "CurrentView.CurrentPageNum = CurrentView.CurrentPageNum - 1\n"});
+    rows.push_back({RunnerStep(kStepPage, 0, 530), "CurrentView.CurrentPageNum = CurrentView.CurrentPageNum + 1\n"});
+    rows.push_back({RunnerStep(kStepPage, 4, 540), "CurrentView.CurrentPageNum = 4\n"});
+    rows.push_back({RunnerStep(kStepTab, 3), "CurrentWindow.TabTo 3\n"});
+    rows.push_back({Keys("ab{(}\r"), "SendKeys \"ab{(}\", True\n\n"});
+    rows.push_back({Keys("say \"hi\""), "SendKeys \"say \"\"hi\"\"\", True\n\n"});
+    rows.push_back({RunnerStep(kStepInternetTools), app + "IDM_SHOW_INTERNET_TOOLS)\n"});
+    rows.push_back({RunnerStep(kStepOlderFindSort), ""});
+    rows.push_back(
+        {Message("Say \"go\"", "Yes", "No", kTargetContinue, kTargetStop), "MessageBox \"Say \"\"go\"\"\",1,\"\"\n"});
+    rows.push_back({Message("Jump", "Yes", "", 3, kTargetStop),
+                    "MessageBox \"Jump\",0,\"\"\n'Not all macro message options are available in ZorvaScript,\n"
+                    "'please see ZorvaScript help for details.\n"});
+    rows.push_back({RunStep(0, false), "RunKestraneMacro(\"Main\")\n"});
+    rows.push_back({SetField("Name", "\"seen\""),
+                    "if CurrentView.Type = $KsrWorkSheet then\nCurrentView.SetText \"seen\",\"Name\"\nelse\n"
+                    "CurrentView.Body.Name.Text = \"seen\"\nend if\n"});
+    Add("Main", {RecordsStep(550)});
+    for (Row &row : rows) {
+        const std::string expected = row.expected;
+        const int16_t kind = row.step.kind;
+        EXPECT_EQ(text(std::move(row.step)), expected) << "kind " << kind;
+    }
+    // An empty macro gives an empty text.
+    Macro30 empty;
+    empty.steps.clear();
+    ScriptTranslation context{join_, {}};
+    EXPECT_EQ(TranslateMacroToScript(&context, empty)->text, "");
+}
+
+TEST_F(MacroRunner, TranslatedFindsDeclareTheirVariables) {
+    // Conditions and duplicates: fFind, fDups, then FindSort on fDups.
+    const uint16_t n = NamedFind("Twice", ">1");
+    StoredFind *f = JoinStoredFind(join_, n);
+    ASSERT_EQ(exprCreateS(&f->duplicatesKey), 0);
+    CompiledExpressionRecord *code = JoinCompileFieldExpression(join_, Field("Name"), 0);
+    ASSERT_TRUE(code);
+    exprAddS(code->code, int32_t(code->codeLength), code->resultType, code->resultSize, 1, &f->duplicatesKey);
+    FreeCompiledExpression(code);
+    f->duplicatesKind = kDuplicatesAllButFirst;
+    Macro30 m;
+    m.steps.clear();
+    m.steps.push_back(RunnerStep(kStepFind, 0, kFindNamed | uint32_t(n) << 16));
+    ScriptTranslation context{join_, {1, 1, 1, 1, 1}};
+    EXPECT_EQ(TranslateMacroToScript(&context, m)->text,
+              "Dim fFind as new Find\nfFind.And \"Name\", \">1\"\nDim fDups as new Findduplicate\n"
+              "fDups.Excludefirst =True\nfDups.Add \"Name\"\nCurrentWindow.FindSort fDups\n\n");
+    // The second translation numbers its variables on.
+    EXPECT_NE(TranslateMacroToScript(&context, m)->text.find("Dim fFind2 as new Find"), std::string::npos);
+
+    // A field inside an "@" call is doubled, but not inside a literal.
+    struct Case {
+        std::string in, out;
+    } cases[] = {{"@LEFT(Name,1)", "@LEFT(\"\"Name\"\",1)"},
+                 {"=@LEFT(\"Name\",1)", "=@LEFT(\"\"Name\"\",1)"},
+                 {"'x @LEFT(Name,1)'", "'x @LEFT(Name,1)'"},
+                 {"@TODAY()", "@TODAY()"},
+                 {"@LEFT(Name", "@LEFT(Name"}};
+    for (const Case &c : cases) {
+        std::string text = c.in;
+        QuoteFieldNamesInFunctionCalls(join_, &text);
+        EXPECT_EQ(text, c.out) << c.in;
+    }
 }
 
 } // namespace
