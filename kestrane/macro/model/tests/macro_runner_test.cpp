@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <thread>
 #include <filesystem>
@@ -535,6 +536,38 @@ TEST_F(MacroRunner, AnOpenStepAsksBeforeItStartsAProgram) {
     std::ifstream in(journal);
     std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(all, "arg\n");
+}
+
+// The end-to-end fixture (data/README.md): the worksheet sample with an
+// "Open" macro that finds Bob, sets his name and commits it.
+TEST_F(MacroRunner, WritesTheRunnerFixture) {
+    const char *out = std::getenv("KESTRANE_MACRO_RUNNER_FIXTURE");
+    if (!out)
+        GTEST_SKIP();
+    ADocumentFile *doc = nullptr;
+    ASSERT_EQ(LoadDocumentFile(out, &doc), 0);
+    AJoin *join = doc->join;
+    const FieldID name = JoinFindFieldByName(join, "Name", 1);
+    const uint16_t n = FindAllocate(join, true);
+    StoredFind *f = JoinStoredFind(join, n);
+    SetRequestCell(f->requestGrid, name, 0, "Bob");
+    ASSERT_TRUE(FindCompileRequests(join, f, 0));
+    std::snprintf(f->name, sizeof f->name, "%s", "Bob only");
+    JoinFindAddRef(join, n);
+    auto *m = new Macro30();
+    SetMacroName(m, "Open");
+    m->steps.clear();
+    MMSTEP find = RunnerStep(kStepFind, 0, kFindNamed | uint32_t(n) << 16);
+    find.SetLow(2, uint16_t(kMacroNone));
+    m->steps.push_back(std::move(find));
+    MMSTEP set = RunnerStep(kStepSetField, name, 0);
+    ASSERT_EQ(JoinCompileExpression(join, "\"seen\"", 1, 0, &set.expression), 0);
+    set.word[2] = 1;
+    m->steps.push_back(std::move(set));
+    m->steps.push_back(RecordsStep(530));
+    JoinMacroArrayMade(join)->Append(m);
+    ASSERT_EQ(SaveDocumentFile(doc, out), 0);
+    FreeDocumentFile(doc);
 }
 
 // The translator, one step at a time: every kind and value it writes.
