@@ -26,6 +26,8 @@
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/dialogs/view_bar.h"
 #include "kestrane/chrome/menu_bar.h"
+#include "kestrane/chrome/menu_list.h"
+#include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/formview/viewnames.h"
 #include "kestrane/macro/model/macro_queue.h"
 #include "kestrane/macro/model/named_texts.h"
@@ -360,7 +362,7 @@ void FindStep(RunState &st, const Macro30 &m) {
             st.result = kRunStopped;
             return;
         }
-        if (c == IDM_FIND && int16_t(s.Low(2)) != kMacroNone && LastFindResult() == kNothingFound) {
+        if (c == IDM_FIND && LastFindResult() == kNothingFound) {
             NotFound(st, int16_t(s.Low(2)));
             return;
         }
@@ -738,6 +740,36 @@ void TabStep(RunState &st, const MMSTEP &s) {
     SetMacroQueueEnabled(before);
 }
 
+// Export (kind 8) and Import (kind 12): the record committed first.
+void ExchangeStep(RunState &st, const MMSTEP &s) {
+    const bool exporting = s.kind == kStepExport;
+    if (!CommitCurrentRecord(exporting ? 1 : 0, 2))
+        return;
+    if (exporting)
+        ExportFoundSet(st.join, s.exportSpec, int32_t(s.word[1] & 1));
+    else
+        ImportRecords(st.join, s.importSpec, 0);
+    RefreshViewDisplay();
+}
+
+// Menu switch (kind 14): the menu list named by the step, the document's
+// before the program's, becomes the view's menu bar.
+void MenuSwitchStep(RunState &st, const MMSTEP &s) {
+    const std::string &name = s.Text(0);
+    const JoinDocumentPart *part = JoinDocument(st.join);
+    const auto *own = part ? static_cast<const AMenuListMap *>(part->menuListMap) : nullptr;
+    if (!FindMenuList(own, name) && !FindMenuList(GetMenuListMap(), name)) {
+        ShowMessageById(kMsgNoMenuList, MB_ICONSTOP, st.Name(), name.c_str());
+        return;
+    }
+    ViewData *v = View();
+    if (!v)
+        return;
+    delete v->menuName;
+    v->menuName = new std::string(name);
+    InvalidateMenuBar(0);
+}
+
 // ---------------------------------------------------------------------------
 // Keys (kind 28)
 
@@ -924,6 +956,13 @@ void RunStep(RunState &st, const Macro30 &m) {
             RunnerHooks().runGroupwareCommand();
             OpenCancel(st);
         }
+        break;
+    case kStepExport:
+    case kStepImport:
+        ExchangeStep(st, s);
+        break;
+    case kStepMenuSwitch:
+        MenuSwitchStep(st, s);
         break;
     case kStepFind:
     case kStepSort:

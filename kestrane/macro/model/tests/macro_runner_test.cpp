@@ -331,22 +331,23 @@ TEST_F(MacroRunner, MessageButtonsJumpContinueAndStop) {
     EXPECT_EQ(Run(0), 0);
     EXPECT_EQ(Shown(), "Eve") << "after the jump the caller's last step ran";
     Command(IDM_FIRST_RECORD);
-    EXPECT_EQ(Shown(), "Ada");
+    EXPECT_EQ(Shown(), "marked");
 
+    // No: a stop target ends the run before the next step, continue goes on.
     struct Case {
         int16_t target2;
         int32_t result;
-        bool lastRan;
-    } cases[] = {{kTargetStop, -1, false}, {kTargetContinue, 0, true}};
+        const char *shown;
+    } cases[] = {{kTargetStop, -1, "marked"}, {kTargetContinue, 0, "Eve"}};
     for (const Case &c : cases) {
         Command(IDM_FIRST_RECORD);
         array_->macros[0]->steps[0].buttons->target2 = c.target2;
         testkit::Respond("No", [] { testkit::PressButton(IDNO); });
         EXPECT_EQ(Run(0), c.result) << c.target2;
-        EXPECT_EQ(Shown(), c.lastRan ? "Eve" : "Ada") << c.target2;
+        EXPECT_EQ(Shown(), c.shown) << c.target2;
     }
     // One button: OK is target 1.
-    Command(IDM_FIRST_RECORD);
+    Command(IDM_LAST_RECORD);
     Add("One", {Message("Mark it", "OK", "", 1, kTargetStop)});
     testkit::Respond("OK", [] { testkit::PressButton(IDOK); });
     EXPECT_EQ(Run(2), 0);
@@ -390,7 +391,7 @@ TEST_F(MacroRunner, SetFieldStoresTheValueAndRefusesACalculatedField) {
     Command(IDM_FIRST_RECORD);
     EXPECT_EQ(Shown(), "Zoe") << "the value was written with the move";
     // A calculated field: 32822; No gives -5.
-    const FieldID calc = JoinFindFieldByName(join_, "Double", 1);
+    const FieldID calc = JoinFindFieldByName(join_, "Double", kTableCalc);
     ASSERT_TRUE(calc);
     MMSTEP s = SetField("Name", "\"x\"");
     s.word[0] = calc;

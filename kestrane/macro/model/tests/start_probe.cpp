@@ -4,8 +4,13 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 int main(int argc, char **argv) {
-    std::string self = argc > 0 ? argv[0] : "";
+    // Beside itself, wherever it was started from.
+    char path[4096] = {};
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    std::string self = n > 0 ? std::string(path, size_t(n)) : (argc > 0 ? argv[0] : "");
     const size_t slash = self.rfind('/');
     const std::string dir = slash == std::string::npos ? "." : self.substr(0, slash);
     std::ofstream journal(dir + "/start_probe.journal.part");
