@@ -20,6 +20,7 @@
 #include "kestrane/find/find_mode.h"
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/macro/model/macro_queue.h"
+#include "kestrane/macro/model/macro_records.h"
 #include "kestrane/macro/model/macro_runner.h"
 #include "kestrane/macro/model/macro_translate.h"
 #include "kestrane/macro/scripthost/script_document.h"
@@ -87,6 +88,11 @@ class MacroRunner : public winmgr_test::RecordViewTest {
         RecordViewTest::SetUp();
         if (HasFatalFailure())
             return;
+        // What the program's start installs (the fixture starts it without
+        // its menu system's hook).
+        RegisterMacroRecords();
+        InstallMacroServices();
+        InstallMacroRunner();
         MessageHooks().messageBoxWithHelp = AnswerBox;
         g_boxes.clear();
         g_answers.clear();
@@ -110,6 +116,8 @@ class MacroRunner : public winmgr_test::RecordViewTest {
         }
         testkit::ClearResponses();
         RecordViewTest::TearDown();
+        SetMacroRunner(nullptr);
+        UnregisterMacroRecords();
     }
     void Clear() {
         for (Macro30 *m : array_->macros)
@@ -239,8 +247,8 @@ TEST_F(MacroRunner, TheMacrosMenuCommandRunsTheMacro) {
 TEST_F(MacroRunner, NextOnTheLastRecordEndsTheMacroButAReturnPointResumes) {
     // Main: last record, run Sub with return, then set the name. Sub: next
     // (there is none: Sub ends), then a step that must not run.
-    Add("Main", {RecordsStep(560), RunStep(1, true), SetField("Name", "\"back\"")});
-    Add("Sub", {RecordsStep(510), SetField("Name", "\"never\"")});
+    Add("Main", {RecordsStep(560), RunStep(1, true), SetField("Name", "'back'")});
+    Add("Sub", {RecordsStep(510), SetField("Name", "'never'")});
     EXPECT_EQ(Run(0), 0);
     EXPECT_EQ(Shown(), "back");
 }
@@ -287,7 +295,7 @@ TEST_F(MacroRunner, ANamedFindThatFindsNothingReportsOrRunsItsMacro) {
     EXPECT_EQ(Found().size(), 5u) << "the found set stays";
     // With a not-found macro the run goes on there at step 0, without return.
     array_->macros[0]->steps[0].SetLow(2, 1);
-    Add("Else", {RecordsStep(550), SetField("Name", "\"else\"")});
+    Add("Else", {RecordsStep(550), SetField("Name", "'else'")});
     g_boxes.clear();
     Commands().clear();
     EXPECT_EQ(Run(0), 0);
@@ -326,7 +334,7 @@ TEST_F(MacroRunner, ANewFindWaitsForTheUsersRequest) {
 TEST_F(MacroRunner, MessageButtonsJumpContinueAndStop) {
     // Two buttons: Yes jumps (with return) into "Mark", No takes target 2.
     Add("Ask", {Message("Go?", "Yes", "No", 1, kTargetStop), RecordsStep(560)});
-    Add("Mark", {SetField("Name", "\"marked\"")});
+    Add("Mark", {SetField("Name", "'marked'")});
     testkit::Respond("Yes", [] { testkit::PressButton(IDYES); });
     EXPECT_EQ(Run(0), 0);
     EXPECT_EQ(Shown(), "Eve") << "after the jump the caller's last step ran";
@@ -371,8 +379,8 @@ TEST_F(MacroRunner, AProcedureTargetThatFailsGives32831) {
 
 TEST_F(MacroRunner, ConditionsBranchOnTheCurrentRecord) {
     // Id > 2: true runs "Big" (set the name), false goes on.
-    Add("Test", {Condition("Id > 2", kRunAndLeave, 1, kRunContinue, -1), SetField("Name", "\"small\"")});
-    Add("Big", {SetField("Name", "\"big\"")});
+    Add("Test", {Condition("Id > 2", kRunAndLeave, 1, kRunContinue, -1), SetField("Name", "'small'")});
+    Add("Big", {SetField("Name", "'big'")});
     EXPECT_EQ(Run(0), 0);
     EXPECT_EQ(Shown(), "small") << "Ada's Id is 1";
     Command(IDM_LAST_RECORD);
@@ -385,7 +393,7 @@ TEST_F(MacroRunner, ConditionsBranchOnTheCurrentRecord) {
 }
 
 TEST_F(MacroRunner, SetFieldStoresTheValueAndRefusesACalculatedField) {
-    Add("Set", {SetField("Name", "\"Zoe\""), RecordsStep(510)});
+    Add("Set", {SetField("Name", "'Zoe'"), RecordsStep(510)});
     EXPECT_EQ(Run(0), 0);
     EXPECT_EQ(Shown(), "Bob");
     Command(IDM_FIRST_RECORD);
@@ -393,7 +401,7 @@ TEST_F(MacroRunner, SetFieldStoresTheValueAndRefusesACalculatedField) {
     // A calculated field: 32822; No gives -5.
     const FieldID calc = JoinFindFieldByName(join_, "Double", kTableCalc);
     ASSERT_TRUE(calc);
-    MMSTEP s = SetField("Name", "\"x\"");
+    MMSTEP s = SetField("Name", "'x'");
     s.word[0] = calc;
     Add("Calc", {std::move(s)});
     g_answers = {IDNO};
@@ -562,7 +570,7 @@ TEST_F(MacroRunner, WritesTheRunnerFixture) {
     find.SetLow(2, uint16_t(kMacroNone));
     m->steps.push_back(std::move(find));
     MMSTEP set = RunnerStep(kStepSetField, name, 0);
-    ASSERT_EQ(JoinCompileExpression(join, "\"seen\"", 1, 0, &set.expression), 0);
+    ASSERT_EQ(JoinCompileExpression(join, "'seen'", 1, 0, &set.expression), 0);
     set.word[2] = 1;
     m->steps.push_back(std::move(set));
     m->steps.push_back(RecordsStep(530));
@@ -674,7 +682,7 @@ TEST_F(MacroRunner, TranslationGoldenTable) {
                     "MessageBox \"Jump\",0,\"\"\n'Not all macro message options are available in ZorvaScript,\n"
                     "'please see ZorvaScript help for details.\n"});
     rows.push_back({RunStep(0, false), "RunKestraneMacro(\"Main\")\n"});
-    rows.push_back({SetField("Name", "\"seen\""),
+    rows.push_back({SetField("Name", "'seen'"),
                     "if CurrentView.Type = $KsrWorkSheet then\nCurrentView.SetText \"seen\",\"Name\"\nelse\n"
                     "CurrentView.Body.Name.Text = \"seen\"\nend if\n"});
     Add("Main", {RecordsStep(550)});
