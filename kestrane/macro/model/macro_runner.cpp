@@ -728,9 +728,11 @@ void TabStep(RunState &st, const MMSTEP &s) {
         return;
     }
     const int16_t before = SetMacroQueueEnabled(0);
+    // Each move's field starts its edit through posted messages: they are
+    // let through (and the cancel window asked) before the next move.
     for (uint32_t i = 0; i < s.word[0]; ++i) {
         TabToNextField();
-        if ((i + 1) % 30 == 0 && !PollProgressCancel()) {
+        if (!PollProgressCancel()) {
             st.result = kRunStopped;
             break;
         }
@@ -839,7 +841,8 @@ void DeleteFileStep(RunState &st, const MMSTEP &s) {
         return;
     const bool quiet = (s.word[1] & 4) != 0;
     OFSTRUCT of{};
-    if (OpenFile(name.c_str(), &of, OF_EXIST | OF_SHARE_DENY_NONE) == HFILE_ERROR) {
+    // Whether it exists, even while another holds it.
+    if (GetFileAttributesA(name.c_str()) == INVALID_FILE_ATTRIBUTES) {
         if (!quiet)
             ShowMessageById(kMsgFileMissing, MB_ICONEXCLAMATION, st.Name(), name.c_str());
         return;
