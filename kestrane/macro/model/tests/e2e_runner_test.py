@@ -4,14 +4,14 @@
     e2e_runner_test.py PROGRAM
 
 tests/data/runner/runner.ksr (see tests/data/README.md) is the worksheet
-sample of five customers (Ada, Bob, Cy, Dee, Eve) with an "Open" macro: a
-named find "Bob only" (Name = Bob), Set field Name = "seen", Records
-refresh (which commits the record). The program opens it from the command
+sample of five customers (Ada, Bob, Cy, Dee, Eve) with an "Open" macro:
+Records next (Bob), Set field Name = "seen", Records refresh (which
+commits the record). The program opens it from the command
 line:
 
 - the question before the document's code runs is answered Run;
 - the Open macro runs through the run queue and the runner; the screenshot
-  shows the found record;
+  shows the record;
 - File > Exit ends the program;
 - /usr/bin/python3 with dbfread then reads Customers.dbf: Bob's name is
   "seen", the others are unchanged.

@@ -20,7 +20,9 @@
 #include "kestrane/find/find_mode.h"
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/macro/model/macro_queue.h"
+#include "kestrane/dbcore/docfile/docstream.h"
 #include "kestrane/macro/model/macro_records.h"
+#include "platform/ole/storage.h"
 #include "kestrane/macro/model/macro_runner.h"
 #include "kestrane/macro/model/macro_translate.h"
 #include "kestrane/macro/scripthost/script_document.h"
@@ -545,35 +547,45 @@ TEST_F(MacroRunner, AnOpenStepAsksBeforeItStartsAProgram) {
 }
 
 // The end-to-end fixture (data/README.md): the worksheet sample with an
-// "Open" macro that finds Bob, sets his name and commits it.
+// "Open" macro appended to its "DOCUMENT" stream: next record (Bob), Set
+// field Name = 'seen', Records refresh (which commits the record).
 TEST_F(MacroRunner, WritesTheRunnerFixture) {
     const char *out = std::getenv("KESTRANE_MACRO_RUNNER_FIXTURE");
     if (!out)
         GTEST_SKIP();
-    ADocumentFile *doc = nullptr;
-    ASSERT_EQ(LoadDocumentFile(out, &doc), 0);
-    AJoin *join = doc->join;
-    const FieldID name = JoinFindFieldByName(join, "Name", 1);
-    const uint16_t n = FindAllocate(join, true);
-    StoredFind *f = JoinStoredFind(join, n);
-    SetRequestCell(f->requestGrid, name, 0, "Bob");
-    ASSERT_TRUE(FindCompileRequests(join, f, 0));
-    std::snprintf(f->name, sizeof f->name, "%s", "Bob only");
-    JoinFindAddRef(join, n);
-    auto *m = new Macro30();
-    SetMacroName(m, "Open");
-    m->steps.clear();
-    MMSTEP find = RunnerStep(kStepFind, 0, kFindNamed | uint32_t(n) << 16);
-    find.SetLow(2, uint16_t(kMacroNone));
-    m->steps.push_back(std::move(find));
-    MMSTEP set = RunnerStep(kStepSetField, name, 0);
-    ASSERT_EQ(JoinCompileExpression(join, "'seen'", 1, 0, &set.expression), 0);
-    set.word[2] = 1;
-    m->steps.push_back(std::move(set));
-    m->steps.push_back(RecordsStep(530));
-    JoinMacroArrayMade(join)->Append(m);
-    ASSERT_EQ(SaveDocumentFile(doc, out), 0);
-    FreeDocumentFile(doc);
+    Macro30 open;
+    SetMacroName(&open, "Open");
+    open.steps.clear();
+    open.steps.push_back(RecordsStep(510));
+    open.steps.push_back(SetField("Name", "'seen'"));
+    open.steps.push_back(RecordsStep(530));
+    DocStream *w = DocStreamCreateWriter();
+    ASSERT_EQ(WriteMacro(w, open), 0);
+    ASSERT_EQ(DocStreamFinish(w), 0);
+    size_t size = 0;
+    const uint8_t *data = DocStreamData(w, &size);
+    const std::vector<uint8_t> record(data, data + size);
+    DocStreamFree(w);
+    std::u16string wide;
+    for (const char *c = out; *c; ++c)
+        wide += char16_t(static_cast<unsigned char>(*c));
+    IStorage *root = nullptr;
+    ASSERT_EQ(StgOpenStorage(reinterpret_cast<const OLECHAR *>(wide.c_str()), nullptr,
+                             STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, &root),
+              S_OK);
+    IStream *stream = nullptr;
+    ASSERT_EQ(root->OpenStream(reinterpret_cast<const OLECHAR *>(u"DOCUMENT"), nullptr,
+                               STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &stream),
+              S_OK);
+    LARGE_INTEGER end{};
+    ULARGE_INTEGER at{};
+    ASSERT_EQ(stream->Seek(end, STREAM_SEEK_END, &at), S_OK);
+    ULONG written = 0;
+    ASSERT_EQ(stream->Write(record.data(), ULONG(record.size()), &written), S_OK);
+    EXPECT_EQ(written, record.size());
+    stream->Release();
+    EXPECT_EQ(root->Commit(0), S_OK);
+    root->Release();
 }
 
 // The translator, one step at a time: every kind and value it writes.
