@@ -621,11 +621,8 @@ AFindScriptObject *ExportStoredFindToScript(uint16_t n, AFindScriptObject *query
         top->count = find->topNValue;
         special = top;
     }
-    if (special) {
-        query->Attach(special);
-        // The query holds it now: the reference of its making is let go.
-        DropReference(special);
-    }
+    if (special)
+        query->Attach(special); // the query's reference is its only one
     return query;
 }
 

@@ -97,8 +97,8 @@ TEST_F(FindRequestClassesTest, ExcludeFirstAndTheFindTypesReadBack) {
                            "Set t = NEW FindTopLowest(\"Id\", 2, KsrFindLowest)\nDim f, n, k\n"
                            "x = t.GetAt(f, n, k)\nMsgBox x & \" \" & f & \" \" & n & \" \" & k\n",
                            6);
-    EXPECT_EQ(texts,
-              (std::vector<std::string>{"0", "-1", "-1", "0", "2 -1 Id", "-1 Id 2 " + std::to_string(0x3F100242)}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"0", "-1", "-1", "0", "2 -1 Customers.dbf.Id",
+                                               "-1 Customers.dbf.Id 2 " + std::to_string(0x3F100242)}));
     // The constants and the types, both ways.
     struct Case {
         int32_t constant;
