@@ -6,8 +6,8 @@
 tests/data/runner/runner.ksr (see tests/data/README.md) is the worksheet
 sample of five customers (Ada, Bob, Cy, Dee, Eve) with an "Open" macro:
 Records next (Bob), Set field Name = "seen", Records refresh (which
-commits the record). The program opens it from the command
-line:
+commits the record). The program starts without a document and the user
+opens it through File > Open:
 
 - the question before the document's code runs is answered Run;
 - the Open macro runs through the run queue and the runner; the screenshot
@@ -40,6 +40,7 @@ scripthost_e2e = importlib.util.module_from_spec(_spec)
 _spec.loader.exec_module(scripthost_e2e)
 start, frame_window = scripthost_e2e.start, scripthost_e2e.frame_window
 exit_cleanly, count_colour = scripthost_e2e.exit_cleanly, scripthost_e2e.count_colour
+file_dialog = scripthost_e2e.winmgr_e2e.file_dialog
 
 
 def customer_names(table):
@@ -56,10 +57,14 @@ def run_open_macro(program, display, work):
     before = customer_names(table)
     if before != ["Ada", "Bob", "Cy", "Dee", "Eve"]:
         fail(f"the fixture's table is not the five customers: {before}")
-    p = start(program, display, work, [document])
-    answer_scripts_question(display, True)
+    # Opened through File > Open, as a user does.
+    p = start(program, display, work, [])
     p.wait_idle()
     frame = frame_window(display)
+    time.sleep(1)
+    file_dialog(p, display, frame, ("alt+f", "o"), "Open", document)
+    answer_scripts_question(display, True)
+    p.wait_idle()
     deadline = time.time() + IDLE_TIMEOUT
     while time.time() < deadline and customer_names(table) != ["Ada", "seen", "Cy", "Dee", "Eve"]:
         time.sleep(0.2)
@@ -85,9 +90,11 @@ def main():
     xvfb, display = start_xvfb()
     try:
         with tempfile.TemporaryDirectory(prefix="kestrane-macro-runner-e2e-") as work:
-            run_open_macro(program, display, os.path.join(work, "open"))
-            if os.environ.get("KESTRANE_E2E_KEEP"):
-                shutil.copytree(work, os.environ["KESTRANE_E2E_KEEP"], symlinks=True, dirs_exist_ok=True)
+            try:
+                run_open_macro(program, display, os.path.join(work, "open"))
+            finally:
+                if os.environ.get("KESTRANE_E2E_KEEP"):
+                    shutil.copytree(work, os.environ["KESTRANE_E2E_KEEP"], symlinks=True, dirs_exist_ok=True)
     finally:
         xvfb.kill()
     print("e2e: macro runner: passed")
