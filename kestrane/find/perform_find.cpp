@@ -163,6 +163,13 @@ void RefreshMainTableCount(bool) {
         GetTableRecordCount(set, &n, 1);
 }
 
+namespace {
+int32_t g_lastFindResult = 0;
+} // namespace
+
+void SetLastFindResult(int32_t status) { g_lastFindResult = status; }
+int32_t LastFindResult() { return g_lastFindResult; }
+
 int32_t PerformFind(uint16_t n, const KeyExpression *sortKey, uint16_t mode, const uint8_t *) {
     DocumentData *d = Doc();
     if (!d || !d->join)
@@ -339,6 +346,7 @@ int32_t PerformFind(uint16_t n, const KeyExpression *sortKey, uint16_t mode, con
     ResetRecordCaches(set);
     if (status == 0)
         FreeSummaryGroups(state); // other records: other groups
+    SetLastFindResult(status);
     return status;
 }
 

@@ -38,6 +38,11 @@ FindSortState *CurrentFindState();
 // reported unless kPerformNoMessage.
 int32_t PerformFind(uint16_t n, const KeyExpression *sortKey, uint16_t mode, const uint8_t *tableFlags = nullptr);
 
+// The status of the last find performed (33008: nothing found); a macro
+// clears it before it lets the user fill in a new find.
+void SetLastFindResult(int32_t status);
+int32_t LastFindResult();
+
 // The find called name performed (the current record committed first):
 // its status, -1 when the record cannot be committed or no find has the
 // name.

@@ -134,6 +134,7 @@
 #include "kestrane/styles/style_services.h"
 #include "kestrane/styles/style_store.h"
 #include "kestrane/macro/model/macro_queue.h"
+#include "kestrane/macro/model/macro_runner.h"
 #include "kestrane/macro/model/macro_records.h"
 #include "kestrane/viewwin/drag_image.h"
 #include "kestrane/viewwin/fast_format_tool.h"
@@ -224,6 +225,8 @@ void InitMenuSystemHook() {
     // What waits for macros: view commands, object buttons, the run queue,
     // the run-macro dialog, view names, finds and script procedures.
     InstallMacroServices();
+    // The runner: every run of a macro goes through it.
+    InstallMacroRunner();
     GlobalFunctionHooks().runMacroByName = [](void *join, const char *name) {
         const int32_t n = FindMacroByName(static_cast<AJoin *>(join), name);
         if (n >= 0)

@@ -119,6 +119,8 @@ template <uint16_t N> int16_t ClassProcedure(void *engine, uint16_t message, ZsV
             made = NewDocumentFromScript(static_cast<const ZsCallRecord *>(record));
         if (N == kScriptClassFind || N == kScriptClassSort)
             made = NewRequestFromScript(N, static_cast<const ZsCallRecord *>(record));
+        if (N == kScriptClassFindDuplicate || N == kScriptClassFindDistinct || N == kScriptClassFindTopLowest)
+            made = NewFindSelectFromScript(N, static_cast<const ZsCallRecord *>(record));
         if (N == kScriptClassFormView || N == kScriptClassReport || N == kScriptClassChartView ||
             N == kScriptClassWorksheet || N == kScriptClassCrosstab)
             made = NewViewFromScript(N, static_cast<ZsCallRecord *>(record));

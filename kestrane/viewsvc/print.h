@@ -46,7 +46,7 @@ enum : int32_t {
     kMsgPrintDialogFailed = 33104,
     kMsgPaperNotTaken = 33109,
     kMsgPaperMetricsFailed = -9893,
-    kMsgPageRefused = 33110,       // the document's title, why (one of the texts below)
+    kMsgPageRefused = 33112,       // the document's title, why (one of the texts below)
     kTextPageRefused = 33383,      // a page was refused (SP_ERROR)
     kTextPrintoutDiskFull = 33384, // SP_OUTOFDISK
     kTextPrintoutNotMade = 33385,  // StartDoc failed

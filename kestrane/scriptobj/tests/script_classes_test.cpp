@@ -178,10 +178,11 @@ TEST_F(ScriptClassesTest, TheApplicationClassesMemberTables) {
     EXPECT_EQ(application->properties[13].id, 50014);
     EXPECT_EQ(application->properties[13].flags, 60456u << 16 | 1) << "Name: read-only with its help";
     EXPECT_EQ(application->events[2].counts, 61018u << 16 | 1) << "DocumentCreated";
-    // A class whose members come later has empty tables.
+    // FindTopLowest has its NEW and GetAt and no properties.
     const ZsClassDescriptor *later = ScriptClassDescriptor(47);
     EXPECT_EQ(later->properties, nullptr);
-    EXPECT_EQ(later->method_count, 0u);
+    EXPECT_EQ(later->method_count, 2u);
+    EXPECT_STREQ(later->methods[1].name, "GetAt");
     // Display lists its 17 properties and 6 methods; the shapes their
     // style members, which the Display code carries out.
     const ZsClassDescriptor *display = ScriptClassDescriptor(5);
