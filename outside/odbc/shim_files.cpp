@@ -23,17 +23,21 @@ void SetUpFiles() {
     // unixODBC takes its files' places from the environment only. setenv
     // with overwrite 0 leaves a place that the user (or a test) gave.
     setenv("ODBCINI", (settings + "/ODBC.INI").c_str(), 0);
-    if (std::getenv("ODBCSYSINI"))
-        return;
-    const std::string system = settings + "/ODBC";
-    CreateDirectoryA(SystemPath(system).c_str(), nullptr);
-    setenv("ODBCSYSINI", system.c_str(), 0);
+    // A place the user gave keeps a registration of the driver names made
+    // there; where they are missing the program's own driver is entered, so
+    // that an export never meets a driver name nobody registered.
+    const bool given = std::getenv("ODBCSYSINI") != nullptr;
+    if (!given) {
+        const std::string system = settings + "/ODBC";
+        CreateDirectoryA(SystemPath(system).c_str(), nullptr);
+        setenv("ODBCSYSINI", system.c_str(), 0);
+    }
     const std::string driver = KstProgramDir() + "/" + ODBCTEXT_MODULE;
     DWORD attributes = GetFileAttributesA(SystemPath(driver).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return;
-    RegisterDriver(ODBCTEXT_DRIVER_TEXT, driver);
-    RegisterDriver(ODBCTEXT_DRIVER_DBASE, driver);
+    RegisterDriver(ODBCTEXT_DRIVER_TEXT, driver, given);
+    RegisterDriver(ODBCTEXT_DRIVER_DBASE, driver, given);
 }
 
 std::string FilePath(const char *name) {

@@ -12,10 +12,10 @@ constexpr int kValueSize = 1024;
 
 } // namespace
 
-void RegisterDriver(const char *name, const std::string &path) {
+void RegisterDriver(const char *name, const std::string &path, bool keepOther) {
     char current[kValueSize] = "";
     SQLGetPrivateProfileString(name, "Driver", "", current, kValueSize, kDrivers);
-    if (path == current)
+    if (path == current || (keepOther && current[0]))
         return;
     SQLWritePrivateProfileString(name, "Description", name, kDrivers);
     SQLWritePrivateProfileString(name, "Driver", path.c_str(), kDrivers);
