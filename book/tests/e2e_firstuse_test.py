@@ -11,7 +11,8 @@ the Address section to a ".csv" name (the book registers its own file
 driver in the ODBC settings folder it is given): the exported rows, read
 with Python's csv module, are Babbage and Lovelace. A click on Babbage's
 entry focuses it and Entry > Categorize... gives it the new category "Chess
-club" (typed, Enter). After File > Exit the `sqlite3` tool finds Lovelace
+club" (typed, Enter). The Del key deletes the focused entry (the page
+changes) and Ctrl+Z brings it back (the page as before). After File > Exit the `sqlite3` tool finds Lovelace
 and Babbage in the saved book and not Hopper, and "Chess club" both as a
 category and in an entry.
 
@@ -102,6 +103,18 @@ def main():
         book.press_closing_key(display, "Return")
         if not book.wait_for_window(display, "^Categorize$", gone=True):
             fail(f"the Categorize dialog stayed after Enter:\n{text()}")
+        categorized = book.settled_pages(display, window, os.path.join(work, "categorized.png"), lambda p: True, text)
+
+        # The Del key deletes the focused entry; Ctrl+Z brings it back.
+        seen = book.signals_so_far(idle)
+        xdotool(display, "windowfocus", "--sync", window)
+        xdotool(display, "key", "--window", window, "Delete")
+        book.wait_idle(display, proc, idle, text, seen)
+        book.settled_pages(display, window, os.path.join(work, "deleted.png"), lambda p: p != categorized, text)
+        seen = book.signals_so_far(idle)
+        xdotool(display, "key", "ctrl+z")
+        book.wait_idle(display, proc, idle, text, seen)
+        book.settled_pages(display, window, os.path.join(work, "restored.png"), lambda p: p == categorized, text)
 
         book.exit_saving(display, window, proc, text)
         # The category's own record, and the entry's list naming it.

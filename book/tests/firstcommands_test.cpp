@@ -96,4 +96,24 @@ TEST_F(BookFirstCommands, RedoAfterUndoingADeleteNamesTheDelete) {
     });
 }
 
+TEST_F(BookFirstCommands, EditDeleteDeletesTheSelectedEntry) {
+    Run([](HWND window) {
+        PSECTIONINST s = TwoEntriesShown(window);
+        ASSERT_TRUE(s);
+        std::vector<POBJECTTREE> shown = Containers(window, BOOK_OBJ_RIGHTCLIENT);
+        ASSERT_EQ(shown.size(), 2u);
+        // Chosen as a click chooses it: the entry focused and selected.
+        ASSERT_TRUE(Book_FocusObject(window, shown[0]));
+        testkit::PumpUntilIdle();
+        ASSERT_EQ(PumpCountSelectedObjects(window), 1);
+        HMENU bar = GetMenu(window);
+        SendMessageA(window, WM_INITMENU, static_cast<WPARAM>(bar.Value()), 0);
+        EXPECT_FALSE(GetMenuState(bar, BE_DELETESELECTION, MF_BYCOMMAND) & MF_GRAYED);
+        SendMessageA(window, WM_COMMAND, BE_DELETESELECTION, 0);
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(RsCountRecords(s->mainTable), 1);
+        EXPECT_EQ(Shown(window, BOOK_OBJ_RIGHTCLIENT), (std::vector<std::string>{"Lovelace,Ada"}));
+    });
+}
+
 } // namespace firstcommands_test

@@ -39,7 +39,6 @@ std::string FilePath(const char *name);
 // at path (a Linux path), as driver and set-up module; does nothing when it
 // is registered so already, nor when keepOther and the name is registered
 // with another module (a registration the user made stays as it is).
-// (shim_register.cpp, where unixODBC's headers are.)
 void RegisterDriver(const char *name, const std::string &path, bool keepOther = false);
 
 } // namespace odbcshim

@@ -6,6 +6,7 @@
 #include "platform/kernel/dirs.h"
 #include "platform/kernel/file.h"
 #include "platform/kernel/path.h"
+#include "platform/kernel/profile.h"
 
 namespace odbcshim {
 namespace {
@@ -16,7 +17,27 @@ std::string SystemPath(const std::string &linuxPath) {
     return KstUtf8ToAnsi(linuxPath, &ansi) ? ansi : linuxPath;
 }
 
+constexpr DWORD kValueSize = 1024;
+
 } // namespace
+
+// Written as the INI file it is, through the file layer: unixODBC's own
+// installer calls keep a cache that outlives its library when the program
+// lets the module go, and nothing else here needs them.
+void RegisterDriver(const char *name, const std::string &path, bool keepOther) {
+    const char *system = std::getenv("ODBCSYSINI");
+    if (!system || !name)
+        return;
+    const std::string file = SystemPath(std::string(system) + "/odbcinst.ini");
+    char current[kValueSize] = "";
+    GetPrivateProfileStringA(name, "Driver", "", current, kValueSize, file.c_str());
+    const std::string module = SystemPath(path);
+    if (path == current || module == current || (keepOther && current[0]))
+        return;
+    WritePrivateProfileStringA(name, "Description", name, file.c_str());
+    WritePrivateProfileStringA(name, "Driver", path.c_str(), file.c_str());
+    WritePrivateProfileStringA(name, "Setup", path.c_str(), file.c_str());
+}
 
 void SetUpFiles() {
     const std::string settings = KstSettingsDir();
