@@ -116,4 +116,36 @@ TEST_F(BookFirstCommands, EditDeleteDeletesTheSelectedEntry) {
     });
 }
 
+std::string EditEntryItem(HWND window) {
+    char text[128] = "";
+    GetMenuStringA(GetMenu(window), BOOK_CMD_EDITENTRY, text, sizeof text, MF_BYCOMMAND);
+    return text;
+}
+
+TEST_F(BookFirstCommands, TheEditItemNamesTheFocusedSectionsEntry) {
+    Run([](HWND window) {
+        PSECTIONINST s = TwoEntriesShown(window);
+        ASSERT_TRUE(s);
+        std::vector<POBJECTTREE> shown = Containers(window, BOOK_OBJ_RIGHTCLIENT);
+        ASSERT_FALSE(shown.empty());
+        ASSERT_TRUE(Book_FocusObject(window, shown[0]));
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(EditEntryItem(window), "&Edit Address...");
+        // A note of the Notes section: its own name, not the one of the
+        // section focused before.
+        PSECTIONINST notes = nullptr;
+        for (PSECTIONINST n = BookGetInstance(window)->pFirstSection; n; n = n->next)
+            if (n->dwSectionType == DBID_LINKEDTEXT && !n->fDivider)
+                notes = n;
+        ASSERT_TRUE(notes);
+        ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE | BOOK_TURN_NOANIMATION, notes, 0, 1));
+        testkit::PumpUntilIdle();
+        shown = Containers(window, BOOK_OBJ_RIGHTCLIENT);
+        ASSERT_FALSE(shown.empty());
+        ASSERT_TRUE(Book_FocusObject(window, shown[0]));
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(EditEntryItem(window), "&Edit Note...");
+    });
+}
+
 } // namespace firstcommands_test
