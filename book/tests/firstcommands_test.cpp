@@ -148,4 +148,26 @@ TEST_F(BookFirstCommands, TheEditItemNamesTheFocusedSectionsEntry) {
     });
 }
 
+TEST_F(BookFirstCommands, AnEntryThatStartsANewPageOpensNoSecondDialog) {
+    Run([](HWND window) {
+        PSECTIONINST s = AddressSection(window);
+        ASSERT_TRUE(s);
+        // A full first page (six entries), then one more through the menu.
+        for (const char *name : {"Adams", "Baker", "Clark", "Davis", "Evans", "Frost"})
+            Store(window, s, name, "Jo");
+        ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE | BOOK_TURN_NOANIMATION, s, 0, 1));
+        testkit::PumpUntilIdle();
+        NewThroughMenu(window, "Jo", "Young");
+        // A second dialog would be a modal loop without an answer.
+        EXPECT_EQ(testkit::PendingResponses(), 0u);
+        EXPECT_EQ(RsCountRecords(s->mainTable), 7);
+        HMENU bar = GetMenu(window);
+        SendMessageA(window, WM_INITMENU, static_cast<WPARAM>(bar.Value()), 0);
+        EXPECT_TRUE(PumpIsCommandEnabled(window, BOOK_CMD_NEWENTRY));
+        EXPECT_FALSE(GetMenuState(bar, BOOK_CMD_NEWENTRY, MF_BYCOMMAND) & MF_GRAYED);
+        NewThroughMenu(window, "Jo", "Zeller");
+        EXPECT_EQ(RsCountRecords(s->mainTable), 8);
+    });
+}
+
 } // namespace firstcommands_test
