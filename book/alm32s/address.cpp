@@ -20,6 +20,7 @@ constexpr uint32_t kLastField = ALS_ADDRESS_KEY_CATEGORIES;
 constexpr UINT kStrSectionName = 1000, kStrNewCaption = 1001, kStrEditItem = 1003, kStrLabelBase = 2000;
 constexpr uint32_t kCursorMoveOne = 200, kCursorMoveSeveral = 201, kCursorCopyOne = 202, kCursorCopySeveral = 203;
 constexpr uint32_t kNewEntryBitmap = 300;
+constexpr uint32_t kSectionCategories = 0x1u; // the section's entries carry categories (field 2)
 constexpr uint32_t kClipOneBitmap = 301, kClipSeveralBitmap = 302;
 constexpr uint32_t kStrClipOne = 1005, kStrClipSeveral = 1006;
 constexpr int32_t kEntriesPerPage = 6;
@@ -310,7 +311,7 @@ extern const AlsListType kAlsAddressType = {
     {kClipOneBitmap, kClipSeveralBitmap},
     {kStrClipOne, kStrClipSeveral},
     VCard,
-    0,
+    kSectionCategories,
     nullptr,
     nullptr,
 };

@@ -854,6 +854,9 @@ int32_t CALLBACK OnShowInsertDialog(PEVENTPARMBLOCK block, PSTATICEVENTDATA data
     if (!Loaded(request->section, list))
         return PUMP_FAILED;
     list->dialogShown = true;
+    // The dialog is one user action: the steps before it form a group of
+    // their own, so that Undo takes back only what this dialog stores.
+    PumpRaiseObjectEvent(block->hwnd, BE_FLUSHUNDO, 0, 0, nullptr, nullptr);
     // Typing in the dialog is no speed search: the book's wait stops, the
     // text typed so far waits for the next key on the book.
     PumpRaiseObjectEvent(block->hwnd, BE_KILLSPEEDSEARCHTIMER, 0, 0, nullptr, nullptr);

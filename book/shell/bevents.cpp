@@ -138,7 +138,10 @@ int32_t CALLBACK Book_OnEditInsert(PEVENTPARMBLOCK block, PSTATICEVENTDATA data)
     ENTRYREQUEST request{reinterpret_cast<PSECTIONINST>(data->word5), nullptr, {}, nullptr, nullptr};
     int32_t shown =
         PumpRaiseObjectEvent(window, BE_SHOWINSERTDIALOG, 0, reinterpret_cast<LPARAM>(&request), nullptr, nullptr);
-    return shown == PUMP_HANDLED ? PUMP_HANDLED : shown ? PUMP_CONTINUE : PUMP_FAILED;
+    // The command is done once a dialog ran: an entry stored there may have
+    // built the section's pages and its commands anew, and a handler added
+    // meanwhile must not open the dialog a second time.
+    return shown == PUMP_FAILED ? PUMP_FAILED : PUMP_HANDLED;
 }
 
 int32_t CALLBACK Book_OnFileChange(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {

@@ -153,6 +153,10 @@ BOOL Book_UpdateInsertMenuItem(HWND window, PBOOKINST) {
     if (table && table != RS_FAILED_TABLE && RsGetTableAccess(table) >= BOOK_LEVEL_EDIT &&
         !AddSectionCommand(window, BOOK_CMD_NEWENTRY, section, 5, Book_OnEditInsert))
         return FALSE;
+    // The item greyed above shows its command's state again (an update
+    // made while the command ran is not followed by another query).
+    if (PumpRaiseObjectEvent(window, PE_QUERYCOMMAND, BOOK_CMD_NEWENTRY, 0, nullptr, nullptr) == PUMP_FAILED)
+        return FALSE;
     PSECTIONINST divider = BookGetDividerFromSection(window, section);
     auto *d = divider ? static_cast<PDIVIDERDATA>(divider->typeData) : nullptr;
     if (d && !d->notInMenu) {

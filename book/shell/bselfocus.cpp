@@ -121,7 +121,9 @@ int32_t CALLBACK Book_OnSelChange(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
         if (Editable(first->record))
             ok = AddCommand(window, kCmdCut, PUMP_POS_END, Clipbrd_OnSelectionCopy, BE_ENDSELCHANGE) &&
                  AddCommand(window, kCmdCut, PUMP_POS_END, Clipbrd_OnSelectionClear, BE_ENDSELCHANGE) &&
-                 AddCommand(window, kCmdClear, PUMP_POS_END, Clipbrd_OnSelectionClear, BE_ENDSELCHANGE);
+                 AddCommand(window, kCmdClear, PUMP_POS_END, Clipbrd_OnSelectionClear, BE_ENDSELCHANGE) &&
+                 // Edit > Delete and the Del key (the item's command is the event's number).
+                 AddCommand(window, BE_DELETESELECTION, PUMP_POS_END, Clipbrd_OnSelectionClear, BE_ENDSELCHANGE);
         ok = ok && AddCommand(window, kCmdCopy, PUMP_POS_END, Clipbrd_OnSelectionCopy, BE_ENDSELCHANGE) &&
              AddCommand(window, kCmdCopySpecial, PUMP_POS_END, ShowCopySpecialDialogBox, BE_ENDSELCHANGE);
         // Two or more entries that may be changed can be linked.

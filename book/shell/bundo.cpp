@@ -30,8 +30,10 @@ enum StepKind { kDeletedRecord, kAddedRecord, kChangedRecord, kAddedLink, kDelet
 constexpr uint32_t kErrNoMemory = 3, kErrNoString = 0x29;
 constexpr int kEditMenuPosition = 1;
 constexpr size_t kMenuTextSize = 128;
-// Menu texts of each step kind: undo group, redo group.
-constexpr UINT kTexts[][2] = {{25100, 25203}, {25103, 25200}, {25102, 25202}, {25104, 25205}, {25105, 25204}};
+// Menu texts of each step kind: undo group, redo group. A step in the redo
+// group was recorded while an Undo played the opposite: undoing a New
+// records a deleted record, which Redo makes again ("Redo New").
+constexpr UINT kTexts[][2] = {{25100, 25200}, {25103, 25203}, {25102, 25202}, {25104, 25205}, {25105, 25204}};
 
 struct Group {
     UINT command;

@@ -6,7 +6,10 @@
 #include <iterator>
 #include <string>
 
+#include "alm32b/commands.h"
+#include "alm32b/events.h"
 #include "alm32b/globals.h"
+#include "alm32b/pump.h"
 #include "alm32b/shell.h"
 #include "book/tables/tables_private.h"
 #include "platform/user/controls/controls.h"
@@ -17,6 +20,7 @@ namespace {
 
 constexpr char kTable[] = "__CATEGORIES";
 constexpr uint32_t kFieldName = 2, kFieldSymbol = 3;
+constexpr uint32_t kChangeLevel = 2; // a level above it may change the book
 
 const FIELDDEF kFields[] = {
     {2, "CategoryName", RS_FIELD_TEXT | RS_FIELD_ORDERED_KEY, 10},
@@ -65,8 +69,18 @@ int32_t CALLBACK Comcat_CatagoryStart(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
 }
 
 int32_t CALLBACK Comcat_OnFileOpen(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
-    PBOOKINST inst = TablesInstance(block->hwnd);
-    return inst ? TablesOpen(inst->hFile, kTable, kTablesErrFailed, &inst->tables.categories) : 0;
+    HWND window = block->hwnd;
+    PBOOKINST inst = TablesInstance(window);
+    if (!inst || !TablesOpen(inst->hFile, kTable, kTablesErrFailed, &inst->tables.categories))
+        return 0;
+    // The categorize dialog is offered until the book closes; managing the
+    // categories needs a book the user may change.
+    bool ok = PumpAddEventTransientCommandEvent(window, BOOK_CMD_CATEGORIZE, PUMP_POS_END, nullptr,
+                                                ShowCategorizeDialogBox, nullptr, BE_FILECLOSED) != FALSE;
+    if (ok && RsGetFileLevel(inst->hFile) > kChangeLevel)
+        ok = PumpAddEventTransientCommandEvent(window, BOOK_CMD_CATEGORIES, PUMP_POS_END, nullptr,
+                                               ShowCategoryDialogBox, nullptr, BE_FILECLOSED) != FALSE;
+    return ok ? 1 : 0;
 }
 
 int32_t Comcat_OnFileClose(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {

@@ -5,6 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "alm32b/commands.h"
+#include "alm32b/events.h"
+#include "alm32b/pump.h"
 #include "alm32b/section.h"
 #include "book/tables/tables_private.h"
 #include "platform/base/lstr.h"
@@ -20,6 +23,7 @@ const FIELDDEF kCustomerField = {2, "CostCost", RS_FIELD_TEXT | RS_FIELD_ORDERED
 constexpr uint32_t kFieldName = 2;
 constexpr uint32_t kEntryCostCode = 11, kEntryCustomer = 12;
 constexpr uint32_t kSectionDated = 0x2;
+constexpr uint32_t kChangeLevel = 3; // the lowest level that may change the book
 
 // Adds the text to the list unless it is there (found by the store's exact
 // search); an empty or missing text adds nothing.
@@ -151,11 +155,19 @@ int32_t CALLBACK CostCode_CostCodeStart(PEVENTPARMBLOCK block, PSTATICEVENTDATA)
 }
 
 int32_t CALLBACK CostCode_OnFileOpen(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
-    PBOOKINST inst = TablesInstance(block->hwnd);
-    return inst && TablesOpen(inst->hFile, CostCodeTableName, kTablesErrFailed, &inst->tables.costCodes) &&
-                   TablesOpen(inst->hFile, CustTableName, kTablesErrFailed, &inst->tables.customers)
-               ? 1
-               : 0;
+    HWND window = block->hwnd;
+    PBOOKINST inst = TablesInstance(window);
+    if (!inst || !TablesOpen(inst->hFile, CostCodeTableName, kTablesErrFailed, &inst->tables.costCodes) ||
+        !TablesOpen(inst->hFile, CustTableName, kTablesErrFailed, &inst->tables.customers))
+        return 0;
+    // The cost of the selected entries is offered until the book closes;
+    // keeping the lists needs a book the user may change.
+    bool ok = PumpAddEventTransientCommandEvent(window, BOOK_CMD_COST, PUMP_POS_END, nullptr, CostCode_OnCostCommand,
+                                                nullptr, BE_FILECLOSED) != FALSE;
+    if (ok && RsGetFileLevel(inst->hFile) >= kChangeLevel)
+        ok = PumpAddEventTransientCommandEvent(window, BOOK_CMD_COSTCODES, PUMP_POS_END, nullptr, ShowCost1DialogBox,
+                                               nullptr, BE_FILECLOSED) != FALSE;
+    return ok ? 1 : 0;
 }
 
 int32_t CostCode_OnFileClose(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {

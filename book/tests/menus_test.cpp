@@ -373,12 +373,22 @@ TEST_F(Menus, TheBinderMenuPutsSeparatorsAfterWholeGroupsOnly) {
         // The binder's edge below the pages.
         std::vector<Item> menu = RightMenu(window, POINT{(binder.left + binder.right) / 2, binder.bottom - 2});
         ASSERT_FALSE(menu.empty());
-        // The main menu has 1011 but not 1013 and only 4004 of 4004-4006:
-        // those groups are not whole and have no separator. It has 5001 and
-        // 5002 (the book may be changed): a separator follows them. Then the
-        // icon bar item, a separator and the clean screen.
-        const std::vector<UINT> want = {1011, BOOK_CMD_FILTERS,    BOOK_CMD_CUSTOMIZE, BOOK_CMD_SHOWTHRU, 0, 3007,
-                                        0,    BOOK_CMD_CLEANSCREEN};
+        // The main menu has 1011 but not 1013: that group is not whole and
+        // has no separator. It has all of 4004-4006 (filters, categories,
+        // cost codes) and 5001 and 5002 (the book may be changed): a
+        // separator follows each group. Then the icon bar item, a separator
+        // and the clean screen.
+        const std::vector<UINT> want = {1011,
+                                        BOOK_CMD_FILTERS,
+                                        BOOK_CMD_CATEGORIES,
+                                        BOOK_CMD_COSTCODES,
+                                        0,
+                                        BOOK_CMD_CUSTOMIZE,
+                                        BOOK_CMD_SHOWTHRU,
+                                        0,
+                                        3007,
+                                        0,
+                                        BOOK_CMD_CLEANSCREEN};
         EXPECT_EQ(Ids(menu), want);
         EXPECT_FALSE(Find(menu, 3007)->greyed);
         // Each item says what its command does.

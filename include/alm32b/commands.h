@@ -27,7 +27,11 @@
 // BOOK_CMD_FILTER + k; BOOK_CMD_MOREFILTERS opens the filters dialog.
 #define BOOK_CMD_FILTER 3100
 #define BOOK_CMD_MOREFILTERS 3110
-#define BOOK_CMD_FILTERS 4004 // the filters dialog
+#define BOOK_CMD_FILTERS 4004     // the filters dialog
+#define BOOK_CMD_CATEGORIES 4005  // the category dialog
+#define BOOK_CMD_CATEGORIZE 11050 // the categorize dialog on the selected entries
+#define BOOK_CMD_COSTCODES 4006   // the cost code and customer lists
+#define BOOK_CMD_COST 11044       // the cost code and customer of the selected entries
 #define BOOK_CMD_REFRESH 13043
 
 // Entry menu, and a divider's Create (4100 + n) and Turn-to (5100 + n) items.

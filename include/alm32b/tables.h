@@ -206,6 +206,15 @@ BOOK_API int32_t Cost1_CostUpdateSections(HWND window, LPCSTR old, LPCSTR name);
 BOOK_API int32_t Cost1_CustUpdateSections(HWND window, LPCSTR old, LPCSTR name);
 BOOK_API int32_t Cost1_CostDeleteSections(HWND window, LPCSTR old);
 BOOK_API int32_t Cost1_CustDeleteSections(HWND window, LPCSTR old);
+// The cost dialogs. "COST2" on one entry (locked by the caller; its fields
+// 10-12 set, not stored); the cost command (11044) runs it on the first
+// selected entry and gives its values to the other selected dated entries.
+// "COST1" (command 4006 while the book may be changed) keeps both lists.
+// 0 when a dialog cannot run, 2 after Cancel, else 1.
+BOOK_API int32_t ShowCost2DialogBox(HWND window, MEMREC *entry);
+BOOK_API int32_t CostCode_HandleCost2Dialog(HWND window);
+BOOK_API int32_t CALLBACK CostCode_OnCostCommand(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK ShowCost1DialogBox(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 
 // ---- Categories ---------------------------------------------------------------------------
 
@@ -256,6 +265,25 @@ BOOK_API int32_t Comcat_OnDrawItemListBox(HWND window, DRAWITEMSTRUCT *draw);
 BOOK_API BOOL Category_OnSymbolItem(HWND window, DRAWITEMSTRUCT *draw);
 BOOK_API BOOL Category_OnDrawItem(HWND window, DRAWITEMSTRUCT *draw);
 BOOK_API BOOL CatDlg_OnMeasureItem(HWND window, MEASUREITEMSTRUCT *measure);
+// The category dialogs. "CATAGORZ" (command 11050): the selected entries'
+// categories chosen in a list or typed, unknown names made categories, the
+// set written to every selected entry of a section that takes categories.
+// "CATEGORY" (command 4005 while the book may be changed): categories
+// added, given symbols, renamed ("RENAMECATEGORY") and deleted, a rename or
+// delete carried into every entry as one undo step. 0 when the dialog
+// cannot run, 2 after Cancel, else 1.
+BOOK_API int32_t CALLBACK ShowCategorizeDialogBox(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK ShowCategoryDialogBox(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+// name: 256 bytes holding the current name, the new one after OK; *accepted
+// 1 when a new name was accepted.
+BOOK_API int32_t ShowRenameCategoryDialogBox(HWND owner, LPSTR name, int32_t *accepted);
+// The symbol given to the category named exactly name (none: nothing done).
+BOOK_API BOOL Category_PutNewSymbolOnOK(HWND window, LPCSTR name, uint32_t symbol);
+// oldName renamed to newName (null: removed) in one entry's category list,
+// stored through its section; TRUE when nothing needed changing too.
+BOOK_API BOOL ChangeCategoryNameInRecord(HWND window, MEMREC *record, LPCSTR oldName, LPCSTR newName, int32_t unused);
+// The same for every entry of every section of the book.
+BOOK_API BOOL Category_ChangeNameInAllEntries(HWND window, LPCSTR oldName, LPCSTR newName);
 BOOK_API int32_t CostCode_OnFileClose(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 BOOK_API int32_t Filter_OnFileClose(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 

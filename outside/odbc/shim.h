@@ -37,7 +37,8 @@ std::string FilePath(const char *name);
 
 // Registers a driver in the installer's odbcinst.ini under name, its module
 // at path (a Linux path), as driver and set-up module; does nothing when it
-// is registered so already. (shim_register.cpp, where unixODBC's headers are.)
-void RegisterDriver(const char *name, const std::string &path);
+// is registered so already, nor when keepOther and the name is registered
+// with another module (a registration the user made stays as it is).
+void RegisterDriver(const char *name, const std::string &path, bool keepOther = false);
 
 } // namespace odbcshim

@@ -146,4 +146,30 @@ TEST(Files, TheInstallersFilesLiveInTheSettingsDirectory) {
     // Kept loaded to the end of the process, as the book keeps them.
 }
 
+TEST(Files, AGivenFolderGetsTheDriverWhereItLacksIt) {
+    if (testkit::RanInFreshProcess())
+        return;
+    // The user names a fresh folder of their own; one of the two names is
+    // registered there already with a module of theirs, which stays.
+    const fs::path folder = fs::path(testkit::TempDir()) / "own-odbc";
+    fs::create_directories(folder);
+    {
+        std::ofstream own(folder / "odbcinst.ini");
+        own << "[" << ODBCTEXT_DRIVER_DBASE << "]\nDriver=/opt/their/driver.so\n";
+    }
+    setenv("ODBCSYSINI", folder.c_str(), 1);
+    unsetenv("ODBCINI");
+    for (const char *module : {"odbc.so", "odbccp.so", ODBCTEXT_MODULE})
+        ASSERT_TRUE(testkit::CopyFromBuild(module)) << module;
+    ASSERT_TRUE(LoadLibraryA("ODBCCP.DLL"));
+    EXPECT_EQ(fs::path(std::getenv("ODBCSYSINI")), folder);
+    const std::string drivers = odbckit::ReadFile(folder / "odbcinst.ini");
+    const std::string module = testkit::ProgramDir() + "/" + ODBCTEXT_MODULE;
+    const size_t text = drivers.find(std::string("[") + ODBCTEXT_DRIVER_TEXT + "]");
+    ASSERT_NE(text, std::string::npos) << drivers;
+    EXPECT_NE(drivers.find(module, text), std::string::npos) << drivers;
+    EXPECT_NE(drivers.find("/opt/their/driver.so"), std::string::npos) << drivers;
+    EXPECT_EQ(drivers.find(module), drivers.find(module, text)) << drivers; // only under the missing name
+}
+
 } // namespace
