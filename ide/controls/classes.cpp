@@ -14,6 +14,7 @@
 #include "ide/controls/object.h"
 #include "ide/controls/stock_font.h"
 #include "ide/controls/stream.h"
+#include "ide/controls/text_box.h"
 #include "outside/zvsomo10/zvsomo10.h"
 
 namespace zorva {
@@ -100,6 +101,7 @@ ZORVA_INIT(InitCheckBox, AddCheckBoxMethods(c))
 ZORVA_INIT(InitLabel, InitNoInput(c); AddLabelMethods(c))
 ZORVA_INIT(InitListboxListener, AddListenerMethods(c, "Listbox"))
 ZORVA_INIT(InitListBox, AddEventSourceMethods(c, "Listbox"); AddListBoxMethods(c))
+ZORVA_INIT(InitTextBox, AddTextBoxMethods(c))
 ZORVA_INIT(InitComboBox, AddEventSourceMethods(c, "DropDown"); AddComboBoxMethods(c))
 
 SOMClass *QPaneClient() { return Build("ZorvaQPaneClient", 1, 0, {SOMObjectClass()}, nullptr, &NewPlain, nullptr); }
@@ -190,7 +192,8 @@ ZORVA_NEW_CLASS(ZorvaOptionButton, 0, 8,
 ZORVA_NEW_CLASS(ZorvaCheckBox, 0, 8,
                 Control("ZorvaCheckBox", 0, 8, {ZorvaButtonNewClass(0, 8)}, &InitCheckBox, &NewButtonObject));
 ZORVA_NEW_CLASS(ZorvaTextBox, 0, 8,
-                Control("ZorvaTextBox", 0, 8, {ZorvaControlNewClass(0, 8), ZorvaEditEventNewClass(1, 0)}));
+                Control("ZorvaTextBox", 0, 8, {ZorvaControlNewClass(0, 8), ZorvaEditEventNewClass(1, 0)}, &InitTextBox,
+                        &NewTextBoxObject));
 ZORVA_NEW_CLASS(ZorvaListBox, 0, 8,
                 Control("ZorvaListBox", 0, 8, {ZorvaControlNewClass(0, 8)}, &InitListBox, &NewListBoxObject));
 ZORVA_NEW_CLASS(ZorvaComboBox, 0, 8,

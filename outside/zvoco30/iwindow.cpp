@@ -339,6 +339,14 @@ LRESULT IWindow::processMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         }
+        if (child && (dynamic_cast<IMultiLineEdit *>(child) || dynamic_cast<IEntryField *>(child))) {
+            if (HIWORD(wParam) == EN_CHANGE) {
+                std::shared_ptr<bool> child_alive = child->alive_;
+                IEvent change{child, IWM_TEXT_CHANGE, 0, 0, 0};
+                child->OfferToHandlers(change, child_alive);
+            }
+            return 0;
+        }
         if (child && HIWORD(wParam) == BN_CLICKED) {
             std::shared_ptr<bool> child_alive = child->alive_;
             IEvent click{child, IWM_BUTTON_CLICK, 0, 0, 0};
@@ -350,6 +358,7 @@ LRESULT IWindow::processMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         break;
     }
     case WM_CTLCOLORBTN:
+    case WM_CTLCOLOREDIT:
     case WM_CTLCOLORSTATIC: {
         HWND from = HWND::FromValue(static_cast<uint32_t>(lParam));
         IWindow *child = from ? windowWithHandle(from) : nullptr;

@@ -358,6 +358,33 @@ class KST_EXPORT IComboBox : public IWindow {
     int32_t fieldHeight() const;
 };
 
+// The library's multi-line edit: the platform's edit control with the
+// multi-line style. style: the platform's ES_ and WS_ styles added to a
+// visible child (word wrap is the absence of ES_AUTOHSCROLL and WS_HSCROLL).
+// The change of its text reaches its own handlers as IWM_TEXT_CHANGE.
+class KST_EXPORT IMultiLineEdit : public IWindow {
+  public:
+    IMultiLineEdit(int id, IWindow *parent, const IRectangle &r, DWORD style);
+    void setReadOnly(bool on);
+    bool isReadOnly() const;
+    int32_t numberOfLines() const;
+    // The height of the text area in pixels (the client area's).
+    int32_t visibleHeight() const { return clientHeight(); }
+    // The line height of the window's font in pixels.
+    int32_t fontHeight() const;
+};
+
+// The library's entry field: the platform's single-line edit. style: the
+// platform's ES_ styles added to a visible child; ES_PASSWORD masks the
+// text. The change of its text reaches its own handlers as IWM_TEXT_CHANGE.
+class KST_EXPORT IEntryField : public IWindow {
+  public:
+    IEntryField(int id, IWindow *parent, const IRectangle &r, DWORD style);
+    void setReadOnly(bool on);
+    bool isReadOnly() const;
+    bool isMasked() const;
+};
+
 // A timer of the library: calls its function every period milliseconds
 // (through the platform's timer messages) until stopped.
 class KST_EXPORT ITimer {
