@@ -11,6 +11,7 @@
 #include "ide/controls/dialog.h"
 #include "ide/controls/labels.h"
 #include "ide/controls/list_box.h"
+#include "ide/controls/numeric.h"
 #include "ide/controls/object.h"
 #include "ide/controls/stock_font.h"
 #include "ide/controls/stream.h"
@@ -102,6 +103,8 @@ ZORVA_INIT(InitLabel, InitNoInput(c); AddLabelMethods(c))
 ZORVA_INIT(InitListboxListener, AddListenerMethods(c, "Listbox"))
 ZORVA_INIT(InitListBox, AddEventSourceMethods(c, "Listbox"); AddListBoxMethods(c))
 ZORVA_INIT(InitTextBox, AddTextBoxMethods(c))
+ZORVA_INIT(InitProgressBar, InitNoInput(c); AddProgressBarMethods(c))
+ZORVA_INIT(InitSpinButton, InitNoInput(c); AddSpinButtonMethods(c))
 ZORVA_INIT(InitComboBox, AddEventSourceMethods(c, "DropDown"); AddComboBoxMethods(c))
 
 SOMClass *QPaneClient() { return Build("ZorvaQPaneClient", 1, 0, {SOMObjectClass()}, nullptr, &NewPlain, nullptr); }
@@ -202,8 +205,12 @@ ZORVA_NEW_CLASS(ZorvaComboBox, 0, 8,
 ZORVA_NEW_CLASS(ZorvaFrame, 0, 8, Control("ZorvaFrame", 0, 8, {ZorvaControlNewClass(0, 8)}, &InitNoInput));
 ZORVA_NEW_CLASS(ZorvaLabel, 0, 8,
                 Control("ZorvaLabel", 0, 8, {ZorvaControlNewClass(0, 8)}, &InitLabel, &NewLabelObject));
-ZORVA_NEW_CLASS(ZorvaProgressBar, 0, 8, Control("ZorvaProgressBar", 0, 8, {ZorvaControlNewClass(0, 8)}, &InitNoInput));
+ZORVA_NEW_CLASS(ZorvaProgressBar, 0, 8,
+                Control("ZorvaProgressBar", 0, 8, {ZorvaControlNewClass(0, 8)}, &InitProgressBar,
+                        &NewProgressBarObject));
 ZORVA_NEW_CLASS(ZorvaSlider, 0, 8, Control("ZorvaSlider", 0, 8, {ZorvaControlNewClass(0, 8)}));
-ZORVA_NEW_CLASS(ZorvaSpinButton, 0, 8, Control("ZorvaSpinButton", 0, 8, {ZorvaControlNewClass(0, 8)}, &InitNoInput));
+ZORVA_NEW_CLASS(ZorvaSpinButton, 0, 8,
+                Control("ZorvaSpinButton", 0, 8, {ZorvaControlNewClass(0, 8)}, &InitSpinButton,
+                        &NewSpinButtonObject));
 ZORVA_NEW_CLASS(ZorvaImage, 0, 8, Control("ZorvaImage", 0, 8, {ZorvaControlNewClass(0, 8)}, &InitNoInput));
 ZORVA_NEW_CLASS(ZorvaWrapper, 0, 8, Control("ZorvaWrapper", 0, 8, {ZorvaControlNewClass(0, 8)}));

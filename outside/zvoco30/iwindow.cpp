@@ -708,8 +708,9 @@ LRESULT IFrameWindow::processMessage(UINT message, WPARAM wParam, LPARAM lParam)
 
 // ---- Buttons ---------------------------------------------------------------------------------
 
-IPushButton::IPushButton(int id, IWindow *parent, const IRectangle &r) {
-    create("BUTTON", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, parent, HWND(), r, id);
+IPushButton::IPushButton(int id, IWindow *parent, const IRectangle &r, bool owner_draw) {
+    const DWORD kind = owner_draw ? BS_OWNERDRAW : WS_TABSTOP | BS_PUSHBUTTON;
+    create("BUTTON", "", WS_CHILD | WS_VISIBLE | kind, 0, parent, HWND(), r, id);
 }
 
 void IPushButton::setDefault(bool on) {

@@ -252,7 +252,8 @@ class KST_EXPORT IFrameHandler : public IHandler {
 
 class KST_EXPORT IPushButton : public IWindow {
   public:
-    IPushButton(int id, IWindow *parent, const IRectangle &r);
+    // owner_draw: the parent draws the button (WM_DRAWITEM); no tab stop.
+    IPushButton(int id, IWindow *parent, const IRectangle &r, bool owner_draw = false);
     void setDefault(bool on);
     bool isDefault() const { return default_; }
     void setCancel(bool on) { cancel_ = on; }

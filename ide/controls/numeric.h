@@ -1,0 +1,49 @@
+// The numeric controls of a script dialog: ZorvaProgressBar (a value shown
+// between Min and Max; no events) and ZorvaSpinButton (two arrows that fire
+// SpinUp and SpinDown, repeating while held). Their windows are in
+// zc_numeric.cpp.
+#pragma once
+
+#include <cstdint>
+
+#include "ide/controls/control.h"
+
+namespace zorva {
+
+class ZorvaProgressBarObject : public ZorvaControlObject {
+  public:
+    ZorvaProgressBarObject() { Setup(); }
+    ~ZorvaProgressBarObject() override { DeleteView(); }
+    void Setup() override;
+    void MakeWindow() override;
+    void ModeChanged(bool run) override;
+
+    int16_t max = 100;
+    int16_t min = 1;
+    int16_t value = 0;
+};
+
+class ZorvaSpinButtonObject : public ZorvaControlObject {
+  public:
+    ZorvaSpinButtonObject() { Setup(); }
+    ~ZorvaSpinButtonObject() override { DeleteView(); }
+    void Setup() override;
+    void MakeWindow() override;
+
+    int16_t delay = 250;
+    int16_t orientation = 1;
+};
+
+inline ZorvaProgressBarObject *AsProgressBar(SOMObject *o) {
+    return o ? dynamic_cast<ZorvaProgressBarObject *>(o) : nullptr;
+}
+inline ZorvaSpinButtonObject *AsSpinButton(SOMObject *o) {
+    return o ? dynamic_cast<ZorvaSpinButtonObject *>(o) : nullptr;
+}
+
+SOMObject *NewProgressBarObject();
+SOMObject *NewSpinButtonObject();
+void AddProgressBarMethods(SOMClass *cls);
+void AddSpinButtonMethods(SOMClass *cls);
+
+} // namespace zorva

@@ -1,0 +1,247 @@
+// Progress bars and spin buttons: their range rules and records, the span a
+// progress bar draws, its pixels by mode, and the spin arrows' events with
+// their repeat (a virtual clock; 96 dpi: one pixel is 15 twips).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ide/controls/zc_numeric.h"
+#include "outside/zvoco30/iwindow.h"
+#include "platform/gdi/gdi.h"
+#include "platform/testkit/testkit.h"
+#include "platform/testkit/user_kit.h"
+#include "platform/testkit/virtual_clock.h"
+#include "platform/user/user.h"
+
+#include "ide/controls/tests/controls_fixture.h"
+
+namespace controls_test {
+namespace numeric_test {
+
+std::vector<std::string> g_heard;
+
+void OnUpA(SOMObject *, Environment *, SomArgReader &, void *) { g_heard.push_back("A up"); }
+void OnUpB(SOMObject *, Environment *, SomArgReader &, void *) { g_heard.push_back("B up"); }
+void OnDown(SOMObject *, Environment *, SomArgReader &, void *) { g_heard.push_back("down"); }
+
+SOMClass *SpinListener(const char *name, somMethodThunk up) {
+    SomClassSpec spec{name, 1, 0, {ClassOf("ZorvaSpinListener")}, nullptr, nullptr, nullptr};
+    SOMClass *c = somBuildClass(spec);
+    c->AddMethod("SpinUp", up, TC_void_rec, {});
+    c->AddMethod("SpinDown", &OnDown, TC_void_rec, {});
+    return c;
+}
+
+class NumericTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        LoadExtension();
+        ev_ = SOM_CreateLocalEnvironment();
+        g_heard.clear();
+    }
+    void TearDown() override {
+        for (auto it = made_.rbegin(); it != made_.rend(); ++it)
+            if (somIsObj(*it))
+                somFree(*it);
+        testkit::PumpUntilIdle();
+        SOM_DestroyLocalEnvironment(ev_);
+    }
+    SOMObject *New(const char *cls, const char *name = nullptr, SOMObject *dialog = nullptr) {
+        SOMObject *o = somNewObject(ClassOf(cls));
+        EXPECT_NE(o, nullptr) << cls;
+        made_.push_back(o);
+        if (name)
+            Call(o, "setName", A(o).Add(tk_string, name));
+        if (dialog)
+            Call<SOMObject *>(o, "setParent", A(o).Add(tk_objref, dialog->somHandle()));
+        return o;
+    }
+    Args A(SOMObject *o) { return Args(o, ev_); }
+    int32_t Raised() { return TakeScriptError(ev_); }
+    template <typename T> T Get(SOMObject *o, const char *property) {
+        return Call<T>(o, (std::string("_get_") + property).c_str(), A(o));
+    }
+    template <typename T> int32_t Set(SOMObject *o, const char *property, TCKind kind, T v) {
+        Call(o, (std::string("_set_") + property).c_str(), A(o).Add(kind, v));
+        return Raised();
+    }
+    int32_t SetShort(SOMObject *o, const char *property, int v) {
+        return Set(o, property, tk_short, static_cast<int16_t>(v));
+    }
+    void Listen(SOMObject *o, SOMClass *cls) {
+        SOMObject *l = somNewObject(cls);
+        made_.push_back(l);
+        EXPECT_TRUE(Call<uint8_t>(o, "addZorvaSpinListener", A(o).Add(tk_objref, l->somHandle())));
+    }
+    // A control of the class on a dialog (edit mode when design), placed
+    // at 15 pixels from the left and bottom, width by height pixels.
+    SOMObject *Placed(const char *cls, int32_t width, int32_t height, bool design = false,
+                      const char *dialog_name = "D1") {
+        dialog_ = New("ZorvaDialog", dialog_name);
+        if (design)
+            Call(dialog_, "setMode", A(dialog_).Add(tk_long, 2));
+        SOMObject *c = New(cls, "C", dialog_);
+        Call(c, "Move", A(c).Add(tk_long, 225).Add(tk_long, 225).Add(tk_long, width * 15).Add(tk_long, height * 15));
+        return c;
+    }
+    void Show() {
+        Call<uint8_t>(dialog_, "Show", A(dialog_).Add(tk_short, int16_t{0}));
+        testkit::PumpUntilIdle();
+    }
+    HWND Window(SOMObject *o) { return HWND::FromValue(Get<uint32_t>(o, "hWnd")); }
+    // The x of the bar's pixels on the middle row of the window.
+    std::vector<int> BarPixels(HWND w) {
+        RECT r{};
+        GetClientRect(w, &r);
+        HDC dc = GetDC(w);
+        std::vector<int> xs;
+        for (int x = 0; x < r.right; ++x)
+            if (GetPixel(dc, x, r.bottom / 2) == zorva::kNumericBarColor)
+                xs.push_back(x);
+        ReleaseDC(w, dc);
+        return xs;
+    }
+    Environment *ev_ = nullptr;
+    SOMObject *dialog_ = nullptr;
+    std::vector<SOMObject *> made_;
+};
+
+TEST_F(NumericTest, AProgressBarKeepsItsValueInsideItsRange) {
+    SOMObject *bar = New("ZorvaProgressBar", "Bar");
+    struct Case {
+        const char *property;
+        int value, error;
+    };
+    const Case cases[] = {{"Value", 0, 504}, {"Value", 1, 0},   {"Value", 100, 0}, {"Value", 101, 504},
+                          {"Min", -1, 502},  {"Min", 101, 502}, {"Max", 0, 502},   {"Min", 0, 0},
+                          {"Value", 0, 0},   {"Max", 50, 0},    {"Value", 51, 504}};
+    for (const Case &k : cases)
+        EXPECT_EQ(SetShort(bar, k.property, k.value), k.error) << k.property << " " << k.value;
+    EXPECT_EQ(Get<int16_t>(bar, "Min"), 0);
+    EXPECT_EQ(Get<int16_t>(bar, "Max"), 50);
+    EXPECT_FALSE(Call<uint8_t>(bar, "isInput", A(bar)));
+
+    // The record keeps Min and Max; Value comes back 0.
+    SetShort(bar, "Min", 7);
+    SetShort(bar, "Value", 20);
+    SOMObject *s = New("ZorvaStream");
+    ASSERT_EQ(Call(bar, "Save", A(bar).Add(tk_objref, s->somHandle()).Add(tk_boolean, uint8_t{1})), 1);
+    Call(s, "Seek", A(s).Add(tk_long, 0).Add(tk_long, 1).Add(tk_pointer, nullptr));
+    SOMObject *again = New("ZorvaProgressBar");
+    SetShort(again, "Value", 30);
+    ASSERT_EQ(Call(again, "Load", A(again).Add(tk_objref, s->somHandle())), 1);
+    EXPECT_EQ(Get<int16_t>(again, "Min"), 7);
+    EXPECT_EQ(Get<int16_t>(again, "Max"), 50);
+    EXPECT_EQ(Get<int16_t>(again, "Value"), 0);
+}
+
+TEST_F(NumericTest, TheBarDrawsOnlyTheSpanThatChanged) {
+    struct Case {
+        int16_t min, max, value, last;
+        int32_t width, from, to;
+        bool fill;
+    };
+    const Case cases[] = {
+        {0, 100, 50, -1, 100, 0, 50, true},   // first drawing
+        {5, 5, 5, -1, 100, 0, 100, true},     // Min = Max: full at the value
+        {5, 5, 4, -1, 100, 0, 0, true},       // and empty below it
+        {0, 100, 60, 30, 100, 30, 60, true},  // raised: only the new part
+        {0, 100, 10, 60, 100, 10, 60, false}, // lowered: the rest is erased
+        {0, 100, 250, -1, 100, 0, 100, true}, // clamped to the range
+    };
+    for (const Case &k : cases) {
+        const zorva::ProgressSpan s = zorva::ProgressSpanFor(k.min, k.max, k.value, k.last, k.width);
+        EXPECT_EQ(s.from, k.from) << k.value << " after " << k.last;
+        EXPECT_EQ(s.to, k.to) << k.value << " after " << k.last;
+        EXPECT_EQ(s.fill, k.fill) << k.value << " after " << k.last;
+    }
+}
+
+// 0-100 at 50 on a window 104 pixels wide: the bar area is 100 pixels
+// from x 2, and the bar ends before x 52; in design all blocks show.
+TEST_F(NumericTest, TheBarFillsItsShareOfTheWindowAndShowsFullInDesign) {
+    SOMObject *bar = Placed("ZorvaProgressBar", 104, 20);
+    SetShort(bar, "Min", 0);
+    SetShort(bar, "Value", 50);
+    Show();
+    std::vector<int> xs = BarPixels(Window(bar));
+    ASSERT_FALSE(xs.empty());
+    EXPECT_GE(xs.front(), 2);
+    EXPECT_LT(xs.back(), 52);
+    EXPECT_GE(xs.back(), 45);
+    SetShort(bar, "Value", 80);
+    xs = BarPixels(Window(bar));
+    EXPECT_LT(xs.back(), 82);
+    EXPECT_GE(xs.back(), 75);
+    SetShort(bar, "Value", 10);
+    xs = BarPixels(Window(bar));
+    EXPECT_LT(xs.back(), 12);
+
+    SOMObject *design = Placed("ZorvaProgressBar", 104, 20, true, "D2");
+    Show();
+    xs = BarPixels(Window(design));
+    ASSERT_FALSE(xs.empty());
+    EXPECT_GE(xs.back(), 95);
+}
+
+TEST_F(NumericTest, SpinButtonPropertiesAndRecord) {
+    SOMObject *spin = New("ZorvaSpinButton", "Count");
+    EXPECT_EQ(SetShort(spin, "Delay", 0), 0);
+    EXPECT_EQ(SetShort(spin, "Delay", -1), 502);
+    EXPECT_EQ(Get<int16_t>(spin, "Delay"), 0);
+    EXPECT_EQ(SetShort(spin, "SpinOrientation", 2), 502);
+    EXPECT_EQ(SetShort(spin, "SpinOrientation", 1), 0);
+    EXPECT_EQ(SetShort(spin, "SpinOrientation", 0), 0);
+    SetShort(spin, "Delay", 100);
+    SOMObject *s = New("ZorvaStream");
+    ASSERT_EQ(Call(spin, "Save", A(spin).Add(tk_objref, s->somHandle()).Add(tk_boolean, uint8_t{1})), 1);
+    Call(s, "Seek", A(s).Add(tk_long, 0).Add(tk_long, 1).Add(tk_pointer, nullptr));
+    SOMObject *again = New("ZorvaSpinButton");
+    ASSERT_EQ(Call(again, "Load", A(again).Add(tk_objref, s->somHandle())), 1);
+    EXPECT_EQ(Get<int16_t>(again, "Delay"), 100);
+    EXPECT_EQ(Get<int16_t>(again, "SpinOrientation"), 0);
+}
+
+// A click is one SpinUp to every listener in order; an arrow held for a
+// second with a delay of 250 repeats four times and once more at release;
+// with events off nothing fires.
+TEST_F(NumericTest, SpinArrowsFireOncePerClickAndRepeatWhileHeld) {
+    testkit::VirtualClock clock;
+    SOMObject *spin = Placed("ZorvaSpinButton", 20, 40);
+    Listen(spin, SpinListener("TestSpinListenerA", &OnUpA));
+    Listen(spin, SpinListener("TestSpinListenerB", &OnUpB));
+    Show();
+    HWND w = Window(spin);
+    ASSERT_TRUE(w);
+    // The up arrow is the upper half.
+    POINT up{10, 10}, down{10, 30};
+    ClientToScreen(w, &up);
+    ClientToScreen(w, &down);
+    testkit::MouseDown(up.x, up.y);
+    testkit::PumpUntilIdle();
+    testkit::MouseUp(up.x, up.y);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(g_heard, (std::vector<std::string>{"A up", "B up"}));
+
+    g_heard.clear();
+    testkit::MouseDown(down.x, down.y);
+    testkit::PumpUntilIdle();
+    testkit::AdvanceAndPump(clock, 1000);
+    testkit::MouseUp(down.x, down.y);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(g_heard.size(), 2u * 5u); // two listeners, four repeats and the release
+    EXPECT_EQ(g_heard.front(), "down");
+
+    g_heard.clear();
+    Call(spin, "enableEvents", A(spin).Add(tk_boolean, uint8_t{0}));
+    testkit::MouseDown(up.x, up.y);
+    testkit::PumpUntilIdle();
+    testkit::AdvanceAndPump(clock, 600);
+    testkit::MouseUp(up.x, up.y);
+    testkit::PumpUntilIdle();
+    EXPECT_TRUE(g_heard.empty());
+}
+
+} // namespace numeric_test
+} // namespace controls_test
