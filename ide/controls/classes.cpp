@@ -104,6 +104,7 @@ ZORVA_INIT(InitListboxListener, AddListenerMethods(c, "Listbox"))
 ZORVA_INIT(InitListBox, AddEventSourceMethods(c, "Listbox"); AddListBoxMethods(c))
 ZORVA_INIT(InitTextBox, AddTextBoxMethods(c))
 ZORVA_INIT(InitProgressBar, InitNoInput(c); AddProgressBarMethods(c))
+ZORVA_INIT(InitSlider, AddSliderMethods(c))
 ZORVA_INIT(InitSpinButton, InitNoInput(c); AddSpinButtonMethods(c))
 ZORVA_INIT(InitComboBox, AddEventSourceMethods(c, "DropDown"); AddComboBoxMethods(c))
 
@@ -208,9 +209,9 @@ ZORVA_NEW_CLASS(ZorvaLabel, 0, 8,
 ZORVA_NEW_CLASS(ZorvaProgressBar, 0, 8,
                 Control("ZorvaProgressBar", 0, 8, {ZorvaControlNewClass(0, 8)}, &InitProgressBar,
                         &NewProgressBarObject));
-ZORVA_NEW_CLASS(ZorvaSlider, 0, 8, Control("ZorvaSlider", 0, 8, {ZorvaControlNewClass(0, 8)}));
+ZORVA_NEW_CLASS(ZorvaSlider, 0, 8,
+                Control("ZorvaSlider", 0, 8, {ZorvaControlNewClass(0, 8)}, &InitSlider, &NewSliderObject));
 ZORVA_NEW_CLASS(ZorvaSpinButton, 0, 8,
-                Control("ZorvaSpinButton", 0, 8, {ZorvaControlNewClass(0, 8)}, &InitSpinButton,
-                        &NewSpinButtonObject));
+                Control("ZorvaSpinButton", 0, 8, {ZorvaControlNewClass(0, 8)}, &InitSpinButton, &NewSpinButtonObject));
 ZORVA_NEW_CLASS(ZorvaImage, 0, 8, Control("ZorvaImage", 0, 8, {ZorvaControlNewClass(0, 8)}, &InitNoInput));
 ZORVA_NEW_CLASS(ZorvaWrapper, 0, 8, Control("ZorvaWrapper", 0, 8, {ZorvaControlNewClass(0, 8)}));

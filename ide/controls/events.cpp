@@ -99,6 +99,8 @@ ZORVA_FIRE0(FireLostFocus, focus, "LostFocus")
 ZORVA_FIRE0(FireChange, edit, "Change")
 ZORVA_FIRE0(FireSpinUp, spin, "SpinUp")
 ZORVA_FIRE0(FireSpinDown, spin, "SpinDown")
+ZORVA_FIRE0(FireSliderChange, slider, "Change")
+ZORVA_FIRE0(FireSliderScroll, slider, "Scroll")
 // A button window's click: "Click" to the button's own listeners.
 ZORVA_FIRE0(FireButtonClicked, button, "Click")
 
@@ -256,6 +258,10 @@ void AddEventSourceMethods(SOMClass *cls, const char *family) {
         cls->AddMethod("spinUp", &FireSpinUp, TC_void_rec, {});
         cls->AddMethod("spinDown", &FireSpinDown, TC_void_rec, {});
         AddPair<&ZorvaObject::spin>(cls, "Spin");
+    } else if (f == "Slider") {
+        cls->AddMethod("scroll", &FireSliderChange, TC_void_rec, {});
+        cls->AddMethod("moving", &FireSliderScroll, TC_void_rec, {});
+        AddPair<&ZorvaObject::slider>(cls, "Slider");
     }
 }
 

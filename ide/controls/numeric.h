@@ -34,6 +34,27 @@ class ZorvaSpinButtonObject : public ZorvaControlObject {
     int16_t orientation = 1;
 };
 
+class ZorvaSliderObject : public ZorvaControlObject {
+  public:
+    ZorvaSliderObject() { Setup(); }
+    ~ZorvaSliderObject() override { DeleteView(); }
+    void Setup() override;
+    void MakeWindow() override;
+
+    int16_t large_change = 10;
+    int16_t max = 10;
+    int16_t min = 0;
+    int16_t orientation = 0;
+    int16_t select_range = 0;
+    int16_t sel_length = 0;
+    int16_t sel_start = 0;
+    int16_t small_change = 1;
+    int16_t tick_frequency = 1;
+    int16_t tick_style = 0;
+    int16_t value = 0;
+};
+
+inline ZorvaSliderObject *AsSlider(SOMObject *o) { return o ? dynamic_cast<ZorvaSliderObject *>(o) : nullptr; }
 inline ZorvaProgressBarObject *AsProgressBar(SOMObject *o) {
     return o ? dynamic_cast<ZorvaProgressBarObject *>(o) : nullptr;
 }
@@ -43,6 +64,8 @@ inline ZorvaSpinButtonObject *AsSpinButton(SOMObject *o) {
 
 SOMObject *NewProgressBarObject();
 SOMObject *NewSpinButtonObject();
+SOMObject *NewSliderObject();
+void AddSliderMethods(SOMClass *cls);
 void AddProgressBarMethods(SOMClass *cls);
 void AddSpinButtonMethods(SOMClass *cls);
 

@@ -300,3 +300,217 @@ ZCSpinButtonWindow *SpinButtonWindowOf(ZorvaObject *o) {
 }
 
 } // namespace zorva
+
+namespace zorva {
+
+// ---- Slider --------------------------------------------------------------------------------
+
+ZCSliderWindow::ZCSliderWindow(int id, ZCDialogClient *client, ZorvaControlObject *c, const IRectangle &r, DWORD style)
+    : control(c) {
+    window = std::make_unique<ISlider>(id, client, r, style);
+    peer = std::make_unique<ZCControl>(c, window.get(), true);
+    moves.owner = this;
+    shaft.owner = this;
+    keys.owner = this;
+    shaft.handleEventsFor(window.get());
+    keys.handleEventsFor(window.get());
+    uint8_t run = 0, events = 0;
+    CallFresh(c, "isRunMode", nullptr, &run);
+    CallFresh(c, "isEventsEnabled", nullptr, &events);
+    setRunMode(run != 0);
+    setEventsEnabled(events != 0);
+}
+
+ZCSliderWindow::~ZCSliderWindow() {
+    moves.stopHandlingEventsFor(window.get());
+    shaft.stopHandlingEventsFor(window.get());
+    keys.stopHandlingEventsFor(window.get());
+    peer.reset();
+}
+
+void ZCSliderWindow::setRunMode(bool run) {
+    peer->setRunMode(run);
+    if (run) {
+        if (!moves.isAttachedTo(window.get()))
+            moves.handleEventsFor(window.get());
+    } else {
+        moves.stopHandlingEventsFor(window.get());
+    }
+    keys.enable(run);
+}
+
+void ZCSliderWindow::setEventsEnabled(bool enabled) {
+    peer->setEventsEnabled(enabled);
+    moves.enable(enabled);
+}
+
+int32_t ZCSliderWindow::valueToPixel(int16_t value, int32_t length) {
+    const int16_t min = zc_numeric_detail::ShortOf(control, "_get_Min");
+    int16_t max = zc_numeric_detail::ShortOf(control, "_get_Max");
+    if (max < min)
+        max = min;
+    ProgressWidenRange(min, &max, &value);
+    value = ProgressClamp(value, min, max);
+    return static_cast<int32_t>(static_cast<int64_t>(value - min) * length / (max - min));
+}
+
+int16_t ZCSliderWindow::currentValue() {
+    if (valuePending)
+        return pendingValue;
+    const int16_t max = zc_numeric_detail::ShortOf(control, "_get_Max");
+    const int32_t length = window->trackLength();
+    const int32_t at = window->armPosition();
+    if (at >= length - 1)
+        return max;
+    const int16_t min = zc_numeric_detail::ShortOf(control, "_get_Min");
+    if (at == 0)
+        return min;
+    const double v = min + static_cast<double>(at) * (max - min) / (length - 1) + 0.5;
+    return static_cast<int16_t>(static_cast<int32_t>(v));
+}
+
+bool ZCSliderWindow::setValue(int16_t value) {
+    if (window->isDragging()) {
+        pendingValue = value;
+        valuePending = true;
+        return true;
+    }
+    const int32_t length = std::clamp(window->trackLength() - 1, 0, 32766);
+    const int32_t pixel = valueToPixel(value, length);
+    if (pixel != window->armPosition())
+        window->moveArmTo(pixel);
+    return true;
+}
+
+void ZCSliderWindow::showSelectRange(bool show) {
+    if (rangeShown) {
+        window->removeDetent(firstMark);
+        window->removeDetent(secondMark);
+        rangeShown = false;
+    }
+    if (!show)
+        return;
+    const int16_t start = zc_numeric_detail::ShortOf(control, "_get_SelStart");
+    const int16_t length = zc_numeric_detail::ShortOf(control, "_get_SelLength");
+    const int32_t track = window->trackLength() - 1;
+    firstMark = window->addDetent(valueToPixel(start, track));
+    secondMark = window->addDetent(valueToPixel(static_cast<int16_t>(start + length), track));
+    rangeShown = true;
+}
+
+bool ZCSliderWindow::setTicks(int16_t frequency, int32_t count) {
+    int16_t style = 0;
+    CallFresh(control, "_get_TickStyle", nullptr, &style);
+    int32_t tick = 0;
+    if (style != 3) {
+        HDC dc = GetDC(window->handle());
+        TEXTMETRICA tm{};
+        GetTextMetricsA(dc, &tm);
+        ReleaseDC(window->handle(), dc);
+        tick = tm.tmHeight / 3;
+    }
+    const int32_t half = window->trackLength() / 2;
+    while (half < count && count > 1) {
+        if (frequency != 0)
+            frequency = static_cast<int16_t>(std::max(1, frequency / 2));
+        count /= 2;
+    }
+    window->setScale(count);
+    for (int32_t i = 1; i < count; ++i)
+        window->setTickLength(i, frequency != 0 && i % frequency == 0 ? tick : 0);
+    window->setTickLength(0, tick);
+    window->setTickLength(count > 1 ? count : 1, tick);
+    window->refresh();
+    return true;
+}
+
+bool ZCSliderWindow::MoveHandler::dispatchHandlerEvent(IEvent &event) {
+    ZCSliderWindow *o = owner;
+    if (event.message == IWM_SLIDER_MOVING) {
+        disable();
+        CallFresh(o->control, "moving");
+        enable();
+        return true;
+    }
+    if (event.message != IWM_SLIDER_CHANGED)
+        return false;
+    disable();
+    bool go_on = true;
+    if (o->valuePending) {
+        o->valuePending = false;
+        go_on = o->setValue(o->pendingValue);
+    }
+    if (go_on)
+        CallFresh(o->control, "scroll");
+    enable();
+    return true;
+}
+
+bool ZCSliderWindow::ShaftHandler::dispatchHandlerEvent(IEvent &event) {
+    ZCSliderWindow *o = owner;
+    if (event.message != IWM_SLIDER_DRAW_SHAFT || !o->rangeShown)
+        return false;
+    HDC dc = HDC::FromValue(static_cast<uint32_t>(event.wParam));
+    const RECT s = *reinterpret_cast<const RECT *>(event.lParam);
+    zc_numeric_detail::Fill(dc, s, GetSysColor(COLOR_WINDOW));
+    zc_numeric_detail::SunkenEdge(dc, s);
+    const int16_t start = zc_numeric_detail::ShortOf(o->control, "_get_SelStart");
+    const int16_t length = zc_numeric_detail::ShortOf(o->control, "_get_SelLength");
+    const int32_t track = o->window->trackLength() - 1;
+    const int32_t from = o->valueToPixel(start, track),
+                  to = o->valueToPixel(static_cast<int16_t>(start + length), track);
+    RECT band;
+    if (o->window->isVertical())
+        band = RECT{s.left + 2, s.top + from, s.right - 3, std::min<LONG>(s.top + to, s.bottom - 4)};
+    else
+        band = RECT{s.left + from, s.top + 2, std::min<LONG>(s.left + to, s.right - 4), s.bottom - 3};
+    if (band.right > band.left && band.bottom > band.top)
+        zc_numeric_detail::Fill(dc, band, kNumericBarColor);
+    event.result = 1;
+    return true;
+}
+
+bool ZCSliderWindow::KeyHandler::dispatchHandlerEvent(IEvent &event) {
+    if (event.message != WM_KEYDOWN)
+        return false;
+    ZCSliderWindow *o = owner;
+    const char *step = nullptr;
+    int sign = 1;
+    switch (event.wParam) {
+    case VK_PRIOR:
+        step = "_get_LargeChange";
+        sign = -1;
+        break;
+    case VK_NEXT:
+        step = "_get_LargeChange";
+        break;
+    case VK_LEFT:
+    case VK_UP:
+        step = "_get_SmallChange";
+        sign = -1;
+        break;
+    case VK_RIGHT:
+    case VK_DOWN:
+        step = "_get_SmallChange";
+        break;
+    default:
+        return false;
+    }
+    if (o->peer->keys.isEnabled() && o->peer->keys.isAttachedTo(event.window))
+        o->peer->keys.dispatchHandlerEvent(event);
+    const int16_t min = zc_numeric_detail::ShortOf(o->control, "_get_Min");
+    const int16_t max = zc_numeric_detail::ShortOf(o->control, "_get_Max");
+    const int32_t change = sign * zc_numeric_detail::ShortOf(o->control, step);
+    const int32_t v = std::clamp<int32_t>(o->currentValue() + change, min, std::max(min, max));
+    o->setValue(static_cast<int16_t>(v));
+    if (o->moves.isEnabled() && o->moves.isAttachedTo(o->window.get()))
+        o->window->offerOwnMessage(IWM_SLIDER_CHANGED, 0, 0);
+    event.result = 0;
+    return true;
+}
+
+ZCSliderWindow *SliderWindowOf(ZorvaObject *o) {
+    return o && o->peer ? dynamic_cast<ZCSliderWindow *>(o->peer.get()) : nullptr;
+}
+
+} // namespace zorva

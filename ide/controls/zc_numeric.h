@@ -74,6 +74,62 @@ class ZCProgressBarWindow : public ZCViewPeer {
 
 ZCProgressBarWindow *ProgressBarWindowOf(ZorvaObject *o);
 
+// The slider's window: the library's slider with the generic control
+// peer. It reports the arm's movement (moving while dragged, scroll once
+// placed), moves the arm by the keys, shows a selected range as a band in
+// its shaft between two detents, and keeps a value set while the user
+// drags until the arm is placed.
+class ZCSliderWindow : public ZCViewPeer {
+  public:
+    ZCSliderWindow(int id, ZCDialogClient *client, ZorvaControlObject *control, const IRectangle &r, DWORD style);
+    ~ZCSliderWindow() override;
+
+    void setRunMode(bool run) override;
+    void setEventsEnabled(bool enabled) override;
+    void destroyWhenIdle() override {}
+
+    // The value under the arm (a pending value first).
+    int16_t currentValue();
+    // Moves the arm to value (kept pending while the user drags).
+    bool setValue(int16_t value);
+    // Removes the range marks; with show, marks SelStart to SelStart +
+    // SelLength.
+    void showSelectRange(bool show);
+    // The scale: count positions, a tick every frequency increments.
+    bool setTicks(int16_t frequency, int32_t count);
+    // The pixel of value on a track of length + 1 positions.
+    int32_t valueToPixel(int16_t value, int32_t length);
+
+    // Moving and placing the arm.
+    struct MoveHandler : IHandler {
+        ZCSliderWindow *owner = nullptr;
+        bool dispatchHandlerEvent(IEvent &event) override;
+    };
+    // The shaft with the selected range (while range marks are shown).
+    struct ShaftHandler : IHandler {
+        ZCSliderWindow *owner = nullptr;
+        bool dispatchHandlerEvent(IEvent &event) override;
+    };
+    // Page and arrow keys move the arm by LargeChange and SmallChange.
+    struct KeyHandler : IHandler {
+        ZCSliderWindow *owner = nullptr;
+        bool dispatchHandlerEvent(IEvent &event) override;
+    };
+
+    ZorvaControlObject *control;
+    std::unique_ptr<ISlider> window;
+    std::unique_ptr<ZCControl> peer;
+    MoveHandler moves;
+    ShaftHandler shaft;
+    KeyHandler keys;
+    bool rangeShown = false;
+    int32_t firstMark = 0, secondMark = 0;
+    bool valuePending = false;
+    int16_t pendingValue = 0;
+};
+
+ZCSliderWindow *SliderWindowOf(ZorvaObject *o);
+
 class ZCSpinButtonWindow : public ZCViewPeer {
   public:
     enum : int { kUpArrow = 6661, kDownArrow = 6662 };

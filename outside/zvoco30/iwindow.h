@@ -148,6 +148,9 @@ class KST_EXPORT IWindow {
     void removeObserver(INotificationObserver *o);
     void notifyObservers(INotification what);
 
+    // Offers a message of the window's own to its handlers: whether one
+    // took it (its answer in *result), false also when the window went.
+    bool offerOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result = nullptr);
     // The window's own processing of a message (what it does when no
     // handler took it).
     LRESULT defaultProcedure(UINT message, WPARAM wParam, LPARAM lParam);
@@ -384,6 +387,60 @@ class KST_EXPORT IEntryField : public IWindow {
     void setReadOnly(bool on);
     bool isReadOnly() const;
     bool isMasked() const;
+};
+
+// The library's slider: a shaft along the window with an arm the user
+// drags, tick marks on one side or both, and detents (marks under the
+// shaft). Positions are pixels along the track from its start (the left,
+// or the top of a vertical slider), 0 to trackLength() - 1. While the arm is
+// dragged the slider's own handlers get IWM_SLIDER_MOVING; when the user
+// has placed it (the press ended), IWM_SLIDER_CHANGED. Before drawing its
+// shaft it offers IWM_SLIDER_DRAW_SHAFT (wParam: the HDC, lParam: the
+// shaft's RECT); a handler that takes it draws the shaft instead.
+enum : UINT {
+    IWM_SLIDER_MOVING = 0x0400 + 0x7A4,
+    IWM_SLIDER_CHANGED = 0x0400 + 0x7A5,
+    IWM_SLIDER_DRAW_SHAFT = 0x0400 + 0x7A6,
+};
+class KST_EXPORT ISlider : public IWindow {
+  public:
+    // style: vertical; the scale sides: A above a horizontal shaft (left of
+    // a vertical one), B below it (right of it).
+    enum : DWORD { vertical = 0x1, scaleA = 0x2, scaleB = 0x4 };
+    ISlider(int id, IWindow *parent, const IRectangle &r, DWORD style);
+
+    bool isVertical() const { return (style_ & vertical) != 0; }
+    int32_t trackLength() const;
+    int32_t armPosition() const { return arm_; }
+    // Moves the arm (clamped to the track) and repaints; no notification.
+    void moveArmTo(int32_t position);
+    // The scale: increments ticks, each with its own length (0: none).
+    void setScale(int32_t increments);
+    int32_t scale() const { return static_cast<int32_t>(ticks_.size()) - 1; }
+    void setTickLength(int32_t increment, int32_t length);
+    int32_t tickLength(int32_t increment) const;
+    // A detent at a track position; the answer identifies it.
+    int32_t addDetent(int32_t position);
+    void removeDetent(int32_t id);
+    // Whether the user is dragging the arm.
+    bool isDragging() const { return dragging_; }
+    // The shaft in the window's pixels (platform coordinates).
+    RECT shaftRect() const;
+
+  protected:
+    LRESULT processMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  private:
+    int32_t TrackStart() const;
+    int32_t PositionAt(LPARAM point) const;
+    void Notify(UINT message);
+    void Paint(HDC dc);
+    DWORD style_;
+    int32_t arm_ = 0;
+    bool dragging_ = false;
+    std::vector<int32_t> ticks_{0, 0};
+    std::vector<std::pair<int32_t, int32_t>> detents_; // id, position
+    int32_t next_detent_ = 1;
 };
 
 // A timer of the library: calls its function every period milliseconds

@@ -489,7 +489,7 @@ TEST_F(DialogObjectsTest, AControlAnswersThePaletteForItsStockProperties) {
 }
 
 TEST_F(DialogObjectsTest, TheResourceRecordFollowsThePropertyMask) {
-    SOMObject *c = New("ZorvaSlider"); // a kind without a panel of its own
+    SOMObject *c = New("ZorvaWrapper"); // a kind without a panel of its own
     const std::pair<uint32_t, int32_t> cases[] = {{0xEF, 2019}, {0x80, 2018}, {0x04, 2017}, {0x00, 2012}};
     for (auto [mask, dialog] : cases) {
         Call(c, "setPropertyMask", A(c).Add(tk_ulong, mask));
@@ -529,7 +529,7 @@ TEST_F(DialogObjectsTest, ControlHelpAndPathBinding) {
     auto data = reinterpret_cast<HelpQueryFn>(GetProcAddress(help, "HelpLastData"));
     auto count = reinterpret_cast<HelpQueryFn>(GetProcAddress(help, "HelpRequestCount"));
     uint32_t before = count();
-    SOMObject *plain = New("ZorvaSlider", "Slider1", d); // a kind without help of its own
+    SOMObject *plain = New("ZorvaWrapper", "Wrapper1", d); // a kind without help of its own
     Call<uint8_t>(plain, "showHelp", A(plain).Add(tk_ulong, 0u).Add(tk_long, -1).Add(tk_string, ""));
     // The file is forced first, then the context: 5 in place of -1.
     EXPECT_EQ(count(), before + 2);

@@ -25,6 +25,23 @@ void OnUpA(SOMObject *, Environment *, SomArgReader &, void *) { g_heard.push_ba
 void OnUpB(SOMObject *, Environment *, SomArgReader &, void *) { g_heard.push_back("B up"); }
 void OnDown(SOMObject *, Environment *, SomArgReader &, void *) { g_heard.push_back("down"); }
 
+SOMObject *g_slider = nullptr;
+SOMObject *g_leaving = nullptr;
+void OnChangeLeaving(SOMObject *self, Environment *ev, SomArgReader &, void *) {
+    g_heard.push_back("leaving");
+    Args a(g_slider, ev);
+    a.Add(tk_objref, self->somHandle());
+    Call<uint8_t>(g_slider, "removeZorvaSliderListener", a);
+}
+void OnChangeStaying(SOMObject *, Environment *, SomArgReader &, void *) { g_heard.push_back("staying"); }
+
+SOMClass *SliderListener(const char *name, somMethodThunk change) {
+    SomClassSpec spec{name, 1, 0, {ClassOf("ZorvaSliderListener")}, nullptr, nullptr, nullptr};
+    SOMClass *c = somBuildClass(spec);
+    c->AddMethod("Change", change, TC_void_rec, {});
+    return c;
+}
+
 SOMClass *SpinListener(const char *name, somMethodThunk up) {
     SomClassSpec spec{name, 1, 0, {ClassOf("ZorvaSpinListener")}, nullptr, nullptr, nullptr};
     SOMClass *c = somBuildClass(spec);
@@ -241,6 +258,114 @@ TEST_F(NumericTest, SpinArrowsFireOncePerClickAndRepeatWhileHeld) {
     testkit::MouseUp(up.x, up.y);
     testkit::PumpUntilIdle();
     EXPECT_TRUE(g_heard.empty());
+}
+
+TEST_F(NumericTest, SliderRulesTicksAndRecord) {
+    SOMObject *slider = New("ZorvaSlider", "Level");
+    EXPECT_EQ(Call<int16_t>(slider, "GetNumTicks", A(slider)), 11);
+    SetShort(slider, "TickFrequency", 3);
+    EXPECT_EQ(Call<int16_t>(slider, "GetNumTicks", A(slider)), 5);
+    SetShort(slider, "TickFrequency", 0);
+    EXPECT_EQ(Call<int16_t>(slider, "GetNumTicks", A(slider)), 2);
+    struct Case {
+        const char *property;
+        int value, error;
+    };
+    const Case cases[] = {{"Value", 11, 504},       {"Value", -1, 504},       {"Min", 11, 502},
+                          {"Max", -1, 502},         {"Orientation", 2, 504},  {"TickStyle", 4, 504},
+                          {"LargeChange", -1, 502}, {"SmallChange", -1, 502}, {"SelLength", -1, 502},
+                          {"SelStart", 11, 502},    {"Value", 10, 0}};
+    for (const Case &k : cases)
+        EXPECT_EQ(SetShort(slider, k.property, k.value), k.error) << k.property << " " << k.value;
+    SetShort(slider, "SelStart", 2);
+    SetShort(slider, "SelLength", 3);
+    Call(slider, "ClearSel", A(slider));
+    EXPECT_EQ(Get<int16_t>(slider, "SelStart"), 0);
+    EXPECT_EQ(Get<int16_t>(slider, "SelLength"), 0);
+
+    const int values[] = {20, 2, 1, 9, 1, 2, 3, 0, 4, 5};
+    const char *names[] = {"LargeChange", "SmallChange",   "Min",   "Max",      "Orientation",
+                           "TickStyle",   "TickFrequency", nullptr, "SelStart", "SelLength"};
+    for (size_t i = 0; i < std::size(names); ++i)
+        if (names[i])
+            EXPECT_EQ(SetShort(slider, names[i], values[i]), 0) << names[i];
+    Set(slider, "SelectRange", tk_boolean, uint8_t{1});
+    SOMObject *s = New("ZorvaStream");
+    ASSERT_EQ(Call(slider, "Save", A(slider).Add(tk_objref, s->somHandle()).Add(tk_boolean, uint8_t{1})), 1);
+    Call(s, "Seek", A(s).Add(tk_long, 0).Add(tk_long, 1).Add(tk_pointer, nullptr));
+    SOMObject *again = New("ZorvaSlider");
+    ASSERT_EQ(Call(again, "Load", A(again).Add(tk_objref, s->somHandle())), 1);
+    for (size_t i = 0; i < std::size(names); ++i)
+        if (names[i])
+            EXPECT_EQ(Get<int16_t>(again, names[i]), values[i]) << names[i];
+    EXPECT_TRUE(Get<uint8_t>(again, "SelectRange"));
+    EXPECT_EQ(Get<int16_t>(again, "Value"), 0);
+}
+
+// A listener that removes itself during Change hears this pass and goes
+// after it.
+TEST_F(NumericTest, ASliderListenerRemovedDuringChangeGoesAfterThePass) {
+    SOMObject *slider = New("ZorvaSlider", "Level");
+    g_slider = slider;
+    SOMObject *leaving = somNewObject(SliderListener("TestSliderLeaving", &OnChangeLeaving));
+    SOMObject *staying = somNewObject(SliderListener("TestSliderStaying", &OnChangeStaying));
+    made_.push_back(leaving);
+    made_.push_back(staying);
+    for (SOMObject *l : {leaving, staying})
+        EXPECT_TRUE(Call<uint8_t>(slider, "addZorvaSliderListener", A(slider).Add(tk_objref, l->somHandle())));
+    Call(slider, "scroll", A(slider));
+    EXPECT_EQ(g_heard, (std::vector<std::string>{"leaving", "staying"}));
+    g_heard.clear();
+    Call(slider, "scroll", A(slider));
+    EXPECT_EQ(g_heard, std::vector<std::string>{"staying"});
+}
+
+// 0-10 on a track of 101 positions: 3 is pixel 30, an arm at 35 reads 4;
+// 200 increments on 120 pixels halve to 50 (a tick every 10 to every 2);
+// a new window keeps the value.
+TEST_F(NumericTest, SliderValuesAndPixels) {
+    SOMObject *slider = Placed("ZorvaSlider", 113, 30);
+    Show();
+    auto *w = dynamic_cast<ISlider *>(IWindow::windowWithHandle(Window(slider)));
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->trackLength(), 101);
+    EXPECT_EQ(SetShort(slider, "Value", 3), 0);
+    EXPECT_EQ(w->armPosition(), 30);
+    w->moveArmTo(35);
+    EXPECT_EQ(Get<int16_t>(slider, "Value"), 4);
+    w->moveArmTo(100);
+    EXPECT_EQ(Get<int16_t>(slider, "Value"), 10);
+    // A new Min makes the window again; the arm stays at the value.
+    SetShort(slider, "Value", 7);
+    SetShort(slider, "Min", 1);
+    EXPECT_EQ(Get<int16_t>(slider, "Value"), 7);
+    // The keys move the arm by SmallChange and LargeChange.
+    SetShort(slider, "LargeChange", 3);
+    SetFocus(Window(slider));
+    testkit::KeyPress(VK_RIGHT);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(Get<int16_t>(slider, "Value"), 8);
+    testkit::KeyPress(VK_PRIOR);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(Get<int16_t>(slider, "Value"), 5);
+
+    SOMObject *wide = Placed("ZorvaSlider", 132, 30, false, "D2");
+    SetShort(wide, "Max", 199);
+    SetShort(wide, "TickFrequency", 10);
+    Show();
+    auto *ws = dynamic_cast<ISlider *>(IWindow::windowWithHandle(Window(wide)));
+    ASSERT_NE(ws, nullptr);
+    ASSERT_EQ(ws->trackLength(), 120);
+    EXPECT_EQ(ws->scale(), 50);
+    EXPECT_GT(ws->tickLength(0), 0);
+    EXPECT_GT(ws->tickLength(2), 0); // every second increment
+    EXPECT_EQ(ws->tickLength(1), 0);
+    // Style 3: no tick shows.
+    SetShort(wide, "TickStyle", 3);
+    ws = dynamic_cast<ISlider *>(IWindow::windowWithHandle(Window(wide)));
+    ASSERT_NE(ws, nullptr);
+    for (int32_t i = 0; i <= ws->scale(); ++i)
+        EXPECT_EQ(ws->tickLength(i), 0) << i;
 }
 
 } // namespace numeric_test
