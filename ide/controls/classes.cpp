@@ -9,6 +9,7 @@
 #include "ide/controls/combo_box.h"
 #include "ide/controls/control.h"
 #include "ide/controls/dialog.h"
+#include "ide/controls/frame.h"
 #include "ide/controls/labels.h"
 #include "ide/controls/list_box.h"
 #include "ide/controls/numeric.h"
@@ -104,6 +105,7 @@ ZORVA_INIT(InitListboxListener, AddListenerMethods(c, "Listbox"))
 ZORVA_INIT(InitListBox, AddEventSourceMethods(c, "Listbox"); AddListBoxMethods(c))
 ZORVA_INIT(InitTextBox, AddTextBoxMethods(c))
 ZORVA_INIT(InitProgressBar, InitNoInput(c); AddProgressBarMethods(c))
+ZORVA_INIT(InitFrame, InitNoInput(c); AddFrameMethods(c))
 ZORVA_INIT(InitSlider, AddSliderMethods(c))
 ZORVA_INIT(InitSpinButton, InitNoInput(c); AddSpinButtonMethods(c))
 ZORVA_INIT(InitComboBox, AddEventSourceMethods(c, "DropDown"); AddComboBoxMethods(c))
@@ -203,7 +205,8 @@ ZORVA_NEW_CLASS(ZorvaListBox, 0, 8,
 ZORVA_NEW_CLASS(ZorvaComboBox, 0, 8,
                 Control("ZorvaComboBox", 0, 8, {ZorvaControlNewClass(0, 8), ZorvaEditEventNewClass(1, 0)},
                         &InitComboBox, &NewComboBoxObject));
-ZORVA_NEW_CLASS(ZorvaFrame, 0, 8, Control("ZorvaFrame", 0, 8, {ZorvaControlNewClass(0, 8)}, &InitNoInput));
+ZORVA_NEW_CLASS(ZorvaFrame, 0, 8,
+                Control("ZorvaFrame", 0, 8, {ZorvaControlNewClass(0, 8)}, &InitFrame, &NewFrameObject));
 ZORVA_NEW_CLASS(ZorvaLabel, 0, 8,
                 Control("ZorvaLabel", 0, 8, {ZorvaControlNewClass(0, 8)}, &InitLabel, &NewLabelObject));
 ZORVA_NEW_CLASS(ZorvaProgressBar, 0, 8,

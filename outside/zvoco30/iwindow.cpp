@@ -772,6 +772,11 @@ void ICheckBox::click() {
 
 // ---- Static text -----------------------------------------------------------------------------
 
+IGroupBox::IGroupBox(int id, IWindow *parent, const IRectangle &r) {
+    create("BUTTON", "", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 0, parent, HWND(), r, id);
+    positionBehindSiblings();
+}
+
 IStaticText::IStaticText(int id, IWindow *parent, const IRectangle &r, DWORD style) {
     create("STATIC", "", WS_CHILD | WS_VISIBLE | style, 0, parent, HWND(), r, id);
 }

@@ -288,6 +288,12 @@ class KST_EXPORT ICheckBox : public IWindow {
     void click();
 };
 
+// A group box: a captioned outline drawn behind the controls it groups.
+class KST_EXPORT IGroupBox : public IWindow {
+  public:
+    IGroupBox(int id, IWindow *parent, const IRectangle &r);
+};
+
 struct ISize {
     int32_t width = 0, height = 0;
 };

@@ -370,3 +370,50 @@ TEST_F(NumericTest, SliderValuesAndPixels) {
 
 } // namespace numeric_test
 } // namespace controls_test
+
+namespace controls_test {
+namespace frame_test {
+
+class FrameTest : public numeric_test::NumericTest {};
+
+// A frame is a group and no input; ClipControls travels in its record; the
+// arrow keys move the focus among the option buttons set into it.
+TEST_F(FrameTest, AFrameGroupsItsOptionButtons) {
+    SOMObject *d = New("ZorvaDialog", "D1");
+    SOMObject *frame = New("ZorvaFrame", "Ways", d);
+    EXPECT_TRUE(Call<uint8_t>(frame, "isGroup", A(frame)));
+    EXPECT_FALSE(Call<uint8_t>(frame, "isInput", A(frame)));
+    EXPECT_EQ(Get<int16_t>(frame, "ClipControls"), 1);
+    SetShort(frame, "ClipControls", 0);
+    SOMObject *s = New("ZorvaStream");
+    ASSERT_EQ(Call(frame, "Save", A(frame).Add(tk_objref, s->somHandle()).Add(tk_boolean, uint8_t{1})), 1);
+    Call(s, "Seek", A(s).Add(tk_long, 0).Add(tk_long, 1).Add(tk_pointer, nullptr));
+    SOMObject *again = New("ZorvaFrame");
+    ASSERT_EQ(Call(again, "Load", A(again).Add(tk_objref, s->somHandle())), 1);
+    EXPECT_EQ(Get<int16_t>(again, "ClipControls"), 0);
+
+    Set(frame, "Caption", tk_string, "Ways");
+    Call(frame, "Move", A(frame).Add(tk_long, 150).Add(tk_long, 150).Add(tk_long, 3000).Add(tk_long, 1800));
+    SOMObject *post = New("ZorvaOptionButton", "Post", d);
+    SOMObject *courier = New("ZorvaOptionButton", "Courier", d);
+    Call(post, "Move", A(post).Add(tk_long, 300).Add(tk_long, 1200).Add(tk_long, 2400).Add(tk_long, 360));
+    Call(courier, "Move", A(courier).Add(tk_long, 300).Add(tk_long, 600).Add(tk_long, 2400).Add(tk_long, 360));
+    for (SOMObject *o : {post, courier})
+        Call(o, "setGroup", A(o).Add(tk_objref, frame->somHandle()));
+    SetShort(post, "Value", 1);
+    Call<uint8_t>(d, "Show", A(d).Add(tk_short, int16_t{0}));
+    testkit::PumpUntilIdle();
+    HWND box = HWND::FromValue(Get<uint32_t>(frame, "hWnd"));
+    ASSERT_TRUE(box);
+    char title[16] = {};
+    GetWindowTextA(box, title, sizeof title);
+    EXPECT_STREQ(title, "Ways");
+    SetFocus(HWND::FromValue(Get<uint32_t>(post, "hWnd")));
+    testkit::PumpUntilIdle();
+    testkit::KeyPress(VK_DOWN);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(GetFocus(), HWND::FromValue(Get<uint32_t>(courier, "hWnd")));
+}
+
+} // namespace frame_test
+} // namespace controls_test
