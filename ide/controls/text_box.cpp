@@ -27,7 +27,7 @@ namespace text_box_detail {
 constexpr int32_t kPropAlignment = 20016, kPropMaxLength = 20035, kPropText = 20052, kPropHideSelection = 20053,
                   kPropLocked = 20054, kPropMultiLine = 20055, kPropScrollBars = 20056, kPropPasswordChar = 20058,
                   kPropFont = 20019;
-constexpr int32_t kErrValue = 502, kErrIndex = 503, kErrRange = ZORVA_ERR_RANGE, kErrRunTime = ZORVA_ERR_190;
+constexpr int32_t kErrIndex = 503, kErrRange = ZORVA_ERR_RANGE, kErrRunTime = ZORVA_ERR_190;
 constexpr int32_t kMinHeight = 300; // twips
 constexpr uint16_t kMouseType = 3;
 
