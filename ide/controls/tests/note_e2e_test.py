@@ -7,7 +7,7 @@ script dialog of the real program.
 The program opens a copy of the sample customers table with
 KESTRANE_RUN_SCRIPT naming a script whose Main shows the modal dialog
 "Notes": a text box "Note", a spin button "Count" whose `Count_SpinUp`
-raises the progress bar "Bar" (started at 1) by one, and OK. Through the X
+raises the progress bar "Bar" (0 to 10, started at 1) by one, and OK. Through the X
 server the test types "Hello" into the text box, clicks the spin button's
 up arrow twice (a quick click is one SpinUp) and clicks OK: `Sub OK_Click`
 writes `Note.Text & " " & Bar.Value` into the NAME field box. Screenshots
@@ -55,6 +55,7 @@ Sub Main()
     Count.Move 3000, 2100, 450, 900
     Set Bar = New ZorvaProgressBar("Bar", d)
     Bar.Move 300, 1200, 3000, 450
+    Bar.Min = 0
     Bar.Max = 10
     Bar.Value = 1
     Set OK = New ZorvaCommandButton("OK", d)
