@@ -17,6 +17,7 @@
 #include "ide/controls/stock_font.h"
 #include "ide/controls/stream.h"
 #include "ide/controls/text_box.h"
+#include "ide/controls/wrapper.h"
 #include "outside/zvsomo10/zvsomo10.h"
 
 namespace zorva {
@@ -105,6 +106,7 @@ ZORVA_INIT(InitListboxListener, AddListenerMethods(c, "Listbox"))
 ZORVA_INIT(InitListBox, AddEventSourceMethods(c, "Listbox"); AddListBoxMethods(c))
 ZORVA_INIT(InitTextBox, AddTextBoxMethods(c))
 ZORVA_INIT(InitProgressBar, InitNoInput(c); AddProgressBarMethods(c))
+ZORVA_INIT(InitWrapper, AddWrapperMethods(c))
 ZORVA_INIT(InitFrame, InitNoInput(c); AddFrameMethods(c))
 ZORVA_INIT(InitSlider, AddSliderMethods(c))
 ZORVA_INIT(InitSpinButton, InitNoInput(c); AddSpinButtonMethods(c))
@@ -217,4 +219,5 @@ ZORVA_NEW_CLASS(ZorvaSlider, 0, 8,
 ZORVA_NEW_CLASS(ZorvaSpinButton, 0, 8,
                 Control("ZorvaSpinButton", 0, 8, {ZorvaControlNewClass(0, 8)}, &InitSpinButton, &NewSpinButtonObject));
 ZORVA_NEW_CLASS(ZorvaImage, 0, 8, Control("ZorvaImage", 0, 8, {ZorvaControlNewClass(0, 8)}, &InitNoInput));
-ZORVA_NEW_CLASS(ZorvaWrapper, 0, 8, Control("ZorvaWrapper", 0, 8, {ZorvaControlNewClass(0, 8)}));
+ZORVA_NEW_CLASS(ZorvaWrapper, 0, 8,
+                Control("ZorvaWrapper", 0, 8, {ZorvaControlNewClass(0, 8)}, &InitWrapper, &NewWrapperObject));

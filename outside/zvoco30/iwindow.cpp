@@ -230,7 +230,8 @@ IWindow::~IWindow() {
         if (previous_)
             SetWindowLongPtrA(hwnd_, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(previous_));
         Windows().erase(hwnd_.Value());
-        DestroySoon(hwnd_);
+        if (auto_destroy_)
+            DestroySoon(hwnd_);
     } else if (hwnd_) {
         Windows().erase(hwnd_.Value());
     }
@@ -258,6 +259,15 @@ void IWindow::create(const char *cls, const char *text, DWORD style, DWORD ex_st
         return;
     if (!(style & WS_CHILD))
         SetWindowLongA(hwnd_, GWL_ID, id);
+    Windows()[hwnd_.Value()] = this;
+    previous_ =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrA(hwnd_, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&IWindowProcedure)));
+}
+
+void IWindow::adopt(HWND window) {
+    if (!window || !IsWindow(window))
+        return;
+    hwnd_ = window;
     Windows()[hwnd_.Value()] = this;
     previous_ =
         reinterpret_cast<WNDPROC>(SetWindowLongPtrA(hwnd_, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&IWindowProcedure)));

@@ -157,6 +157,10 @@ class KST_EXPORT IWindow {
 
   protected:
     IWindow() = default;
+    // Takes a window made elsewhere (subclassed like the library's own).
+    void adopt(HWND window);
+    // Whether the object's end destroys the platform window (on by default).
+    void setAutoDestroy(bool on) { auto_destroy_ = on; }
     // Creates the platform window (class, text in the library's form,
     // styles, parent or null, owner, rectangle, id) and subclasses it.
     void create(const char *cls, const char *text, DWORD style, DWORD ex_style, IWindow *parent, HWND owner,
@@ -181,7 +185,18 @@ class KST_EXPORT IWindow {
     bool colors_set_ = false;
     HBRUSH brush_ = nullptr;
     HCURSOR pointer_ = nullptr;
+    bool auto_destroy_ = true;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+// A window the library did not make: the object sees its messages while it
+// lives and leaves the window alive when it goes.
+class KST_EXPORT IWrappedWindow : public IWindow {
+  public:
+    explicit IWrappedWindow(HWND window) {
+        adopt(window);
+        setAutoDestroy(false);
+    }
 };
 
 // A plain window (a client area, an overlay).

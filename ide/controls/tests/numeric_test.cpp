@@ -417,3 +417,96 @@ TEST_F(FrameTest, AFrameGroupsItsOptionButtons) {
 
 } // namespace frame_test
 } // namespace controls_test
+
+namespace controls_test {
+namespace wrapper_test {
+
+class WrapperTest : public numeric_test::NumericTest {
+  protected:
+    std::vector<uint8_t> Saved(SOMObject *o) {
+        SOMObject *s = New("ZorvaStream");
+        EXPECT_EQ(Call(o, "Save", A(o).Add(tk_objref, s->somHandle()).Add(tk_boolean, uint8_t{1})), 1);
+        int32_t end = 0;
+        Call(s, "Seek", A(s).Add(tk_long, 0).Add(tk_long, 3).Add(tk_pointer, &end));
+        Call(s, "Seek", A(s).Add(tk_long, 0).Add(tk_long, 1).Add(tk_pointer, nullptr));
+        std::vector<uint8_t> out(static_cast<size_t>(end));
+        uint32_t got = 0;
+        Call(s, "Read",
+             A(s).Add(tk_pointer, out.data()).Add(tk_ulong, static_cast<uint32_t>(end)).Add(tk_pointer, &got));
+        return out;
+    }
+    SOMObject *StreamOf(const std::vector<uint8_t> &bytes) {
+        SOMObject *s = New("ZorvaStream");
+        uint32_t written = 0;
+        Call(s, "Write",
+             A(s).Add(tk_pointer, bytes.data())
+                 .Add(tk_ulong, static_cast<uint32_t>(bytes.size()))
+                 .Add(tk_pointer, &written));
+        Call(s, "Seek", A(s).Add(tk_long, 0).Add(tk_long, 1).Add(tk_pointer, nullptr));
+        return s;
+    }
+};
+
+// Without OLE data the record is the control's alone; the bytes after it
+// come back unchanged, and a stream shorter than asked gives what it has.
+TEST_F(WrapperTest, TheRecordIsTheControlsAndTheOleDataAfterIt) {
+    SOMObject *plain = New("ZorvaControl", "W");
+    Call(plain, "setPropertyMask", A(plain).Add(tk_ulong, 66u));
+    SOMObject *wrapper = New("ZorvaWrapper", "W");
+    const std::vector<uint8_t> record = Saved(wrapper);
+    EXPECT_EQ(record, Saved(plain));
+
+    std::vector<uint8_t> with_data = record;
+    for (uint8_t b : {1, 2, 3, 0xFF})
+        with_data.push_back(b);
+    SOMObject *again = New("ZorvaWrapper");
+    ASSERT_EQ(Call(again, "Load", A(again).Add(tk_objref, StreamOf(with_data)->somHandle())), 1);
+    EXPECT_EQ(Saved(again), with_data);
+    SOMObject *empty = New("ZorvaWrapper");
+    ASSERT_EQ(Call(empty, "Load", A(empty).Add(tk_objref, StreamOf(record)->somHandle())), 1);
+    EXPECT_EQ(Saved(empty), record);
+
+    // loadOleData reads at most what the stream holds; saveOleData pads
+    // with zero bytes.
+    SOMObject *short_stream = StreamOf({9, 8});
+    EXPECT_EQ(Call(again, "loadOleData", A(again).Add(tk_objref, short_stream->somHandle()).Add(tk_ulong, 1000u)), 1);
+    SOMObject *out = New("ZorvaStream");
+    EXPECT_EQ(Call(again, "saveOleData", A(again).Add(tk_objref, out->somHandle()).Add(tk_ulong, 4u)), 1);
+    int32_t end = 0;
+    Call(out, "Seek", A(out).Add(tk_long, 0).Add(tk_long, 3).Add(tk_pointer, &end));
+    Call(out, "Seek", A(out).Add(tk_long, 0).Add(tk_long, 1).Add(tk_pointer, nullptr));
+    uint8_t bytes[4] = {0xAA, 0xAA, 0xAA, 0xAA};
+    uint32_t got = 0;
+    Call(out, "Read", A(out).Add(tk_pointer, bytes).Add(tk_ulong, 4u).Add(tk_pointer, &got));
+    EXPECT_EQ(end, 4);
+    EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 4), (std::vector<uint8_t>{9, 8, 0, 0}));
+}
+
+// A foreign window: its handle before the first render, and it outlives
+// every render and the wrapper itself.
+TEST_F(WrapperTest, AForeignWindowIsWrappedAndNeverDestroyed) {
+    HWND foreign = CreateWindowExA(0, "STATIC", "outside", WS_POPUP | WS_VISIBLE, 10, 10, 80, 30, HWND(), HMENU(),
+                                   HINSTANCE(), nullptr);
+    ASSERT_TRUE(foreign);
+    SOMObject *d = New("ZorvaDialog", "D1");
+    SOMObject *wrapper = somNewObject(ClassOf("ZorvaWrapper"));
+    ASSERT_NE(wrapper, nullptr);
+    Call(wrapper, "createFromHwnd",
+         A(wrapper).Add(tk_ulong, foreign.Value()).Add(tk_string, "Outside").Add(tk_objref, d->somHandle()));
+    EXPECT_EQ(Get<uint32_t>(wrapper, "hWnd"), foreign.Value());
+    Call<uint8_t>(d, "Show", A(d).Add(tk_short, int16_t{0}));
+    testkit::PumpUntilIdle();
+    EXPECT_NE(Call<void *>(wrapper, "getIWindow", A(wrapper)), nullptr);
+    Call(wrapper, "renderControl", A(wrapper));
+    Call(wrapper, "renderControl", A(wrapper));
+    testkit::PumpUntilIdle();
+    EXPECT_TRUE(IsWindow(foreign));
+    EXPECT_EQ(Get<uint32_t>(wrapper, "hWnd"), foreign.Value());
+    somFree(wrapper);
+    testkit::PumpUntilIdle();
+    EXPECT_TRUE(IsWindow(foreign));
+    DestroyWindow(foreign);
+}
+
+} // namespace wrapper_test
+} // namespace controls_test
