@@ -22,9 +22,10 @@ constexpr int32_t kErrBadValue = 502;
 constexpr int32_t kPropAlignment = 20016, kPropCancel = 20025, kPropDefault = 20026;
 
 const StockKind kKinds[] = {
-    {"ZorvaCommandButton", 9203, 2000, 4}, {"ZorvaCheckBox", 9205, 2001, 2}, {"ZorvaOptionButton", 9206, 2002, 12},
-    {"ZorvaFrame", 9200, 2003, 8},         {"ZorvaImage", 9204, 2004, 9},    {"ZorvaLabel", 9201, 2005, 10},
-    {"ZorvaComboBox", 9208, 2008, 3},      {"ZorvaListBox", 9207, 2007, 11},
+    {"ZorvaCommandButton", 9203, 2000, 4}, {"ZorvaCheckBox", 9205, 2001, 2},    {"ZorvaOptionButton", 9206, 2002, 12},
+    {"ZorvaFrame", 9200, 2003, 8},         {"ZorvaImage", 9204, 2004, 9},       {"ZorvaLabel", 9201, 2005, 10},
+    {"ZorvaComboBox", 9208, 2008, 3},      {"ZorvaListBox", 9207, 2007, 11},    {"ZorvaTextBox", 9202, 2006, 17},
+    {"ZorvaProgressBar", 9210, 2011, 14},  {"ZorvaSpinButton", 9209, 2009, 16}, {"ZorvaSlider", 9211, 2010, 15},
 };
 
 #define ZORVA_BUTTON_THUNK(name) void name(SOMObject *self_object, Environment *ev, SomArgReader &args, void *result)

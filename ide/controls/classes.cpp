@@ -9,11 +9,15 @@
 #include "ide/controls/combo_box.h"
 #include "ide/controls/control.h"
 #include "ide/controls/dialog.h"
+#include "ide/controls/frame.h"
 #include "ide/controls/labels.h"
 #include "ide/controls/list_box.h"
+#include "ide/controls/numeric.h"
 #include "ide/controls/object.h"
 #include "ide/controls/stock_font.h"
 #include "ide/controls/stream.h"
+#include "ide/controls/text_box.h"
+#include "ide/controls/wrapper.h"
 #include "outside/zvsomo10/zvsomo10.h"
 
 namespace zorva {
@@ -100,6 +104,12 @@ ZORVA_INIT(InitCheckBox, AddCheckBoxMethods(c))
 ZORVA_INIT(InitLabel, InitNoInput(c); AddLabelMethods(c))
 ZORVA_INIT(InitListboxListener, AddListenerMethods(c, "Listbox"))
 ZORVA_INIT(InitListBox, AddEventSourceMethods(c, "Listbox"); AddListBoxMethods(c))
+ZORVA_INIT(InitTextBox, AddTextBoxMethods(c))
+ZORVA_INIT(InitProgressBar, InitNoInput(c); AddProgressBarMethods(c))
+ZORVA_INIT(InitWrapper, AddWrapperMethods(c))
+ZORVA_INIT(InitFrame, InitNoInput(c); AddFrameMethods(c))
+ZORVA_INIT(InitSlider, AddSliderMethods(c))
+ZORVA_INIT(InitSpinButton, InitNoInput(c); AddSpinButtonMethods(c))
 ZORVA_INIT(InitComboBox, AddEventSourceMethods(c, "DropDown"); AddComboBoxMethods(c))
 
 SOMClass *QPaneClient() { return Build("ZorvaQPaneClient", 1, 0, {SOMObjectClass()}, nullptr, &NewPlain, nullptr); }
@@ -190,17 +200,24 @@ ZORVA_NEW_CLASS(ZorvaOptionButton, 0, 8,
 ZORVA_NEW_CLASS(ZorvaCheckBox, 0, 8,
                 Control("ZorvaCheckBox", 0, 8, {ZorvaButtonNewClass(0, 8)}, &InitCheckBox, &NewButtonObject));
 ZORVA_NEW_CLASS(ZorvaTextBox, 0, 8,
-                Control("ZorvaTextBox", 0, 8, {ZorvaControlNewClass(0, 8), ZorvaEditEventNewClass(1, 0)}));
+                Control("ZorvaTextBox", 0, 8, {ZorvaControlNewClass(0, 8), ZorvaEditEventNewClass(1, 0)}, &InitTextBox,
+                        &NewTextBoxObject));
 ZORVA_NEW_CLASS(ZorvaListBox, 0, 8,
                 Control("ZorvaListBox", 0, 8, {ZorvaControlNewClass(0, 8)}, &InitListBox, &NewListBoxObject));
 ZORVA_NEW_CLASS(ZorvaComboBox, 0, 8,
                 Control("ZorvaComboBox", 0, 8, {ZorvaControlNewClass(0, 8), ZorvaEditEventNewClass(1, 0)},
                         &InitComboBox, &NewComboBoxObject));
-ZORVA_NEW_CLASS(ZorvaFrame, 0, 8, Control("ZorvaFrame", 0, 8, {ZorvaControlNewClass(0, 8)}, &InitNoInput));
+ZORVA_NEW_CLASS(ZorvaFrame, 0, 8,
+                Control("ZorvaFrame", 0, 8, {ZorvaControlNewClass(0, 8)}, &InitFrame, &NewFrameObject));
 ZORVA_NEW_CLASS(ZorvaLabel, 0, 8,
                 Control("ZorvaLabel", 0, 8, {ZorvaControlNewClass(0, 8)}, &InitLabel, &NewLabelObject));
-ZORVA_NEW_CLASS(ZorvaProgressBar, 0, 8, Control("ZorvaProgressBar", 0, 8, {ZorvaControlNewClass(0, 8)}, &InitNoInput));
-ZORVA_NEW_CLASS(ZorvaSlider, 0, 8, Control("ZorvaSlider", 0, 8, {ZorvaControlNewClass(0, 8)}));
-ZORVA_NEW_CLASS(ZorvaSpinButton, 0, 8, Control("ZorvaSpinButton", 0, 8, {ZorvaControlNewClass(0, 8)}, &InitNoInput));
+ZORVA_NEW_CLASS(ZorvaProgressBar, 0, 8,
+                Control("ZorvaProgressBar", 0, 8, {ZorvaControlNewClass(0, 8)}, &InitProgressBar,
+                        &NewProgressBarObject));
+ZORVA_NEW_CLASS(ZorvaSlider, 0, 8,
+                Control("ZorvaSlider", 0, 8, {ZorvaControlNewClass(0, 8)}, &InitSlider, &NewSliderObject));
+ZORVA_NEW_CLASS(ZorvaSpinButton, 0, 8,
+                Control("ZorvaSpinButton", 0, 8, {ZorvaControlNewClass(0, 8)}, &InitSpinButton, &NewSpinButtonObject));
 ZORVA_NEW_CLASS(ZorvaImage, 0, 8, Control("ZorvaImage", 0, 8, {ZorvaControlNewClass(0, 8)}, &InitNoInput));
-ZORVA_NEW_CLASS(ZorvaWrapper, 0, 8, Control("ZorvaWrapper", 0, 8, {ZorvaControlNewClass(0, 8)}));
+ZORVA_NEW_CLASS(ZorvaWrapper, 0, 8,
+                Control("ZorvaWrapper", 0, 8, {ZorvaControlNewClass(0, 8)}, &InitWrapper, &NewWrapperObject));

@@ -97,6 +97,10 @@ ZORVA_FIRE0(FireDblClick, click, "DblClick")
 ZORVA_FIRE0(FireGotFocus, focus, "GotFocus")
 ZORVA_FIRE0(FireLostFocus, focus, "LostFocus")
 ZORVA_FIRE0(FireChange, edit, "Change")
+ZORVA_FIRE0(FireSpinUp, spin, "SpinUp")
+ZORVA_FIRE0(FireSpinDown, spin, "SpinDown")
+ZORVA_FIRE0(FireSliderChange, slider, "Change")
+ZORVA_FIRE0(FireSliderScroll, slider, "Scroll")
 // A button window's click: "Click" to the button's own listeners.
 ZORVA_FIRE0(FireButtonClicked, button, "Click")
 
@@ -177,6 +181,8 @@ const ListenerKind kListenerKinds[] = {
     {"Mouse", "ZorvaMouseListener", &ZorvaMouseListenerNewClass},
     {"Base", "ZorvaBaseListener", &ZorvaBaseListenerNewClass},
     {"Listbox", "ZorvaListboxListener", &ZorvaListboxListenerNewClass},
+    {"Spin", "ZorvaSpinListener", &ZorvaSpinListenerNewClass},
+    {"Slider", "ZorvaSliderListener", &ZorvaSliderListenerNewClass},
 };
 
 template <EventSource ZorvaObject::*source> void AddPair(SOMClass *cls, const std::string &kind) {
@@ -248,6 +254,14 @@ void AddEventSourceMethods(SOMClass *cls, const char *family) {
         AddPair<&ZorvaObject::pick>(cls, "Listbox");
     } else if (f == "DropDown") {
         AddPair<&ZorvaObject::drop_down>(cls, "DropDown");
+    } else if (f == "Spin") {
+        cls->AddMethod("spinUp", &FireSpinUp, TC_void_rec, {});
+        cls->AddMethod("spinDown", &FireSpinDown, TC_void_rec, {});
+        AddPair<&ZorvaObject::spin>(cls, "Spin");
+    } else if (f == "Slider") {
+        cls->AddMethod("scroll", &FireSliderChange, TC_void_rec, {});
+        cls->AddMethod("moving", &FireSliderScroll, TC_void_rec, {});
+        AddPair<&ZorvaObject::slider>(cls, "Slider");
     }
 }
 

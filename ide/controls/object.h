@@ -58,6 +58,8 @@ class ZorvaObject : public SOMObject {
     EventSource button;    // a button's own click listeners
     EventSource pick;      // a list's Pick listeners
     EventSource drop_down; // a combo box's DropDown and pick listeners
+    EventSource spin;      // a spin button's SpinUp and SpinDown listeners
+    EventSource slider;    // a slider's Change and Scroll listeners
 
     // Deletes the window object (the peer) now.
     void DeleteView();

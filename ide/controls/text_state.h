@@ -46,6 +46,9 @@ class ZCTextState {
     // A combo box selected a list item: the cursor goes after its text.
     void selectItem(bool flag);
     bool itemSelected() const { return item_selected_; }
+    // The selection as last read or set (a length of -1: to the end).
+    int32_t keptStart() const { return start_; }
+    int32_t keptLength() const { return length_; }
 
   private:
     int32_t Limit() const { return max_length_ ? max_length_ : kNoLimit; }

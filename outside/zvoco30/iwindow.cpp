@@ -230,7 +230,8 @@ IWindow::~IWindow() {
         if (previous_)
             SetWindowLongPtrA(hwnd_, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(previous_));
         Windows().erase(hwnd_.Value());
-        DestroySoon(hwnd_);
+        if (auto_destroy_)
+            DestroySoon(hwnd_);
     } else if (hwnd_) {
         Windows().erase(hwnd_.Value());
     }
@@ -258,6 +259,15 @@ void IWindow::create(const char *cls, const char *text, DWORD style, DWORD ex_st
         return;
     if (!(style & WS_CHILD))
         SetWindowLongA(hwnd_, GWL_ID, id);
+    Windows()[hwnd_.Value()] = this;
+    previous_ =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrA(hwnd_, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&IWindowProcedure)));
+}
+
+void IWindow::adopt(HWND window) {
+    if (!window || !IsWindow(window))
+        return;
+    hwnd_ = window;
     Windows()[hwnd_.Value()] = this;
     previous_ =
         reinterpret_cast<WNDPROC>(SetWindowLongPtrA(hwnd_, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&IWindowProcedure)));
@@ -309,6 +319,15 @@ LRESULT IWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     return answer;
 }
 
+bool IWindow::offerOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result) {
+    std::shared_ptr<bool> alive = alive_;
+    IEvent event{this, message, wParam, lParam, 0};
+    const bool handled = OfferToHandlers(event, alive) && *alive;
+    if (handled && result)
+        *result = event.result;
+    return handled;
+}
+
 LRESULT IWindow::defaultProcedure(UINT message, WPARAM wParam, LPARAM lParam) {
     if (previous_)
         return CallWindowProcA(previous_, hwnd_, message, wParam, lParam);
@@ -339,6 +358,14 @@ LRESULT IWindow::processMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         }
+        if (child && (dynamic_cast<IMultiLineEdit *>(child) || dynamic_cast<IEntryField *>(child))) {
+            if (HIWORD(wParam) == EN_CHANGE) {
+                std::shared_ptr<bool> child_alive = child->alive_;
+                IEvent change{child, IWM_TEXT_CHANGE, 0, 0, 0};
+                child->OfferToHandlers(change, child_alive);
+            }
+            return 0;
+        }
         if (child && HIWORD(wParam) == BN_CLICKED) {
             std::shared_ptr<bool> child_alive = child->alive_;
             IEvent click{child, IWM_BUTTON_CLICK, 0, 0, 0};
@@ -350,6 +377,7 @@ LRESULT IWindow::processMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         break;
     }
     case WM_CTLCOLORBTN:
+    case WM_CTLCOLOREDIT:
     case WM_CTLCOLORSTATIC: {
         HWND from = HWND::FromValue(static_cast<uint32_t>(lParam));
         IWindow *child = from ? windowWithHandle(from) : nullptr;
@@ -699,8 +727,9 @@ LRESULT IFrameWindow::processMessage(UINT message, WPARAM wParam, LPARAM lParam)
 
 // ---- Buttons ---------------------------------------------------------------------------------
 
-IPushButton::IPushButton(int id, IWindow *parent, const IRectangle &r) {
-    create("BUTTON", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, parent, HWND(), r, id);
+IPushButton::IPushButton(int id, IWindow *parent, const IRectangle &r, bool owner_draw) {
+    const DWORD kind = owner_draw ? BS_OWNERDRAW : WS_TABSTOP | BS_PUSHBUTTON;
+    create("BUTTON", "", WS_CHILD | WS_VISIBLE | kind, 0, parent, HWND(), r, id);
 }
 
 void IPushButton::setDefault(bool on) {
@@ -752,6 +781,11 @@ void ICheckBox::click() {
 }
 
 // ---- Static text -----------------------------------------------------------------------------
+
+IGroupBox::IGroupBox(int id, IWindow *parent, const IRectangle &r) {
+    create("BUTTON", "", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 0, parent, HWND(), r, id);
+    positionBehindSiblings();
+}
 
 IStaticText::IStaticText(int id, IWindow *parent, const IRectangle &r, DWORD style) {
     create("STATIC", "", WS_CHILD | WS_VISIBLE | style, 0, parent, HWND(), r, id);
@@ -883,4 +917,189 @@ int32_t IListBox::top() const {
 void IListBox::setTop(int32_t index) {
     if (isValid())
         SendMessageA(handle(), LB_SETTOPINDEX, static_cast<WPARAM>(index), 0);
+}
+
+// ---- Slider --------------------------------------------------------------------------------
+
+namespace {
+
+// The arm's half breadth along the track: the track starts and ends that
+// far in from the window's edges.
+constexpr int32_t kSliderMargin = 6;
+constexpr int32_t kSliderShaft = 4; // the shaft's breadth
+
+void SliderLine(HDC dc, int x1, int y1, int x2, int y2, COLORREF color) {
+    HPEN pen = CreatePen(PS_SOLID, 1, color);
+    HGDIOBJ old = SelectObject(dc, pen);
+    MoveToEx(dc, x1, y1, nullptr);
+    LineTo(dc, x2, y2);
+    SelectObject(dc, old);
+    DeleteObject(pen);
+}
+
+} // namespace
+
+ISlider::ISlider(int id, IWindow *parent, const IRectangle &r, DWORD style) : style_(style) {
+    RegisterClasses();
+    create(kPlainClass, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, parent, HWND(), r, id);
+}
+
+int32_t ISlider::trackLength() const {
+    const int32_t along = isVertical() ? clientHeight() : clientWidth();
+    return std::max(1, along - 2 * kSliderMargin);
+}
+
+int32_t ISlider::TrackStart() const { return kSliderMargin; }
+
+void ISlider::moveArmTo(int32_t position) {
+    arm_ = std::clamp(position, 0, trackLength() - 1);
+    if (isValid())
+        InvalidateRect(handle(), nullptr, TRUE);
+}
+
+void ISlider::setScale(int32_t increments) {
+    ticks_.assign(static_cast<size_t>(std::max(1, increments)) + 1, 0);
+    if (isValid())
+        InvalidateRect(handle(), nullptr, TRUE);
+}
+
+void ISlider::setTickLength(int32_t increment, int32_t length) {
+    if (increment >= 0 && increment < static_cast<int32_t>(ticks_.size()))
+        ticks_[static_cast<size_t>(increment)] = length;
+}
+
+int32_t ISlider::tickLength(int32_t increment) const {
+    return increment >= 0 && increment < static_cast<int32_t>(ticks_.size()) ? ticks_[static_cast<size_t>(increment)]
+                                                                             : 0;
+}
+
+int32_t ISlider::addDetent(int32_t position) {
+    detents_.emplace_back(next_detent_, position);
+    if (isValid())
+        InvalidateRect(handle(), nullptr, TRUE);
+    return next_detent_++;
+}
+
+void ISlider::removeDetent(int32_t id) {
+    detents_.erase(std::remove_if(detents_.begin(), detents_.end(), [id](const auto &d) { return d.first == id; }),
+                   detents_.end());
+    if (isValid())
+        InvalidateRect(handle(), nullptr, TRUE);
+}
+
+// The shaft lies across the middle of the window.
+RECT ISlider::shaftRect() const {
+    const int32_t w = clientWidth(), h = clientHeight();
+    if (isVertical())
+        return RECT{w / 2 - kSliderShaft / 2, kSliderMargin, w / 2 + kSliderShaft / 2, h - kSliderMargin};
+    return RECT{kSliderMargin, h / 2 - kSliderShaft / 2, w - kSliderMargin, h / 2 + kSliderShaft / 2};
+}
+
+int32_t ISlider::PositionAt(LPARAM point) const {
+    const int32_t at = isVertical() ? GET_Y_LPARAM(point) : GET_X_LPARAM(point);
+    return std::clamp(at - TrackStart(), 0, trackLength() - 1);
+}
+
+void ISlider::Notify(UINT message) { offerOwnMessage(message, 0, 0); }
+
+void ISlider::Paint(HDC dc) {
+    const int32_t w = clientWidth(), h = clientHeight();
+    RECT all{0, 0, w, h};
+    HBRUSH back = CreateSolidBrush(backgroundColor());
+    FillRect(dc, &all, back);
+    DeleteObject(back);
+    const RECT shaft = shaftRect();
+    if (!offerOwnMessage(IWM_SLIDER_DRAW_SHAFT, static_cast<WPARAM>(dc.Value()), reinterpret_cast<LPARAM>(&shaft))) {
+        SliderLine(dc, shaft.left, shaft.top, shaft.right, shaft.top, 0x808080);
+        SliderLine(dc, shaft.left, shaft.top, shaft.left, shaft.bottom, 0x808080);
+        SliderLine(dc, shaft.left, shaft.bottom - 1, shaft.right, shaft.bottom - 1, 0xFFFFFF);
+        SliderLine(dc, shaft.right - 1, shaft.top, shaft.right - 1, shaft.bottom, 0xFFFFFF);
+    }
+    // Ticks: increment i of n at its share of the track, on the sides the
+    // style names, as long as its length.
+    const int32_t n = scale();
+    const int32_t length = trackLength() - 1;
+    const bool vert = isVertical();
+    const int32_t middle = vert ? w / 2 : h / 2;
+    for (int32_t i = 0; i <= n; ++i) {
+        const int32_t tick = ticks_[static_cast<size_t>(i)];
+        if (tick <= 0 || n <= 0)
+            continue;
+        const int32_t at = TrackStart() + static_cast<int32_t>(static_cast<int64_t>(length) * i / n);
+        const int32_t gap = kSliderShaft / 2 + 6;
+        if (style_ & scaleA) {
+            if (vert)
+                SliderLine(dc, middle - gap - tick, at, middle - gap, at, 0);
+            else
+                SliderLine(dc, at, middle - gap - tick, at, middle - gap, 0);
+        }
+        if (style_ & scaleB) {
+            if (vert)
+                SliderLine(dc, middle + gap, at, middle + gap + tick, at, 0);
+            else
+                SliderLine(dc, at, middle + gap, at, middle + gap + tick, 0);
+        }
+    }
+    // Detents: short marks across the shaft.
+    for (const auto &d : detents_) {
+        const int32_t at = TrackStart() + d.second;
+        if (vert)
+            SliderLine(dc, shaft.left - 3, at, shaft.right + 3, at, 0);
+        else
+            SliderLine(dc, at, shaft.top - 3, at, shaft.bottom + 3, 0);
+    }
+    // The arm: a raised block across the shaft.
+    const int32_t at = TrackStart() + arm_;
+    RECT arm = vert ? RECT{middle - 8, at - 4, middle + 8, at + 5} : RECT{at - 4, middle - 8, at + 5, middle + 8};
+    HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+    FillRect(dc, &arm, face);
+    DeleteObject(face);
+    SliderLine(dc, arm.left, arm.bottom - 1, arm.left, arm.top, 0xFFFFFF);
+    SliderLine(dc, arm.left, arm.top, arm.right - 1, arm.top, 0xFFFFFF);
+    SliderLine(dc, arm.right - 1, arm.top, arm.right - 1, arm.bottom - 1, 0);
+    SliderLine(dc, arm.right - 1, arm.bottom - 1, arm.left, arm.bottom - 1, 0);
+}
+
+LRESULT ISlider::processMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(handle(), &ps);
+        Paint(dc);
+        EndPaint(handle(), &ps);
+        return 0;
+    }
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS;
+    case WM_LBUTTONDOWN:
+        SetFocus(handle());
+        SetCapture(handle());
+        dragging_ = true;
+        moveArmTo(PositionAt(lParam));
+        Notify(IWM_SLIDER_MOVING);
+        return 0;
+    case WM_MOUSEMOVE:
+        if (dragging_) {
+            const int32_t at = PositionAt(lParam);
+            if (at != arm_) {
+                moveArmTo(at);
+                Notify(IWM_SLIDER_MOVING);
+            }
+        }
+        return 0;
+    case WM_LBUTTONUP:
+        if (dragging_) {
+            dragging_ = false;
+            ReleaseCapture();
+            Notify(IWM_SLIDER_CHANGED);
+        }
+        return 0;
+    case WM_CAPTURECHANGED:
+        dragging_ = false;
+        return 0;
+    default:
+        return IWindow::processMessage(message, wParam, lParam);
+    }
 }

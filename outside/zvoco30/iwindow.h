@@ -148,12 +148,19 @@ class KST_EXPORT IWindow {
     void removeObserver(INotificationObserver *o);
     void notifyObservers(INotification what);
 
+    // Offers a message of the window's own to its handlers: whether one
+    // took it (its answer in *result), false also when the window went.
+    bool offerOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result = nullptr);
     // The window's own processing of a message (what it does when no
     // handler took it).
     LRESULT defaultProcedure(UINT message, WPARAM wParam, LPARAM lParam);
 
   protected:
     IWindow() = default;
+    // Takes a window made elsewhere (subclassed like the library's own).
+    void adopt(HWND window);
+    // Whether the object's end destroys the platform window (on by default).
+    void setAutoDestroy(bool on) { auto_destroy_ = on; }
     // Creates the platform window (class, text in the library's form,
     // styles, parent or null, owner, rectangle, id) and subclasses it.
     void create(const char *cls, const char *text, DWORD style, DWORD ex_style, IWindow *parent, HWND owner,
@@ -178,7 +185,18 @@ class KST_EXPORT IWindow {
     bool colors_set_ = false;
     HBRUSH brush_ = nullptr;
     HCURSOR pointer_ = nullptr;
+    bool auto_destroy_ = true;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+// A window the library did not make: the object sees its messages while it
+// lives and leaves the window alive when it goes.
+class KST_EXPORT IWrappedWindow : public IWindow {
+  public:
+    explicit IWrappedWindow(HWND window) {
+        adopt(window);
+        setAutoDestroy(false);
+    }
 };
 
 // A plain window (a client area, an overlay).
@@ -252,7 +270,8 @@ class KST_EXPORT IFrameHandler : public IHandler {
 
 class KST_EXPORT IPushButton : public IWindow {
   public:
-    IPushButton(int id, IWindow *parent, const IRectangle &r);
+    // owner_draw: the parent draws the button (WM_DRAWITEM); no tab stop.
+    IPushButton(int id, IWindow *parent, const IRectangle &r, bool owner_draw = false);
     void setDefault(bool on);
     bool isDefault() const { return default_; }
     void setCancel(bool on) { cancel_ = on; }
@@ -282,6 +301,12 @@ class KST_EXPORT ICheckBox : public IWindow {
     void setCheckState(int32_t state);
     int32_t checkState() const;
     void click();
+};
+
+// A group box: a captioned outline drawn behind the controls it groups.
+class KST_EXPORT IGroupBox : public IWindow {
+  public:
+    IGroupBox(int id, IWindow *parent, const IRectangle &r);
 };
 
 struct ISize {
@@ -356,6 +381,87 @@ class KST_EXPORT IComboBox : public IWindow {
     bool isListShown() const;
     // The closed combo's own height (its entry field's).
     int32_t fieldHeight() const;
+};
+
+// The library's multi-line edit: the platform's edit control with the
+// multi-line style. style: the platform's ES_ and WS_ styles added to a
+// visible child (word wrap is the absence of ES_AUTOHSCROLL and WS_HSCROLL).
+// The change of its text reaches its own handlers as IWM_TEXT_CHANGE.
+class KST_EXPORT IMultiLineEdit : public IWindow {
+  public:
+    IMultiLineEdit(int id, IWindow *parent, const IRectangle &r, DWORD style);
+    void setReadOnly(bool on);
+    bool isReadOnly() const;
+    int32_t numberOfLines() const;
+    // The height of the text area in pixels (the client area's).
+    int32_t visibleHeight() const { return clientHeight(); }
+    // The line height of the window's font in pixels.
+    int32_t fontHeight() const;
+};
+
+// The library's entry field: the platform's single-line edit. style: the
+// platform's ES_ styles added to a visible child; ES_PASSWORD masks the
+// text. The change of its text reaches its own handlers as IWM_TEXT_CHANGE.
+class KST_EXPORT IEntryField : public IWindow {
+  public:
+    IEntryField(int id, IWindow *parent, const IRectangle &r, DWORD style);
+    void setReadOnly(bool on);
+    bool isReadOnly() const;
+    bool isMasked() const;
+};
+
+// The library's slider: a shaft along the window with an arm the user
+// drags, tick marks on one side or both, and detents (marks under the
+// shaft). Positions are pixels along the track from its start (the left,
+// or the top of a vertical slider), 0 to trackLength() - 1. While the arm is
+// dragged the slider's own handlers get IWM_SLIDER_MOVING; when the user
+// has placed it (the press ended), IWM_SLIDER_CHANGED. Before drawing its
+// shaft it offers IWM_SLIDER_DRAW_SHAFT (wParam: the HDC, lParam: the
+// shaft's RECT); a handler that takes it draws the shaft instead.
+enum : UINT {
+    IWM_SLIDER_MOVING = 0x0400 + 0x7A4,
+    IWM_SLIDER_CHANGED = 0x0400 + 0x7A5,
+    IWM_SLIDER_DRAW_SHAFT = 0x0400 + 0x7A6,
+};
+class KST_EXPORT ISlider : public IWindow {
+  public:
+    // style: vertical; the scale sides: A above a horizontal shaft (left of
+    // a vertical one), B below it (right of it).
+    enum : DWORD { vertical = 0x1, scaleA = 0x2, scaleB = 0x4 };
+    ISlider(int id, IWindow *parent, const IRectangle &r, DWORD style);
+
+    bool isVertical() const { return (style_ & vertical) != 0; }
+    int32_t trackLength() const;
+    int32_t armPosition() const { return arm_; }
+    // Moves the arm (clamped to the track) and repaints; no notification.
+    void moveArmTo(int32_t position);
+    // The scale: increments ticks, each with its own length (0: none).
+    void setScale(int32_t increments);
+    int32_t scale() const { return static_cast<int32_t>(ticks_.size()) - 1; }
+    void setTickLength(int32_t increment, int32_t length);
+    int32_t tickLength(int32_t increment) const;
+    // A detent at a track position; the answer identifies it.
+    int32_t addDetent(int32_t position);
+    void removeDetent(int32_t id);
+    // Whether the user is dragging the arm.
+    bool isDragging() const { return dragging_; }
+    // The shaft in the window's pixels (platform coordinates).
+    RECT shaftRect() const;
+
+  protected:
+    LRESULT processMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  private:
+    int32_t TrackStart() const;
+    int32_t PositionAt(LPARAM point) const;
+    void Notify(UINT message);
+    void Paint(HDC dc);
+    DWORD style_;
+    int32_t arm_ = 0;
+    bool dragging_ = false;
+    std::vector<int32_t> ticks_{0, 0};
+    std::vector<std::pair<int32_t, int32_t>> detents_; // id, position
+    int32_t next_detent_ = 1;
 };
 
 // A timer of the library: calls its function every period milliseconds

@@ -33,6 +33,7 @@ KST_API uint32_t IGUISystemColor(int32_t which) {
     case IGUI_COLOR_DIALOG_TEXT:
         return GetSysColor(COLOR_BTNTEXT);
     case IGUI_COLOR_ENTRY_BACKGROUND:
+    case IGUI_COLOR_TEXT_BACKGROUND:
         return GetSysColor(COLOR_WINDOW);
     default:
         return GetSysColor(which);

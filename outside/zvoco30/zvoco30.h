@@ -281,10 +281,11 @@ class KST_EXPORT IFont {
     HFONT font_ = nullptr;
 };
 
-// The library's system colours: 19 the dialog background, 33 the
-// background of entry fields and lists, 36 the dialog text; answered as
-// 0x00BBGGRR from the platform's colours.
+// The library's system colours: 3 the background of text boxes, 19 the
+// dialog background, 33 the background of entry fields and lists, 36 the
+// dialog text; answered as 0x00BBGGRR from the platform's colours.
 enum : int32_t {
+    IGUI_COLOR_TEXT_BACKGROUND = 3,
     IGUI_COLOR_DIALOG_BACKGROUND = 19,
     IGUI_COLOR_ENTRY_BACKGROUND = 33,
     IGUI_COLOR_DIALOG_TEXT = 36,

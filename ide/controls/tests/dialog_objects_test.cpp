@@ -489,7 +489,7 @@ TEST_F(DialogObjectsTest, AControlAnswersThePaletteForItsStockProperties) {
 }
 
 TEST_F(DialogObjectsTest, TheResourceRecordFollowsThePropertyMask) {
-    SOMObject *c = New("ZorvaSlider"); // a kind without a panel of its own
+    SOMObject *c = New("ZorvaWrapper"); // a kind without a panel of its own
     const std::pair<uint32_t, int32_t> cases[] = {{0xEF, 2019}, {0x80, 2018}, {0x04, 2017}, {0x00, 2012}};
     for (auto [mask, dialog] : cases) {
         Call(c, "setPropertyMask", A(c).Add(tk_ulong, mask));
@@ -529,7 +529,7 @@ TEST_F(DialogObjectsTest, ControlHelpAndPathBinding) {
     auto data = reinterpret_cast<HelpQueryFn>(GetProcAddress(help, "HelpLastData"));
     auto count = reinterpret_cast<HelpQueryFn>(GetProcAddress(help, "HelpRequestCount"));
     uint32_t before = count();
-    SOMObject *plain = New("ZorvaSlider", "Slider1", d); // a kind without help of its own
+    SOMObject *plain = New("ZorvaWrapper", "Wrapper1", d); // a kind without help of its own
     Call<uint8_t>(plain, "showHelp", A(plain).Add(tk_ulong, 0u).Add(tk_long, -1).Add(tk_string, ""));
     // The file is forced first, then the context: 5 in place of -1.
     EXPECT_EQ(count(), before + 2);
@@ -1415,6 +1415,91 @@ TEST(ButtonCaption, MnemonicsBecomeTheWindowSystemsMarker) {
         {"&Save_As", "~Save~As"}, {"&&x", "~&x"}, {"Plain", "Plain"}, {"a_b_c", "a~b_c"}};
     for (auto [caption, shown] : cases)
         EXPECT_EQ(zorva::ButtonWindowCaption(caption), shown) << caption;
+}
+
+// ---- Text boxes --------------------------------------------------------------------------
+
+// The text box's own fields close its record: alignment, HideSelection,
+// line count, Locked (16 bits each), MaxLength (32), MultiLine (8),
+// SelLength, SelStart (32 each), the selected text and the password (one
+// length byte each), ScrollBars (16).
+TEST_F(ControlRecordTest, ATextBoxRecordsItsFieldsAndLoadsThemWhole) {
+    SOMObject *box = New("ZorvaTextBox", "Note");
+    SOMObject *s = Stream();
+    ASSERT_EQ(Call(box, "Save", A(box).Add(tk_objref, s->somHandle()).Add(tk_boolean, uint8_t{1})), 1);
+    const std::vector<uint8_t> fresh = Bytes(s);
+    ASSERT_GE(fresh.size(), 25u);
+    const std::vector<uint8_t> tail(fresh.end() - 25, fresh.end());
+    EXPECT_EQ(tail,
+              (std::vector<uint8_t>{0, 0, 1, 0, 0, 0, 0, 0, 0xFF, 0x7F, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+
+    Set(box, "Alignment", tk_long, 2);
+    Set(box, "HideSelection", tk_short, int16_t{0});
+    Set(box, "Locked", tk_short, int16_t{1});
+    Set(box, "MultiLine", tk_boolean, uint8_t{0});
+    Set(box, "MaxLength", tk_long, 40);
+    Set(box, "ScrollBars", tk_long, 3);
+    Set(box, "Text", tk_string, "Hello world");
+    Set(box, "SelStart", tk_long, 6);
+    Set(box, "SelLength", tk_long, 5);
+    // A password longer than one length byte holds is cut, so the record
+    // stays readable.
+    const std::string secret(300, 'p');
+    Set(box, "PasswordChar", tk_string, secret.c_str());
+    SOMObject *changed = Stream();
+    ASSERT_EQ(Call(box, "Save", A(box).Add(tk_objref, changed->somHandle()).Add(tk_boolean, uint8_t{1})), 1);
+    const std::vector<uint8_t> bytes = Bytes(changed);
+    SOMObject *again = New("ZorvaTextBox");
+    ASSERT_EQ(Call(again, "Load", A(again).Add(tk_objref, StreamOf(bytes)->somHandle())), 1);
+    EXPECT_EQ(Get<int32_t>(again, "Alignment"), 2);
+    EXPECT_EQ(Get<int16_t>(again, "HideSelection"), 0);
+    EXPECT_EQ(Get<int16_t>(again, "Locked"), 1);
+    EXPECT_EQ(Get<uint8_t>(again, "MultiLine"), 0);
+    EXPECT_EQ(Get<int32_t>(again, "ScrollBars"), 3);
+    EXPECT_STREQ(Get<const char *>(again, "Text"), "Hello world");
+    EXPECT_STREQ(Get<const char *>(again, "PasswordChar"), secret.substr(0, 255).c_str());
+    EXPECT_FALSE(Call<uint8_t>(again, "isInput", A(again)));
+
+    // A record cut anywhere in the text box's own fields changes none of
+    // them.
+    for (size_t cut = bytes.size() - 1; cut + 300 > bytes.size(); cut -= 37) {
+        SOMObject *part = New("ZorvaTextBox");
+        const std::vector<uint8_t> head(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut));
+        EXPECT_NE(Call(part, "Load", A(part).Add(tk_objref, StreamOf(head)->somHandle())), 1) << cut;
+        EXPECT_EQ(Get<int32_t>(part, "Alignment"), 0) << cut;
+        EXPECT_EQ(Get<int32_t>(part, "ScrollBars"), 0) << cut;
+        EXPECT_EQ(Get<uint8_t>(part, "MultiLine"), 1) << cut;
+    }
+}
+
+TEST_F(ControlRecordTest, TheTextBoxAnswersThePaletteFromItsFields) {
+    SOMObject *box = New("ZorvaTextBox", "Note");
+    struct Case {
+        int32_t id, set, want;
+        const char *property;
+    };
+    const Case cases[] = {{20016, 2, 2, "Alignment"}, {20035, 80, 80, "MaxLength"}, {20053, 0, 0, "HideSelection"},
+                          {20054, 1, 1, "Locked"},    {20055, 0, 0, "MultiLine"},   {20056, 2, 2, "ScrollBars"}};
+    for (const Case &k : cases) {
+        PaletteValue set(k.id, k.set);
+        EXPECT_TRUE(Call<uint8_t>(box, "OnSetProperty", A(box).Add(tk_pointer, &set))) << k.property;
+        PaletteValue get(k.id, -7);
+        EXPECT_TRUE(Call<uint8_t>(box, "OnGetProperty", A(box).Add(tk_pointer, &get))) << k.property;
+        EXPECT_EQ(get.value, k.want) << k.property;
+    }
+    char text[] = "Hello", secret[] = "*";
+    PaletteValue t(20052, 0, text), p(20058, 0, secret);
+    EXPECT_TRUE(Call<uint8_t>(box, "OnSetProperty", A(box).Add(tk_pointer, &t)));
+    EXPECT_TRUE(Call<uint8_t>(box, "OnSetProperty", A(box).Add(tk_pointer, &p)));
+    EXPECT_STREQ(Get<const char *>(box, "Text"), "Hello");
+    EXPECT_STREQ(Get<const char *>(box, "PasswordChar"), "*");
+    char out[16] = {};
+    PaletteValue back(20052, 0, out);
+    Call<uint8_t>(box, "OnGetProperty", A(box).Add(tk_pointer, &back));
+    EXPECT_STREQ(out, "Hello");
+    PaletteValue size(20058);
+    Call<uint8_t>(box, "OnGetProperty", A(box).Add(tk_pointer, &size));
+    EXPECT_EQ(size.length, 2u);
 }
 
 } // namespace controls_test

@@ -1,0 +1,240 @@
+// ZorvaFrame: ClipControls, the caption on its group box, its record and
+// palette answers, and its window.
+#include "ide/controls/frame.h"
+
+#include "ide/controls/classes.h"
+#include "ide/controls/dialog.h"
+#include "ide/controls/list_box.h"
+#include "ide/controls/record_io.h"
+#include "ide/controls/zc_buttons.h"
+#include "ide/controls/zc_dialog.h"
+#include "outside/zvsomo10/zvsomo10.h"
+
+namespace zorva {
+
+namespace frame_detail {
+
+constexpr int32_t kPropClipControls = 20051;
+
+#define ZORVA_FRAME_THUNK(name) void name(SOMObject *self_object, Environment *ev, SomArgReader &args, void *result)
+#define ZORVA_FRAME_SELF                                                                                               \
+    (void)ev;                                                                                                          \
+    (void)result;                                                                                                      \
+    (void)args;                                                                                                        \
+    ZorvaFrameObject *self = AsFrame(self_object);                                                                     \
+    if (!self)                                                                                                         \
+    return
+
+SOMClass *Parent() { return ZorvaControlNewClass(0, 8); }
+
+void CallParent(const char *method, SOMObject *self, Environment *ev, SomArgReader args, void *result) {
+    if (const SomMethodEntry *m = Parent()->FindMethod(method); m && m->thunk)
+        m->thunk(self, ev, args, result);
+}
+
+bool Raised(Environment *ev) { return ev && ev->major != NO_EXCEPTION; }
+
+int32_t CallStream(SOMObject *self, Environment *ev, const char *method, SOMObject *stream) {
+    int32_t status = 0;
+    CallSomWith(self, ev, method, tk_objref, stream ? stream->somHandle() : 0u, &status);
+    return status;
+}
+
+bool EnableRender(SOMObject *self, Environment *ev, bool enable, bool request) {
+    SomArgWriter w;
+    w.AppendTargetAndEnvironment(self, ev);
+    uint8_t flags[2] = {enable, request};
+    w.Append(tk_boolean, &flags[0]);
+    w.Append(tk_boolean, &flags[1]);
+    uint8_t answer = 0;
+    somDispatch(self, Id("enableRender"), &answer, w.data(), w.size());
+    return answer != 0;
+}
+
+ZORVA_FRAME_THUNK(GetClipControls) {
+    ZORVA_FRAME_SELF;
+    PutResult(result, self->clip_controls);
+}
+ZORVA_FRAME_THUNK(SetClipControls) {
+    ZORVA_FRAME_SELF;
+    const int16_t v = args.Short();
+    if (v != self->clip_controls)
+        self->clip_controls = v;
+}
+ZORVA_FRAME_THUNK(IsGroup) {
+    ZORVA_FRAME_SELF;
+    PutResult<uint8_t>(result, 1);
+}
+ZORVA_FRAME_THUNK(WithNameParent) {
+    ZORVA_FRAME_SELF;
+    const char *name = args.String();
+    SOMObject *dialog = args.Object();
+    CallSomWith(self, ev, "setName", tk_string, name ? name : "");
+    SOMObject *old = nullptr;
+    CallSomWith(self, ev, "setParent", tk_objref, dialog ? dialog->somHandle() : 0u, &old);
+}
+ZORVA_FRAME_THUNK(SetCaption) {
+    ZORVA_FRAME_SELF;
+    CallParent("_set_Caption", self, ev, args, result);
+    if (ZCFrameWindow *w = FrameWindowOf(self); w && !Raised(ev)) {
+        w->window->setText(self->caption ? self->caption->str().c_str() : "");
+        w->window->refresh();
+    }
+}
+ZORVA_FRAME_THUNK(TheWindow) {
+    ZORVA_FRAME_SELF;
+    ZCFrameWindow *w = FrameWindowOf(self);
+    PutResult<void *>(result, w ? static_cast<IWindow *>(w->window.get()) : nullptr);
+}
+ZORVA_FRAME_THUNK(TheComponent) {
+    ZORVA_FRAME_SELF;
+    ZCFrameWindow *w = FrameWindowOf(self);
+    PutResult<void *>(result, w ? static_cast<ZCBase *>(w->peer.get()) : nullptr);
+}
+ZORVA_FRAME_THUNK(FrameSave) {
+    ZORVA_FRAME_SELF;
+    SomArgReader copy = args;
+    SOMObject *stream = copy.Object();
+    int32_t status = 0;
+    CallParent("Save", self, ev, args, &status);
+    for (const char *block : {"saveVersion", "saveExtent", "saveStockProps", "saveZorvaComponent"})
+        if (status == ZORVA_STREAM_OK)
+            status = CallStream(self, ev, block, stream);
+    if (status == ZORVA_STREAM_OK) {
+        RecordIO io(stream, ev);
+        io.Put(static_cast<int16_t>(self->clip_controls ? 1 : 0));
+        status = io.status();
+    }
+    PutResult(result, status);
+}
+ZORVA_FRAME_THUNK(FrameLoad) {
+    ZORVA_FRAME_SELF;
+    SomArgReader copy = args;
+    SOMObject *stream = copy.Object();
+    uint8_t shown = 0;
+    const bool suspended = CallSom(self, ev, "isParentView", &shown) && shown;
+    if (suspended)
+        EnableRender(self, ev, false, true);
+    int32_t status = 0;
+    CallParent("Load", self, ev, args, &status);
+    for (const char *block : {"loadVersion", "loadExtent", "loadStockProps", "loadZorvaComponent"})
+        if (status == ZORVA_STREAM_OK)
+            status = CallStream(self, ev, block, stream);
+    if (status == ZORVA_STREAM_OK) {
+        RecordIO io(stream, ev);
+        int16_t clip = 0;
+        if (io.Get(&clip))
+            self->clip_controls = clip != 0 ? 1 : 0;
+        status = io.status();
+    }
+    if (suspended)
+        EnableRender(self, ev, true, false);
+    PutResult(result, status);
+}
+ZORVA_FRAME_THUNK(FrameGetProperty) {
+    ZORVA_FRAME_SELF;
+    auto *p = static_cast<ZorvaQPProperty *>(SomArgReader(args).Pointer());
+    if (!p || p->propertyId() != kPropClipControls)
+        return CallParent("OnGetProperty", self_object, ev, args, result);
+    p->setLongValue(self->clip_controls);
+    PutResult<uint8_t>(result, 1);
+}
+ZORVA_FRAME_THUNK(FrameSetProperty) {
+    ZORVA_FRAME_SELF;
+    auto *p = static_cast<ZorvaQPProperty *>(SomArgReader(args).Pointer());
+    if (!p || p->propertyId() != kPropClipControls)
+        return CallParent("OnSetProperty", self_object, ev, args, result);
+    CallSomWith<int16_t>(self, ev, "_set_ClipControls", tk_short, static_cast<int16_t>(p->longValue()));
+    PutResult<uint8_t>(result, 1);
+}
+ZORVA_FRAME_THUNK(FrameRefreshProperties) {
+    ZORVA_FRAME_SELF;
+    RefreshOwnProperties(self, ev, {kPropClipControls});
+    CallParent("RefreshProperties", self_object, ev, args, result);
+}
+
+template <const char *Name>
+void ReachWindow(SOMObject *self_object, Environment *ev, SomArgReader &args, void *result) {
+    CallParent(Name, self_object, ev, args, result);
+    ZorvaFrameObject *self = AsFrame(self_object);
+    if (self && !Raised(ev))
+        if (ZCFrameWindow *w = FrameWindowOf(self))
+            PushControlWindowState(self, w->window.get(), w->peer.get());
+}
+constexpr char kSetEnabled[] = "_set_Enabled", kSetVisible[] = "_set_Visible", kSetFore[] = "_set_ForeColor",
+               kSetBack[] = "_set_BackColor", kSetTop[] = "_set_Top", kSetLeft[] = "_set_Left",
+               kSetWidth[] = "_set_Width", kSetHeight[] = "_set_Height", kMove[] = "Move";
+
+const TypeCodeRec kPointer{tk_pointer, tk_null, nullptr};
+const TypeCodeRec kStream{tk_objref, tk_null, "ZorvaStream"};
+
+} // namespace frame_detail
+
+ZCFrameWindow::ZCFrameWindow(int id, IWindow *client, ZorvaFrameObject *c, const IRectangle &r) {
+    window = std::make_unique<IGroupBox>(id, client, r);
+    peer = std::make_unique<ZCControl>(c, window.get(), true);
+    uint8_t run = 0, events = 0;
+    CallFresh(c, "isRunMode", nullptr, &run);
+    CallFresh(c, "isEventsEnabled", nullptr, &events);
+    setRunMode(run != 0);
+    setEventsEnabled(events != 0);
+}
+
+ZCFrameWindow *FrameWindowOf(ZorvaObject *o) {
+    return o && o->peer ? dynamic_cast<ZCFrameWindow *>(o->peer.get()) : nullptr;
+}
+
+void ZorvaFrameObject::Setup() {
+    ZorvaControlObject::Setup();
+    clip_controls = 1;
+}
+
+void ZorvaFrameObject::MakeWindow() {
+    ZCDialogClient *client = ClientOf(LiveDialog(parent));
+    if (!client)
+        return;
+    const bool events = events_enabled;
+    events_enabled = false;
+    DeleteView();
+    const ZorvaRectangle &pixels = PixelRectangle();
+    auto *w = new ZCFrameWindow(id, client, this, IRectangle{pixels.left, pixels.top, pixels.right, pixels.bottom});
+    ZorvaAttachView(this, w);
+    ApplyControlWindowState(this, w->window.get(), w->peer.get());
+    w->window->positionBehindSiblings();
+    events_enabled = events;
+    w->setEventsEnabled(events);
+}
+
+SOMObject *NewFrameObject() { return new ZorvaFrameObject; }
+
+void AddFrameMethods(SOMClass *c) {
+    using namespace frame_detail;
+    const TypeCodeRec &h = TC_short_rec, &v = TC_void_rec, &b = TC_boolean_rec;
+    c->AddMethod("_set_ClipControls", &SetClipControls, v, {h});
+    c->AddMethod("_get_ClipControls", &GetClipControls, h, {});
+    c->AddMethod("withNameParent", &WithNameParent, v, {TC_string_rec, TypeCodeRec{tk_objref, tk_null, nullptr}});
+    c->AddMethod("isGroup", &IsGroup, b, {});
+    c->AddMethod("_set_Caption", &SetCaption, v, {TC_string_rec});
+    c->AddMethod("getIWindow", &TheWindow, kPointer, {});
+    c->AddMethod("getTheComponent", &TheComponent, kPointer, {});
+    c->AddMethod("Save", &FrameSave, TC_long_rec, {kStream, b});
+    c->AddMethod("Load", &FrameLoad, TC_long_rec, {kStream});
+    c->AddMethod("OnGetProperty", &FrameGetProperty, b, {kPointer});
+    c->AddMethod("OnSetProperty", &FrameSetProperty, b, {kPointer});
+    c->AddMethod("RefreshProperties", &FrameRefreshProperties, v, {});
+    auto wrap = [c](const char *name, somMethodThunk thunk) {
+        if (const SomMethodEntry *m = Parent()->FindMethod(name))
+            c->AddMethod(name, thunk, m->result, m->args);
+    };
+    wrap(kSetEnabled, &ReachWindow<kSetEnabled>);
+    wrap(kSetVisible, &ReachWindow<kSetVisible>);
+    wrap(kSetFore, &ReachWindow<kSetFore>);
+    wrap(kSetBack, &ReachWindow<kSetBack>);
+    wrap(kSetTop, &ReachWindow<kSetTop>);
+    wrap(kSetLeft, &ReachWindow<kSetLeft>);
+    wrap(kSetWidth, &ReachWindow<kSetWidth>);
+    wrap(kSetHeight, &ReachWindow<kSetHeight>);
+    wrap(kMove, &ReachWindow<kMove>);
+}
+
+} // namespace zorva
