@@ -170,6 +170,15 @@ TEST(HostFormDesign, BreaksSortByLevelAndHiddenBreakKeepsItsPlace) {
     EXPECT_EQ(form.breaks[2]->footing.lines.size(), 1u);
 }
 
+TEST(HostFormDesign, GroupColumnTiesWithBreaksInTheSort) {
+    AQcfForm form;
+    MakeColumns(form, {{"Town", "GROUP"}, {"Region", "BREAK2"}, {"Street", "BREAK1"}, {"Amount", "SUM"}});
+    const AQcfDesignPlan plan = PrepareQcfDesign(form, nullptr, "");
+    // the middle element is the pivot; the group column moves below no break
+    EXPECT_EQ(Headings(plan.breakColumns), (std::vector<std::string>{"Street", "Region", "Town"}));
+    EXPECT_EQ(plan.breakColumns[2]->breakPosition, 3);
+}
+
 TEST(HostFormDesign, TimestampSplitsIntoDateAndTime) {
     AQcfForm form;
     MakeColumns(form, {{"Name", ""}, {"Stamp", "", kQcfTypeTimestamp, 26}, {"Amount", ""}});
