@@ -35,17 +35,6 @@ std::string FieldFrom(const std::string &line, size_t first) { return first < li
 int32_t Number(const std::string &line, size_t first, size_t last) { return QcfToLong(Field(line, first, last)); }
 int32_t Flag(const std::string &text) { return QcfTrimRight(text) == "YES" ? 1 : 0; }
 
-int32_t SortKey(const AQcfColumn &column) {
-    const std::string &u = column.usage;
-    if (IsBreakUsage(column))
-        return 1000 + BreakLevel(column);
-    if (u == "GROUP")
-        return 2000 + column.sequence;
-    if (!u.empty() && u != "OMIT" && u != "ACROSS")
-        return 5000 + column.sequence;
-    return 3000 + column.sequence;
-}
-
 } // namespace
 
 int32_t QcfAlignmentCode(const std::string &field) {
@@ -73,6 +62,17 @@ int32_t BreakLevel(const AQcfColumn &column) {
         return 0;
     const int32_t at = QcfFindAnyOf(column.usage, "1234567890", 1);
     return at ? column.usage[size_t(at - 1)] - '0' : 0;
+}
+
+int32_t QcfColumnSortKey(const AQcfColumn &column) {
+    const std::string &u = column.usage;
+    if (IsBreakUsage(column))
+        return 1000 + BreakLevel(column);
+    if (u == "GROUP")
+        return 2000 + column.sequence;
+    if (!u.empty() && u != "OMIT" && u != "ACROSS")
+        return 5000 + column.sequence;
+    return 3000 + column.sequence;
 }
 
 namespace {
@@ -205,7 +205,7 @@ void AQcfForm::readTable() {
                 c->headingAlign = int16_t(QcfAlignmentCode(Field(row, 82, 89)));
                 c->dataAlign = int16_t(QcfAlignmentCode(Field(row, 91, 98)));
                 c->definition = Field(row, 107, 156);
-                c->sortKey = SortKey(*c);
+                c->sortKey = QcfColumnSortKey(*c);
                 columns.push_back(std::move(c));
             }
             break;

@@ -133,6 +133,10 @@ class AQcfForm {
 // Usage and alignment of a column for the later steps.
 bool IsBreakUsage(const AQcfColumn &column);
 int32_t BreakLevel(const AQcfColumn &column);
+// The key that orders a reordered form: breaks (1000 plus level), groups
+// (2000), plain, omitted and across columns (3000), summarised ones (5000),
+// the latter three plus the sequence.
+int32_t QcfColumnSortKey(const AQcfColumn &column);
 std::string DataAlignKeyword(const AQcfColumn &column);
 std::string HeadingAlignKeyword(const AQcfColumn &column);
 int32_t AlignToJustification(int32_t code);

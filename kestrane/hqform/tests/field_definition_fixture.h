@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "kestrane/chrome/menu_list.h"
 #include "kestrane/dbcore/join_document.h"
 #include "kestrane/query/tests/locale_tables.h"
 #include "kestrane/dialogs/tab_box.h"
@@ -66,6 +67,9 @@ class FieldDefinitionTest : public query_test::LocaleTablesTest {
         Answers().clear();
         StopWithLocale();
         JoinSetFieldOptionReleaser(nullptr);
+        // The dialog's idle steps build the program's menu lists; they go
+        // here, whichever test of the run comes next.
+        ExitMenuSystem();
     }
     // The dialog over a clone of the join at field (0: none): the field it
     // ended at, 0 when cancelled. The clone stays in clone_.
