@@ -117,11 +117,6 @@ int32_t SaveExtras(ZorvaButtonObject *self, Environment *ev, SomArgReader args, 
     return io.status();
 }
 
-bool IsParentView(SOMObject *self, Environment *ev) {
-    uint8_t shown = 0;
-    return CallSom(self, ev, "isParentView", &shown) && shown;
-}
-
 // ZorvaButton's record, then a kind's own fields (read only after it loaded
 // whole); rendering is suspended meanwhile while the control is shown in a
 // dialog. The answer is the first status other than success.
@@ -129,9 +124,7 @@ int32_t LoadWithExtras(ZorvaButtonObject *self, Environment *ev, SomArgReader ar
                        const std::function<void(RecordIO &)> &extras) {
     SomArgReader copy = args;
     SOMObject *stream = copy.Object();
-    const bool suspended = IsParentView(self, ev);
-    if (suspended)
-        EnableRender(self, ev, false, true);
+    const LoadRenderPause pause(self, ev);
     int32_t status = 0;
     CallParent(ZorvaButtonNewClass(0, 8), "Load", self, ev, args, &status);
     if (status == ZORVA_STREAM_OK) {
@@ -139,8 +132,6 @@ int32_t LoadWithExtras(ZorvaButtonObject *self, Environment *ev, SomArgReader ar
         extras(io);
         status = io.status();
     }
-    if (suspended)
-        EnableRender(self, ev, true, false);
     return status;
 }
 

@@ -92,10 +92,7 @@ ZORVA_FRAME_THUNK(FrameLoad) {
     ZORVA_FRAME_SELF;
     SomArgReader copy = args;
     SOMObject *stream = copy.Object();
-    uint8_t shown = 0;
-    const bool suspended = CallSom(self, ev, "isParentView", &shown) && shown;
-    if (suspended)
-        EnableRender(self, ev, false, true);
+    const LoadRenderPause pause(self, ev);
     int32_t status = 0;
     CallParent("Load", self, ev, args, &status);
     status = LoadStockBlocks(self, ev, stream, status);
@@ -106,8 +103,6 @@ ZORVA_FRAME_THUNK(FrameLoad) {
             self->clip_controls = clip != 0 ? 1 : 0;
         status = io.status();
     }
-    if (suspended)
-        EnableRender(self, ev, true, false);
     PutResult(result, status);
 }
 ZORVA_FRAME_THUNK(FrameGetProperty) {

@@ -210,10 +210,7 @@ ZORVA_LABEL_THUNK(LabelLoad) {
     ZORVA_LABEL_SELF;
     SomArgReader copy = args;
     SOMObject *stream = copy.Object();
-    uint8_t shown = 0;
-    const bool suspended = CallSom(self, ev, "isParentView", &shown) && shown;
-    if (suspended)
-        EnableRender(self, ev, false, true);
+    const LoadRenderPause pause(self, ev);
     int32_t status = 0;
     CallParent("Load", self, ev, args, &status);
     status = LoadStockBlocks(self, ev, stream, status);
@@ -228,8 +225,6 @@ ZORVA_LABEL_THUNK(LabelLoad) {
         }
         status = io.status();
     }
-    if (suspended)
-        EnableRender(self, ev, true, false);
     PutResult(result, status);
 }
 

@@ -361,10 +361,7 @@ ZORVA_LIST_THUNK(ListLoad) {
     ZORVA_LIST_SELF;
     SomArgReader copy = args;
     SOMObject *stream = copy.Object();
-    uint8_t shown = 0;
-    const bool suspended = CallSom(self, ev, "isParentView", &shown) && shown;
-    if (suspended)
-        EnableRender(self, ev, false, true);
+    const LoadRenderPause pause(self, ev);
     int32_t status = 0;
     CallParent("Load", self, ev, args, &status);
     status = LoadStockBlocks(self, ev, stream, status);
@@ -383,8 +380,6 @@ ZORVA_LIST_THUNK(ListLoad) {
             status = self->list->Load(stream, ev);
         }
     }
-    if (suspended)
-        EnableRender(self, ev, true, false);
     PutResult(result, status);
 }
 

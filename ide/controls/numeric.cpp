@@ -69,10 +69,7 @@ int32_t SaveTwo(ZorvaControlObject *self, Environment *ev, SomArgReader &args, i
 int32_t LoadTwo(ZorvaControlObject *self, Environment *ev, SomArgReader &args, int16_t *a, int16_t *b) {
     SomArgReader copy = args;
     SOMObject *stream = copy.Object();
-    uint8_t shown = 0;
-    const bool suspended = CallSom(self, ev, "isParentView", &shown) && shown;
-    if (suspended)
-        EnableRender(self, ev, false, true);
+    const LoadRenderPause pause(self, ev);
     int32_t status = 0;
     CallParent("Load", self, ev, args, &status);
     status = LoadStockBlocks(self, ev, stream, status);
@@ -81,8 +78,6 @@ int32_t LoadTwo(ZorvaControlObject *self, Environment *ev, SomArgReader &args, i
         io.Get(a) && io.Get(b);
         status = io.status();
     }
-    if (suspended)
-        EnableRender(self, ev, true, false);
     return status;
 }
 
@@ -533,10 +528,7 @@ ZORVA_NUMERIC_THUNK(SliderLoad) {
     ZORVA_SLIDER_SELF;
     SomArgReader copy = args;
     SOMObject *stream = copy.Object();
-    uint8_t shown = 0;
-    const bool suspended = CallSom(self, ev, "isParentView", &shown) && shown;
-    if (suspended)
-        EnableRender(self, ev, false, true);
+    const LoadRenderPause pause(self, ev);
     int32_t status = 0;
     CallParent("Load", self, ev, args, &status);
     status = LoadStockBlocks(self, ev, stream, status);
@@ -554,8 +546,6 @@ ZORVA_NUMERIC_THUNK(SliderLoad) {
             self->value = 0;
         }
     }
-    if (suspended)
-        EnableRender(self, ev, true, false);
     PutResult(result, status);
 }
 

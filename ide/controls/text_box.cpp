@@ -440,10 +440,7 @@ ZORVA_TEXT_THUNK(TextLoad) {
     ZORVA_TEXT_SELF;
     SomArgReader copy = args;
     SOMObject *stream = copy.Object();
-    uint8_t shown = 0;
-    const bool suspended = CallSom(self, ev, "isParentView", &shown) && shown;
-    if (suspended)
-        EnableRender(self, ev, false, true);
+    const LoadRenderPause pause(self, ev);
     const bool events = self->events_enabled;
     if (events)
         CallSomWith<uint8_t>(self, ev, "enableEvents", tk_boolean, 0);
@@ -476,8 +473,6 @@ ZORVA_TEXT_THUNK(TextLoad) {
     }
     if (events)
         CallSomWith<uint8_t>(self, ev, "enableEvents", tk_boolean, 1);
-    if (suspended)
-        EnableRender(self, ev, true, false);
     PutResult(result, status);
 }
 

@@ -186,4 +186,16 @@ int32_t LoadStockBlocks(SOMObject *self, Environment *ev, SOMObject *stream, int
     return StreamBlocks(self, ev, stream, status, kBlocks);
 }
 
+LoadRenderPause::LoadRenderPause(SOMObject *self, Environment *ev) : self_(self), ev_(ev) {
+    uint8_t shown = 0;
+    paused_ = CallSom(self, ev, "isParentView", &shown) && shown;
+    if (paused_)
+        EnableRender(self, ev, false, true);
+}
+
+LoadRenderPause::~LoadRenderPause() {
+    if (paused_)
+        EnableRender(self_, ev_, true, false);
+}
+
 } // namespace zorva

@@ -126,4 +126,19 @@ bool EnableRender(SOMObject *self, Environment *ev, bool enable, bool request);
 int32_t SaveStockBlocks(SOMObject *self, Environment *ev, SOMObject *stream, int32_t status);
 int32_t LoadStockBlocks(SOMObject *self, Environment *ev, SOMObject *stream, int32_t status);
 
+// Rendering off while the record of a control shown in a dialog loads, and on
+// again when the pause goes out of scope; a control not shown is left alone.
+class LoadRenderPause {
+  public:
+    LoadRenderPause(SOMObject *self, Environment *ev);
+    ~LoadRenderPause();
+    LoadRenderPause(const LoadRenderPause &) = delete;
+    LoadRenderPause &operator=(const LoadRenderPause &) = delete;
+
+  private:
+    SOMObject *self_;
+    Environment *ev_;
+    bool paused_ = false;
+};
+
 } // namespace zorva
