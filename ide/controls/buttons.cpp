@@ -43,27 +43,6 @@ void CallParent(SOMClass *parent, const char *method, SOMObject *self, Environme
         m->thunk(self, ev, args, result);
 }
 
-int32_t CallStream(SOMObject *self, Environment *ev, const char *method, SOMObject *stream) {
-    SomArgWriter w;
-    w.AppendTargetAndEnvironment(self, ev);
-    uint32_t handle = stream ? stream->somHandle() : 0;
-    w.Append(tk_objref, &handle);
-    int32_t status = 0;
-    somDispatch(self, Id(method), &status, w.data(), w.size());
-    return status;
-}
-
-bool Render(SOMObject *self, Environment *ev, bool enable, bool request) {
-    SomArgWriter w;
-    w.AppendTargetAndEnvironment(self, ev);
-    uint8_t flags[2] = {enable, request};
-    w.Append(tk_boolean, &flags[0]);
-    w.Append(tk_boolean, &flags[1]);
-    uint8_t answer = 0;
-    somDispatch(self, Id("enableRender"), &answer, w.data(), w.size());
-    return answer != 0;
-}
-
 // ---- ZorvaButton -------------------------------------------------------------------------
 
 // The button's window, and its peer.
@@ -108,22 +87,18 @@ ZORVA_BUTTON_THUNK(ButtonSave) {
     SOMObject *stream = copy.Object();
     int32_t status = 0;
     CallParent(ZorvaControlNewClass(0, 8), "Save", self, ev, args, &status);
-    for (const char *block : {"saveVersion", "saveExtent", "saveStockProps", "saveZorvaComponent"})
-        if (status == ZORVA_STREAM_OK)
-            status = CallStream(self, ev, block, stream);
+    status = SaveStockBlocks(self, ev, stream, status);
     PutResult(result, status);
 }
 ZORVA_BUTTON_THUNK(ButtonLoad) {
     ZORVA_BUTTON_SELF;
     SomArgReader copy = args;
     SOMObject *stream = copy.Object();
-    Render(self, ev, false, false);
+    EnableRender(self, ev, false, false);
     int32_t status = 0;
     CallParent(ZorvaControlNewClass(0, 8), "Load", self, ev, args, &status);
-    for (const char *block : {"loadVersion", "loadExtent", "loadStockProps", "loadZorvaComponent"})
-        if (status == ZORVA_STREAM_OK)
-            status = CallStream(self, ev, block, stream);
-    Render(self, ev, true, false);
+    status = LoadStockBlocks(self, ev, stream, status);
+    EnableRender(self, ev, true, false);
     PutResult(result, status);
 }
 
@@ -142,11 +117,6 @@ int32_t SaveExtras(ZorvaButtonObject *self, Environment *ev, SomArgReader args, 
     return io.status();
 }
 
-bool IsParentView(SOMObject *self, Environment *ev) {
-    uint8_t shown = 0;
-    return CallSom(self, ev, "isParentView", &shown) && shown;
-}
-
 // ZorvaButton's record, then a kind's own fields (read only after it loaded
 // whole); rendering is suspended meanwhile while the control is shown in a
 // dialog. The answer is the first status other than success.
@@ -154,9 +124,7 @@ int32_t LoadWithExtras(ZorvaButtonObject *self, Environment *ev, SomArgReader ar
                        const std::function<void(RecordIO &)> &extras) {
     SomArgReader copy = args;
     SOMObject *stream = copy.Object();
-    const bool suspended = IsParentView(self, ev);
-    if (suspended)
-        Render(self, ev, false, true);
+    const LoadRenderPause pause(self, ev);
     int32_t status = 0;
     CallParent(ZorvaButtonNewClass(0, 8), "Load", self, ev, args, &status);
     if (status == ZORVA_STREAM_OK) {
@@ -164,8 +132,6 @@ int32_t LoadWithExtras(ZorvaButtonObject *self, Environment *ev, SomArgReader ar
         extras(io);
         status = io.status();
     }
-    if (suspended)
-        Render(self, ev, true, false);
     return status;
 }
 

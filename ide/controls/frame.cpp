@@ -34,23 +34,6 @@ void CallParent(const char *method, SOMObject *self, Environment *ev, SomArgRead
 
 bool Raised(Environment *ev) { return ev && ev->major != NO_EXCEPTION; }
 
-int32_t CallStream(SOMObject *self, Environment *ev, const char *method, SOMObject *stream) {
-    int32_t status = 0;
-    CallSomWith(self, ev, method, tk_objref, stream ? stream->somHandle() : 0u, &status);
-    return status;
-}
-
-bool EnableRender(SOMObject *self, Environment *ev, bool enable, bool request) {
-    SomArgWriter w;
-    w.AppendTargetAndEnvironment(self, ev);
-    uint8_t flags[2] = {enable, request};
-    w.Append(tk_boolean, &flags[0]);
-    w.Append(tk_boolean, &flags[1]);
-    uint8_t answer = 0;
-    somDispatch(self, Id("enableRender"), &answer, w.data(), w.size());
-    return answer != 0;
-}
-
 ZORVA_FRAME_THUNK(GetClipControls) {
     ZORVA_FRAME_SELF;
     PutResult(result, self->clip_controls);
@@ -97,9 +80,7 @@ ZORVA_FRAME_THUNK(FrameSave) {
     SOMObject *stream = copy.Object();
     int32_t status = 0;
     CallParent("Save", self, ev, args, &status);
-    for (const char *block : {"saveVersion", "saveExtent", "saveStockProps", "saveZorvaComponent"})
-        if (status == ZORVA_STREAM_OK)
-            status = CallStream(self, ev, block, stream);
+    status = SaveStockBlocks(self, ev, stream, status);
     if (status == ZORVA_STREAM_OK) {
         RecordIO io(stream, ev);
         io.Put(static_cast<int16_t>(self->clip_controls ? 1 : 0));
@@ -111,15 +92,10 @@ ZORVA_FRAME_THUNK(FrameLoad) {
     ZORVA_FRAME_SELF;
     SomArgReader copy = args;
     SOMObject *stream = copy.Object();
-    uint8_t shown = 0;
-    const bool suspended = CallSom(self, ev, "isParentView", &shown) && shown;
-    if (suspended)
-        EnableRender(self, ev, false, true);
+    const LoadRenderPause pause(self, ev);
     int32_t status = 0;
     CallParent("Load", self, ev, args, &status);
-    for (const char *block : {"loadVersion", "loadExtent", "loadStockProps", "loadZorvaComponent"})
-        if (status == ZORVA_STREAM_OK)
-            status = CallStream(self, ev, block, stream);
+    status = LoadStockBlocks(self, ev, stream, status);
     if (status == ZORVA_STREAM_OK) {
         RecordIO io(stream, ev);
         int16_t clip = 0;
@@ -127,8 +103,6 @@ ZORVA_FRAME_THUNK(FrameLoad) {
             self->clip_controls = clip != 0 ? 1 : 0;
         status = io.status();
     }
-    if (suspended)
-        EnableRender(self, ev, true, false);
     PutResult(result, status);
 }
 ZORVA_FRAME_THUNK(FrameGetProperty) {

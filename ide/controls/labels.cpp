@@ -188,23 +188,6 @@ ZORVA_LABEL_THUNK(TheComponent) {
     PutResult<void *>(result, w ? static_cast<ZCBase *>(w->peer.get()) : nullptr);
 }
 
-int32_t CallStream(SOMObject *self, Environment *ev, const char *method, SOMObject *stream) {
-    int32_t status = 0;
-    CallSomWith(self, ev, method, tk_objref, stream ? stream->somHandle() : 0u, &status);
-    return status;
-}
-
-bool Render(SOMObject *self, Environment *ev, bool enable, bool request) {
-    SomArgWriter w;
-    w.AppendTargetAndEnvironment(self, ev);
-    uint8_t flags[2] = {enable, request};
-    w.Append(tk_boolean, &flags[0]);
-    w.Append(tk_boolean, &flags[1]);
-    uint8_t answer = 0;
-    somDispatch(self, Id("enableRender"), &answer, w.data(), w.size());
-    return answer != 0;
-}
-
 // The control's record, then alignment, AutoSize, UseMnemonic, WordWrap,
 // BackStyle.
 ZORVA_LABEL_THUNK(LabelSave) {
@@ -213,9 +196,7 @@ ZORVA_LABEL_THUNK(LabelSave) {
     SOMObject *stream = copy.Object();
     int32_t status = 0;
     CallParent("Save", self, ev, args, &status);
-    for (const char *block : {"saveVersion", "saveExtent", "saveStockProps", "saveZorvaComponent"})
-        if (status == ZORVA_STREAM_OK)
-            status = CallStream(self, ev, block, stream);
+    status = SaveStockBlocks(self, ev, stream, status);
     if (status == ZORVA_STREAM_OK) {
         RecordIO io(stream, ev);
         for (int16_t v : {self->alignment, self->auto_size, self->use_mnemonic, self->word_wrap, self->back_style})
@@ -229,15 +210,10 @@ ZORVA_LABEL_THUNK(LabelLoad) {
     ZORVA_LABEL_SELF;
     SomArgReader copy = args;
     SOMObject *stream = copy.Object();
-    uint8_t shown = 0;
-    const bool suspended = CallSom(self, ev, "isParentView", &shown) && shown;
-    if (suspended)
-        Render(self, ev, false, true);
+    const LoadRenderPause pause(self, ev);
     int32_t status = 0;
     CallParent("Load", self, ev, args, &status);
-    for (const char *block : {"loadVersion", "loadExtent", "loadStockProps", "loadZorvaComponent"})
-        if (status == ZORVA_STREAM_OK)
-            status = CallStream(self, ev, block, stream);
+    status = LoadStockBlocks(self, ev, stream, status);
     if (status == ZORVA_STREAM_OK) {
         RecordIO io(stream, ev);
         for (int16_t *field :
@@ -249,8 +225,6 @@ ZORVA_LABEL_THUNK(LabelLoad) {
         }
         status = io.status();
     }
-    if (suspended)
-        Render(self, ev, true, false);
     PutResult(result, status);
 }
 

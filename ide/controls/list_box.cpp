@@ -337,32 +337,13 @@ ZORVA_LIST_THUNK(SetMode) {
     self->ModeChanged(mode == ZORVA_MODE_RUN);
 }
 
-int32_t CallStream(SOMObject *self, Environment *ev, const char *method, SOMObject *stream) {
-    int32_t status = 0;
-    CallSomWith(self, ev, method, tk_objref, stream ? stream->somHandle() : 0u, &status);
-    return status;
-}
-
-bool Render(SOMObject *self, Environment *ev, bool enable, bool request) {
-    SomArgWriter w;
-    w.AppendTargetAndEnvironment(self, ev);
-    uint8_t flags[2] = {enable, request};
-    w.Append(tk_boolean, &flags[0]);
-    w.Append(tk_boolean, &flags[1]);
-    uint8_t answer = 0;
-    somDispatch(self, Id("enableRender"), &answer, w.data(), w.size());
-    return answer != 0;
-}
-
 ZORVA_LIST_THUNK(ListSave) {
     ZORVA_LIST_SELF;
     SomArgReader copy = args;
     SOMObject *stream = copy.Object();
     int32_t status = 0;
     CallParent("Save", self, ev, args, &status);
-    for (const char *block : {"saveVersion", "saveExtent", "saveStockProps", "saveZorvaComponent"})
-        if (status == ZORVA_STREAM_OK)
-            status = CallStream(self, ev, block, stream);
+    status = SaveStockBlocks(self, ev, stream, status);
     if (status == ZORVA_STREAM_OK) {
         RecordIO io(stream, ev);
         io.Put(self->style);
@@ -380,15 +361,10 @@ ZORVA_LIST_THUNK(ListLoad) {
     ZORVA_LIST_SELF;
     SomArgReader copy = args;
     SOMObject *stream = copy.Object();
-    uint8_t shown = 0;
-    const bool suspended = CallSom(self, ev, "isParentView", &shown) && shown;
-    if (suspended)
-        Render(self, ev, false, true);
+    const LoadRenderPause pause(self, ev);
     int32_t status = 0;
     CallParent("Load", self, ev, args, &status);
-    for (const char *block : {"loadVersion", "loadExtent", "loadStockProps", "loadZorvaComponent"})
-        if (status == ZORVA_STREAM_OK)
-            status = CallStream(self, ev, block, stream);
+    status = LoadStockBlocks(self, ev, stream, status);
     if (status == ZORVA_STREAM_OK) {
         RecordIO io(stream, ev);
         int16_t style = 0, sorted = 0, columns = 0, multi = 0, integral = 0;
@@ -404,8 +380,6 @@ ZORVA_LIST_THUNK(ListLoad) {
             status = self->list->Load(stream, ev);
         }
     }
-    if (suspended)
-        Render(self, ev, true, false);
     PutResult(result, status);
 }
 

@@ -49,32 +49,13 @@ void CallParent(const char *method, SOMObject *self, Environment *ev, SomArgRead
 bool Raised(Environment *ev) { return ev && ev->major != NO_EXCEPTION; }
 void Raise(Environment *ev, int32_t code) { raiseScriptError(ev, code, nullptr, false); }
 
-int32_t CallStream(SOMObject *self, Environment *ev, const char *method, SOMObject *stream) {
-    int32_t status = 0;
-    CallSomWith(self, ev, method, tk_objref, stream ? stream->somHandle() : 0u, &status);
-    return status;
-}
-
-bool EnableRender(SOMObject *self, Environment *ev, bool enable, bool request) {
-    SomArgWriter w;
-    w.AppendTargetAndEnvironment(self, ev);
-    uint8_t flags[2] = {enable, request};
-    w.Append(tk_boolean, &flags[0]);
-    w.Append(tk_boolean, &flags[1]);
-    uint8_t answer = 0;
-    somDispatch(self, Id("enableRender"), &answer, w.data(), w.size());
-    return answer != 0;
-}
-
 // The control's record and its blocks, then two 16-bit fields.
 int32_t SaveTwo(ZorvaControlObject *self, Environment *ev, SomArgReader &args, int16_t a, int16_t b) {
     SomArgReader copy = args;
     SOMObject *stream = copy.Object();
     int32_t status = 0;
     CallParent("Save", self, ev, args, &status);
-    for (const char *block : {"saveVersion", "saveExtent", "saveStockProps", "saveZorvaComponent"})
-        if (status == ZORVA_STREAM_OK)
-            status = CallStream(self, ev, block, stream);
+    status = SaveStockBlocks(self, ev, stream, status);
     if (status == ZORVA_STREAM_OK) {
         RecordIO io(stream, ev);
         io.Put(a);
@@ -88,22 +69,15 @@ int32_t SaveTwo(ZorvaControlObject *self, Environment *ev, SomArgReader &args, i
 int32_t LoadTwo(ZorvaControlObject *self, Environment *ev, SomArgReader &args, int16_t *a, int16_t *b) {
     SomArgReader copy = args;
     SOMObject *stream = copy.Object();
-    uint8_t shown = 0;
-    const bool suspended = CallSom(self, ev, "isParentView", &shown) && shown;
-    if (suspended)
-        EnableRender(self, ev, false, true);
+    const LoadRenderPause pause(self, ev);
     int32_t status = 0;
     CallParent("Load", self, ev, args, &status);
-    for (const char *block : {"loadVersion", "loadExtent", "loadStockProps", "loadZorvaComponent"})
-        if (status == ZORVA_STREAM_OK)
-            status = CallStream(self, ev, block, stream);
+    status = LoadStockBlocks(self, ev, stream, status);
     if (status == ZORVA_STREAM_OK) {
         RecordIO io(stream, ev);
         io.Get(a) && io.Get(b);
         status = io.status();
     }
-    if (suspended)
-        EnableRender(self, ev, true, false);
     return status;
 }
 
@@ -540,9 +514,7 @@ ZORVA_NUMERIC_THUNK(SliderSave) {
     SOMObject *stream = copy.Object();
     int32_t status = 0;
     CallParent("Save", self, ev, args, &status);
-    for (const char *block : {"saveVersion", "saveExtent", "saveStockProps", "saveZorvaComponent"})
-        if (status == ZORVA_STREAM_OK)
-            status = CallStream(self, ev, block, stream);
+    status = SaveStockBlocks(self, ev, stream, status);
     if (status == ZORVA_STREAM_OK) {
         RecordIO io(stream, ev);
         for (int16_t ZorvaSliderObject::*f : kSliderRecord)
@@ -556,15 +528,10 @@ ZORVA_NUMERIC_THUNK(SliderLoad) {
     ZORVA_SLIDER_SELF;
     SomArgReader copy = args;
     SOMObject *stream = copy.Object();
-    uint8_t shown = 0;
-    const bool suspended = CallSom(self, ev, "isParentView", &shown) && shown;
-    if (suspended)
-        EnableRender(self, ev, false, true);
+    const LoadRenderPause pause(self, ev);
     int32_t status = 0;
     CallParent("Load", self, ev, args, &status);
-    for (const char *block : {"loadVersion", "loadExtent", "loadStockProps", "loadZorvaComponent"})
-        if (status == ZORVA_STREAM_OK)
-            status = CallStream(self, ev, block, stream);
+    status = LoadStockBlocks(self, ev, stream, status);
     if (status == ZORVA_STREAM_OK) {
         RecordIO io(stream, ev);
         int16_t fields[std::size(kSliderRecord)] = {};
@@ -579,8 +546,6 @@ ZORVA_NUMERIC_THUNK(SliderLoad) {
             self->value = 0;
         }
     }
-    if (suspended)
-        EnableRender(self, ev, true, false);
     PutResult(result, status);
 }
 

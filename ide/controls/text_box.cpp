@@ -405,32 +405,13 @@ ZORVA_TEXT_THUNK(RenderControl) {
 
 // ---- Record --------------------------------------------------------------------------------
 
-int32_t CallStream(SOMObject *self, Environment *ev, const char *method, SOMObject *stream) {
-    int32_t status = 0;
-    CallSomWith(self, ev, method, tk_objref, stream ? stream->somHandle() : 0u, &status);
-    return status;
-}
-
-bool EnableRender(SOMObject *self, Environment *ev, bool enable, bool request) {
-    SomArgWriter w;
-    w.AppendTargetAndEnvironment(self, ev);
-    uint8_t flags[2] = {enable, request};
-    w.Append(tk_boolean, &flags[0]);
-    w.Append(tk_boolean, &flags[1]);
-    uint8_t answer = 0;
-    somDispatch(self, Id("enableRender"), &answer, w.data(), w.size());
-    return answer != 0;
-}
-
 ZORVA_TEXT_THUNK(TextSave) {
     ZORVA_TEXT_SELF;
     SomArgReader copy = args;
     SOMObject *stream = copy.Object();
     int32_t status = 0;
     CallParent("Save", self, ev, args, &status);
-    for (const char *block : {"saveVersion", "saveExtent", "saveStockProps", "saveZorvaComponent"})
-        if (status == ZORVA_STREAM_OK)
-            status = CallStream(self, ev, block, stream);
+    status = SaveStockBlocks(self, ev, stream, status);
     if (status == ZORVA_STREAM_OK) {
         const int16_t lines = static_cast<int16_t>(self->line_count);
         RecordIO io(stream, ev);
@@ -459,18 +440,13 @@ ZORVA_TEXT_THUNK(TextLoad) {
     ZORVA_TEXT_SELF;
     SomArgReader copy = args;
     SOMObject *stream = copy.Object();
-    uint8_t shown = 0;
-    const bool suspended = CallSom(self, ev, "isParentView", &shown) && shown;
-    if (suspended)
-        EnableRender(self, ev, false, true);
+    const LoadRenderPause pause(self, ev);
     const bool events = self->events_enabled;
     if (events)
         CallSomWith<uint8_t>(self, ev, "enableEvents", tk_boolean, 0);
     int32_t status = 0;
     CallParent("Load", self, ev, args, &status);
-    for (const char *block : {"loadVersion", "loadExtent", "loadStockProps", "loadZorvaComponent"})
-        if (status == ZORVA_STREAM_OK)
-            status = CallStream(self, ev, block, stream);
+    status = LoadStockBlocks(self, ev, stream, status);
     if (status == ZORVA_STREAM_OK) {
         RecordIO io(stream, ev);
         int16_t alignment = 0, hide = 0, lines = 0, locked = 0, bars = 0;
@@ -497,8 +473,6 @@ ZORVA_TEXT_THUNK(TextLoad) {
     }
     if (events)
         CallSomWith<uint8_t>(self, ev, "enableEvents", tk_boolean, 1);
-    if (suspended)
-        EnableRender(self, ev, true, false);
     PutResult(result, status);
 }
 

@@ -7,6 +7,7 @@
 #include "outside/zvsomo10/zvsomo10.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/sysmetrics.h"
+#include "zvscto31/zvscto31.h"
 
 namespace {
 
@@ -144,6 +145,57 @@ bool CallSom(SOMObject *target, Environment *ev, const char *method, void *resul
     args.appendTargetAndEnvironment(target, ev);
     uint32_t length = args.used();
     return somDispatch(target, Id(method), result, args.close(), length);
+}
+
+int32_t CallStreamMethod(SOMObject *self, Environment *ev, const char *method, SOMObject *stream) {
+    int32_t status = 0;
+    CallSomWith(self, ev, method, tk_objref, stream ? stream->somHandle() : 0u, &status);
+    return status;
+}
+
+bool EnableRender(SOMObject *self, Environment *ev, bool enable, bool request) {
+    SomArgWriter w;
+    w.AppendTargetAndEnvironment(self, ev);
+    uint8_t flags[2] = {enable, request};
+    w.Append(tk_boolean, &flags[0]);
+    w.Append(tk_boolean, &flags[1]);
+    uint8_t answer = 0;
+    somDispatch(self, Id("enableRender"), &answer, w.data(), w.size());
+    return answer != 0;
+}
+
+namespace {
+
+int32_t StreamBlocks(SOMObject *self, Environment *ev, SOMObject *stream, int32_t status,
+                     const char *const (&blocks)[4]) {
+    for (const char *block : blocks)
+        if (status == ZORVA_STREAM_OK)
+            status = CallStreamMethod(self, ev, block, stream);
+    return status;
+}
+
+} // namespace
+
+int32_t SaveStockBlocks(SOMObject *self, Environment *ev, SOMObject *stream, int32_t status) {
+    static const char *const kBlocks[4] = {"saveVersion", "saveExtent", "saveStockProps", "saveZorvaComponent"};
+    return StreamBlocks(self, ev, stream, status, kBlocks);
+}
+
+int32_t LoadStockBlocks(SOMObject *self, Environment *ev, SOMObject *stream, int32_t status) {
+    static const char *const kBlocks[4] = {"loadVersion", "loadExtent", "loadStockProps", "loadZorvaComponent"};
+    return StreamBlocks(self, ev, stream, status, kBlocks);
+}
+
+LoadRenderPause::LoadRenderPause(SOMObject *self, Environment *ev) : self_(self), ev_(ev) {
+    uint8_t shown = 0;
+    paused_ = CallSom(self, ev, "isParentView", &shown) && shown;
+    if (paused_)
+        EnableRender(self, ev, false, true);
+}
+
+LoadRenderPause::~LoadRenderPause() {
+    if (paused_)
+        EnableRender(self_, ev_, true, false);
 }
 
 } // namespace zorva

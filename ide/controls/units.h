@@ -114,4 +114,31 @@ void CallSomWith(SOMObject *target, Environment *ev, const char *method, TCKind 
     somDispatch(target, Id(method), result, w.data(), w.size());
 }
 
+// A control's stream method (saveVersion, loadExtent, ...) called with the
+// stream through dispatch, so a subclass's override applies; its status.
+int32_t CallStreamMethod(SOMObject *self, Environment *ev, const char *method, SOMObject *stream);
+// Turns the control's rendering off while its record loads and on again after
+// (request: whether the window is asked to repaint); true when it was on.
+bool EnableRender(SOMObject *self, Environment *ev, bool enable, bool request);
+// The stock blocks every control writes before its own fields (version,
+// extent, stock properties, component), each only while the previous one
+// succeeded, starting from the status the parent's Save or Load gave.
+int32_t SaveStockBlocks(SOMObject *self, Environment *ev, SOMObject *stream, int32_t status);
+int32_t LoadStockBlocks(SOMObject *self, Environment *ev, SOMObject *stream, int32_t status);
+
+// Rendering off while the record of a control shown in a dialog loads, and on
+// again when the pause goes out of scope; a control not shown is left alone.
+class LoadRenderPause {
+  public:
+    LoadRenderPause(SOMObject *self, Environment *ev);
+    ~LoadRenderPause();
+    LoadRenderPause(const LoadRenderPause &) = delete;
+    LoadRenderPause &operator=(const LoadRenderPause &) = delete;
+
+  private:
+    SOMObject *self_;
+    Environment *ev_;
+    bool paused_ = false;
+};
+
 } // namespace zorva
