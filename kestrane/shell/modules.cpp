@@ -21,7 +21,7 @@ const HelperModule kHelpers[kHelperModuleCount] = {
     {"zvicno72.dll", 0},              // 0 icon-bar manager
     {"zvsbo61.dll", 0},               // 1 status bar
     {"", 0},                          // 2
-    {"", IDS_LIB_SPELL},              // 3 spell engine
+    {"zvsplo04.dll", IDS_LIB_SPELL},  // 3 spell engine
     {"ZVUIR21.DLL", IDS_LIB_PALETTE}, // 4 properties palette
     {"ZVTMR11.DLL", IDS_LIB_MAIL},    // 5 team-mail runtime
     {"dialer.dll", IDS_LIB_DIALER},   // 6 phone dialer
