@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr int kSpellEngineModule = 3;
+
 struct HelperModule {
     const char *name; // module name, "" for none
     int32_t textId;   // text naming the library in the failure message, 0: the module name
@@ -72,8 +74,10 @@ HMODULE LoadHelperDll(int index) {
     HMODULE module = nullptr;
     if (*name) {
         UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS);
+        // The spell engine is taken from the program folder only.
+        const bool programFolderOnly = index == kSpellEngineModule;
         char dir[261];
-        if (GetRgstioPath(index, dir, sizeof dir) > 0) {
+        if (!programFolderOnly && GetRgstioPath(index, dir, sizeof dir) > 0) {
             std::string d = dir;
             if (d.back() != '\\' && d.back() != '/')
                 d += '\\';
@@ -85,7 +89,7 @@ HMODULE LoadHelperDll(int index) {
             if (*program)
                 module = TryLoad(std::string(program) + name);
         }
-        if (!module)
+        if (!module && !programFolderOnly)
             module = TryLoad(name);
         SetErrorMode(oldMode);
     }

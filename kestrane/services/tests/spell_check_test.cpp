@@ -131,7 +131,7 @@ TEST_F(SpellWords, SplitsTextIntoWords) {
         {"  ,.;: !? ", {}},
         {"<<Name>> is here", {"is", "here"}},
         {"is <<Name here", {"is"}},
-        {"word, e.g. (it)", {"word", "e.g", "(it"}},
+        {"word, e.g. (it)", {"word", "e.g", "it"}},
         {"don't stop.", {"don't", "stop"}},
         {"one\r\ntwo", {"one", "two"}},
     };
@@ -178,7 +178,8 @@ TEST_F(SpellWords, RepeatedOneLetterWordIsShownOnlyWithTheOption) {
         Load("a a\na is");
         EXPECT_EQ(CheckTextForSpelling(s_), 1);
         // The one-letter rule survives the line break.
-        EXPECT_EQ(g_shown, options ? std::vector<std::string>{"a", "a"} : std::vector<std::string>{}) << options;
+        const std::vector<std::string> repeated = {"a", "a"};
+        EXPECT_EQ(g_shown, options ? repeated : std::vector<std::string>()) << options;
     }
 }
 
@@ -295,6 +296,8 @@ TEST_F(SpellDialogs, AddedWordsReachTheUserDictionaryOnceOnOk) {
         testkit::PressButton(104);
         testkit::TypeInto(102, "blorb");
         testkit::PressButton(104);
+    });
+    testkit::Respond("count and OK", [&] {
         listed = GetDlgItem(testkit::ActiveDialog(), 103);
         count = SendMessageA(listed, LB_GETCOUNT, 0, 0);
         testkit::PressButton(IDOK);
