@@ -468,8 +468,8 @@ void SaveSpellSettings(SpellCheckState *s) {
     s->options &= kSpellThorough | kSpellCheckCapitals | kSpellCheckDigits | kSpellReportRepeated;
     if (s->scan.flags & kScanFlagMemoOnly)
         s->options |= kSpellKeepScanOption;
-    WriteProgramSettingInt(kSettingLanguage, s->language);
-    WriteProgramSettingInt(kSettingOptions, s->options);
+    WriteIniInt(kSettingLanguage, s->language);
+    WriteIniInt(kSettingOptions, s->options);
 }
 
 } // namespace
@@ -541,8 +541,8 @@ void ReadSpellSettings(SpellCheckState *s) {
     if (open)
         RegCloseKey(key);
     const int32_t fallback = atoi(LoadTextString(kDefaultLanguageText).c_str());
-    s->language = SpellLanguageFromSetting(ReadSettingInt(kSettingLanguage, fallback ? fallback : 1033));
-    s->options = uint16_t(ReadSettingInt(kSettingOptions, 0));
+    s->language = SpellLanguageFromSetting(ReadIniInt(kSettingLanguage, fallback ? fallback : 1033));
+    s->options = uint16_t(ReadIniInt(kSettingOptions, 0));
 }
 
 int NextSpellWord(SpellCheckState *s, char *word) {

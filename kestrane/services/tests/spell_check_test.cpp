@@ -11,7 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "kestrane/res/kestrane_commands.h"
 #include "kestrane/services/spell_check.h"
+#include "kestrane/shell/settings.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/winmgr/commands.h"
+#include "kestrane/winmgr/docopen.h"
 #include "kestrane/winmgr/tests/winmgr_fixture.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/module.h"
@@ -228,7 +233,9 @@ std::string ReadText(const fs::path &p) {
 class SpellDialogs : public winmgr_test::RunningProgramTest {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(testkit::CopyFromBuild("zvsplo04.so"));
+        // The bars' modules too: a missing one is reported in a box.
+        for (const char *f : {"zvsplo04.so", "zvsbo61.so", "zvicno72.so", "zvcprr10.so"})
+            ASSERT_TRUE(testkit::CopyFromBuild(f)) << f;
         RunningProgramTest::SetUp();
         dir_ = fs::path(testkit::TempDir()) / "spell";
         fs::create_directories(dir_);
@@ -339,6 +346,32 @@ TEST_F(SpellDialogs, LanguageDialogListsTheDictionariesPresent) {
     testkit::Respond("ok", [] { testkit::PressButton(IDOK); });
     EXPECT_EQ(RunLanguageDialog(s_), 1);
     EXPECT_EQ(s_->language, 1);
+}
+
+// Edit > Check Spelling in a form's records: the engine is loaded, the
+// start dialog opens; its Cancel ends the run and the options are saved.
+TEST_F(SpellDialogs, TheMenuCommandOpensTheStartDialogInAFormsRecords) {
+    fs::copy_file(fs::path(KST_DOCUMENT_CORE_DATA) / "Customers.dbf", dir_ / "Customers.dbf",
+                  fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(OpenDocumentFile((dir_ / "Customers.dbf").string().c_str()));
+    testkit::PumpUntilIdle();
+    const CommandEntry *entry = FindCommand(IDM_SPELL_CHECK);
+    ASSERT_TRUE(entry);
+    ASSERT_TRUE(entry->enabled(IDM_SPELL_CHECK));
+    WriteIniInt(424, 0x11);
+    std::string caption;
+    testkit::Respond("start", [&caption] {
+        char text[64] = {};
+        GetWindowTextA(testkit::ActiveDialog(), text, sizeof text);
+        caption = text;
+        testkit::PressButton(IDCANCEL);
+    });
+    entry->handler(IDM_SPELL_CHECK, 0);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(caption, "Spelling");
+    EXPECT_EQ(testkit::PendingResponses(), size_t(0));
+    // Bit 4 went into the scan's option and comes back from it.
+    EXPECT_EQ(ReadIniInt(424, -1), 0x11);
 }
 
 } // namespace
