@@ -454,7 +454,14 @@ void RegisterCommandPlaces(const ProgramCommandQueries &queries) {
     }
 
     // Services other parts supply: grey while missing.
-    RegisterCommand(IDM_SPELL_CHECK, {[](UINT, LPARAM) { RunSpellCheck(3); }, SpellCheckEnabled, nullptr});
+    // Origin 1 in a form's records (the field editor among them), 2 in a
+    // form's design, 3 in the other views.
+    RegisterCommand(IDM_SPELL_CHECK, {[](UINT id, LPARAM) {
+                                          const bool design = g_q.design && g_q.design(id);
+                                          const bool browse = g_q.formBrowse && g_q.formBrowse(id);
+                                          RunSpellCheck(design ? 2 : browse ? 1 : 3);
+                                      },
+                                      SpellCheckEnabled, nullptr});
     RegisterCommand(IDM_PASTE_SPECIAL,
                     {[](UINT, LPARAM) { PasteSpecialFromClipboard(); }, PasteSpecialEnabled, nullptr});
     // A double click on a container's area in design shows the palette,

@@ -30,6 +30,7 @@
 #include "kestrane/services/document_info_dialog.h"
 #include "kestrane/services/driver_form.h"
 #include "kestrane/services/net_files.h"
+#include "kestrane/services/spell_check.h"
 #include "kestrane/chrome/privileges_command.h"
 #include "kestrane/chrome/repeating_panel.h"
 #include "kestrane/chrome/action_bar.h"
@@ -1413,6 +1414,7 @@ void InstallFormViewHooks() {
     // A field box's value list from the design view's context menu.
     FormViewServices().editFieldValueList = RunFieldBoxValueListDialog;
     FormViewServices().runTextScanDialog = RunTextScanDialog;
+    NeighbourServices().runSpellCheck = RunSpellCheckInView;
     FormViewServices().buildFieldValueList = BuildFieldValueList;
     FormViewServices().hideDragImage = [](ADragImage *image) { image->Hide(); };
     FormViewServices().showDragImage = [](ADragImage *image, POINT screen) { image->Show(screen); };

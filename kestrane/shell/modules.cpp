@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr int kSpellEngineModule = 3;
+
 struct HelperModule {
     const char *name; // module name, "" for none
     int32_t textId;   // text naming the library in the failure message, 0: the module name
@@ -21,7 +23,7 @@ const HelperModule kHelpers[kHelperModuleCount] = {
     {"zvicno72.dll", 0},              // 0 icon-bar manager
     {"zvsbo61.dll", 0},               // 1 status bar
     {"", 0},                          // 2
-    {"", IDS_LIB_SPELL},              // 3 spell engine
+    {"zvsplo04.dll", IDS_LIB_SPELL},  // 3 spell engine
     {"ZVUIR21.DLL", IDS_LIB_PALETTE}, // 4 properties palette
     {"ZVTMR11.DLL", IDS_LIB_MAIL},    // 5 team-mail runtime
     {"dialer.dll", IDS_LIB_DIALER},   // 6 phone dialer
@@ -72,8 +74,10 @@ HMODULE LoadHelperDll(int index) {
     HMODULE module = nullptr;
     if (*name) {
         UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS);
+        // The spell engine is taken from the program folder only.
+        const bool programFolderOnly = index == kSpellEngineModule;
         char dir[261];
-        if (GetRgstioPath(index, dir, sizeof dir) > 0) {
+        if (!programFolderOnly && GetRgstioPath(index, dir, sizeof dir) > 0) {
             std::string d = dir;
             if (d.back() != '\\' && d.back() != '/')
                 d += '\\';
@@ -85,7 +89,7 @@ HMODULE LoadHelperDll(int index) {
             if (*program)
                 module = TryLoad(std::string(program) + name);
         }
-        if (!module)
+        if (!module && !programFolderOnly)
             module = TryLoad(name);
         SetErrorMode(oldMode);
     }
