@@ -114,6 +114,19 @@ class ZSData : public ZSBase {
     void FieldSize(uint16_t count, ZsValue *args);
     void SetCurrentRow(int32_t row);
     int32_t GetColumnId(const ZsValue &value) const;
+    // The column named by the first argument (1 on), or 0 with the invalid
+    // column error set.
+    int32_t ColumnArgument(uint16_t count, ZsValue *args);
+    // A move needs rows: false with the error set when there are none; else
+    // a row not written yet is dropped first.
+    bool StartMove();
+    // To the first or the last row; by one row forward or back.
+    bool MoveToEnd(bool last);
+    bool MoveOne(bool forward);
+    // False with the error set when no table is open.
+    bool HasTable();
+    // Counts the rows when their number is not known yet.
+    void CountRows();
     int32_t InitResultSet();
     void ClearResultSet();
     int32_t EXE_Backdoor(uint16_t count, ZsValue *args);

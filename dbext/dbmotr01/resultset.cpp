@@ -38,6 +38,21 @@ bool SplitName(int32_t driver, const std::string &name, std::string *category, s
     return true;
 }
 
+// Opens a table by its name: on a server source (record set) through its
+// category, else on the driver directly.
+int32_t OpenByName(ConnectionRecord *record, int32_t driver, const std::string &name, TableHandle **table,
+                   OpenOptions *options) {
+    options->word[0] |= kOpenByName;
+    if (!record)
+        return XOpenTable(driver, nullptr, name.c_str(), table, options);
+    std::string category, tableName;
+    if (!SplitName(record->driver, name, &category, &tableName))
+        return static_cast<int32_t>(kErrExecuteOpen);
+    if (!category.empty())
+        XOpenCategory(record->driver, record->login, 1, category.c_str());
+    return XOpenTable(record->driver, record->login, tableName.c_str(), table, options);
+}
+
 } // namespace
 
 uint16_t ExpectedTypeOf(uint32_t fieldType) {
@@ -147,17 +162,7 @@ bool ZSData::Execute() {
     int32_t status = 0;
     lpSQL = GetSQLStatement();
     if (Mode == 1) {
-        extInfo.word[0] |= kOpenByName;
-        if (pConnect) {
-            std::string category, table;
-            status = SplitName(pConnect->driver, lpSQL, &category, &table) ? 0 : static_cast<int32_t>(kErrExecuteOpen);
-            if (status == 0 && !category.empty())
-                XOpenCategory(pConnect->driver, pConnect->login, 1, category.c_str());
-            if (status == 0)
-                status = XOpenTable(pConnect->driver, pConnect->login, table.c_str(), &hDB, &extInfo);
-        } else {
-            status = XOpenTable(conn->dbIndex, nullptr, lpSQL.c_str(), &hDB, &extInfo);
-        }
+        status = OpenByName(pConnect, conn->dbIndex, lpSQL, &hDB, &extInfo);
     } else {
         status = SQLOpen(pConnect, static_cast<int32_t>(dbIndex), lpSQL.c_str(), &hDB, &extInfo);
     }
@@ -259,144 +264,105 @@ bool ZSData::Close() {
     return true;
 }
 
-bool ZSData::NumColumns(ZsValue *result) {
+bool ZSData::HasTable() {
     lastError = kNoError;
-    if (!hDB) {
+    if (!hDB)
         Fail(kErrNoDataAvailable);
+    return hDB != nullptr;
+}
+
+bool ZSData::NumColumns(ZsValue *result) {
+    if (!HasTable())
         return false;
-    }
     SetInteger(result, static_cast<int16_t>(numCols));
     return true;
 }
 
 bool ZSData::NumRows(ZsValue *result) {
-    lastError = kNoError;
-    if (!hDB) {
-        Fail(kErrNoDataAvailable);
+    if (!HasTable())
         return false;
-    }
-    if (numRows == -1 && XRecordCount(hDB, &numRows, 1) != 0)
-        numRows = -1;
+    CountRows();
     SetLong(result, numRows);
     return true;
 }
 
-bool ZSData::FirstRow() {
+bool ZSData::StartMove() {
     lastError = kNoError;
     if (!isDataAvail()) {
         Fail(kErrNoDataAvailable);
         return false;
     }
     DropNewRow();
-    int32_t status = 0;
-    if (curRowNum != 1) {
-        int32_t found = 1;
-        status = XReadFirst(hDB, 0, &found, maxRowSize, extraRow.data());
-        if (status == 0 && found > 0) {
-            TakeExtraRow();
-            curRowNum = 1;
-        }
-    }
-    if (curRowNum == 1) {
-        SetFlag(kFlagBeginOfData, true);
-        SetFlag(kFlagEndOfData, false);
-        status = 0;
-    }
-    return status == 0;
+    return true;
 }
 
-bool ZSData::LastRow() {
-    lastError = kNoError;
-    if (!isDataAvail()) {
-        Fail(kErrNoDataAvailable);
-        return false;
-    }
-    DropNewRow();
+void ZSData::CountRows() {
     if (numRows == -1 && XRecordCount(hDB, &numRows, 1) != 0)
         numRows = -1;
+}
+
+bool ZSData::FirstRow() { return MoveToEnd(false); }
+
+bool ZSData::LastRow() { return MoveToEnd(true); }
+
+bool ZSData::MoveToEnd(bool last) {
+    if (!StartMove())
+        return false;
+    if (last)
+        CountRows();
+    const int32_t target = last ? numRows : 1;
     int32_t status = 0;
-    if (curRowNum != numRows) {
+    if (curRowNum != target) {
         int32_t found = 1;
-        status = XReadLast(hDB, 0, &found, maxRowSize, extraRow.data());
+        status = (last ? XReadLast : XReadFirst)(hDB, 0, &found, maxRowSize, extraRow.data());
         if (status == 0 && found > 0) {
             TakeExtraRow();
-            curRowNum = numRows;
+            curRowNum = target;
         }
     }
-    if (curRowNum == numRows) {
-        SetFlag(kFlagBeginOfData, false);
-        SetFlag(kFlagEndOfData, true);
+    if (curRowNum == target) {
+        SetFlag(kFlagBeginOfData, !last);
+        SetFlag(kFlagEndOfData, last);
         status = 0;
     }
     return status == 0;
 }
 
-bool ZSData::NextRow() {
-    lastError = kNoError;
-    if (!isDataAvail()) {
-        Fail(kErrNoDataAvailable);
-        return false;
-    }
-    DropNewRow();
-    int32_t status = 0, found = 0;
-    const bool atLast = curRowNum == numRows;
-    if (!atLast) {
-        found = 1;
-        status = XReadNext(hDB, 0, nullptr, Position(curRow), &found, maxRowSize, extraRow.data());
-        if (status == 0 && found > 0) {
-            TakeExtraRow();
-            ++curRowNum;
-            SetFlag(kFlagBeginOfData, false);
-            SetFlag(kFlagEndOfData, false);
-            return true;
-        }
-    }
-    if (atLast || status == kEndOfTable || (status == 0 && found <= 0)) {
-        numRows = curRowNum;
-        SetFlag(kFlagBeginOfData, false);
-        SetFlag(kFlagEndOfData, true);
-        if (status == 0 && !atLast)
-            status = 1;
-    }
-    return atLast ? false : status == 0;
-}
+bool ZSData::NextRow() { return MoveOne(true); }
 
-bool ZSData::PreviousRow() {
-    lastError = kNoError;
-    if (!isDataAvail()) {
-        Fail(kErrNoDataAvailable);
+bool ZSData::PreviousRow() { return MoveOne(false); }
+
+bool ZSData::MoveOne(bool forward) {
+    if (!StartMove())
         return false;
-    }
-    DropNewRow();
-    int32_t status = 0, found = 0;
-    const bool atFirst = curRowNum == 1;
-    if (!atFirst) {
-        found = 1;
-        status = XReadPrev(hDB, 0, nullptr, Position(curRow), &found, maxRowSize, extraRow.data());
+    const bool atEnd = curRowNum == (forward ? numRows : 1);
+    if (!atEnd) {
+        int32_t found = 1;
+        const int32_t status =
+            (forward ? XReadNext : XReadPrev)(hDB, 0, nullptr, Position(curRow), &found, maxRowSize, extraRow.data());
         if (status == 0 && found > 0) {
             TakeExtraRow();
-            --curRowNum;
+            curRowNum += forward ? 1 : -1;
             SetFlag(kFlagBeginOfData, false);
             SetFlag(kFlagEndOfData, false);
             return true;
         }
+        // A failed read other than running off the end leaves the position.
+        if (status != 0 && status != kEndOfTable)
+            return false;
     }
-    if (atFirst || status == kEndOfTable || (status == 0 && found <= 0)) {
-        SetFlag(kFlagEndOfData, false);
-        SetFlag(kFlagBeginOfData, true);
-        if (status == 0 && !atFirst)
-            status = 1;
-    }
-    return atFirst ? false : status == 0;
+    // Off the end: the row stays, the end reached is flagged, and moving
+    // forward the number of rows is known now.
+    if (forward)
+        numRows = curRowNum;
+    SetFlag(kFlagBeginOfData, !forward);
+    SetFlag(kFlagEndOfData, forward);
+    return false;
 }
 
 void ZSData::SetCurrentRow(int32_t row) {
-    lastError = kNoError;
-    if (!isDataAvail()) {
-        Fail(kErrNoDataAvailable);
+    if (!StartMove())
         return;
-    }
-    DropNewRow();
     if (row == curRowNum)
         return;
     int32_t delta = row - curRowNum;
@@ -414,8 +380,7 @@ void ZSData::SetCurrentRow(int32_t row) {
         while (moved != want && status == 0 && found > 0) {
             found = 1;
             uint8_t *pos = RecordBufferRecordId(at.data(), numCols);
-            status = want > 0 ? XReadNext(hDB, 0, nullptr, pos, &found, maxRowSize, extraRow.data())
-                              : XReadPrev(hDB, 0, nullptr, pos, &found, maxRowSize, extraRow.data());
+            status = (want > 0 ? XReadNext : XReadPrev)(hDB, 0, nullptr, pos, &found, maxRowSize, extraRow.data());
             if (status == 0 && found > 0) {
                 moved += want > 0 ? 1 : -1;
                 at = extraRow;
@@ -436,6 +401,14 @@ void ZSData::SetCurrentRow(int32_t row) {
         SetFlag(kFlagEndOfData, false);
     else if (curRowNum == numRows)
         SetFlag(kFlagEndOfData, true);
+}
+
+int32_t ZSData::ColumnArgument(uint16_t count, ZsValue *args) {
+    lastError = kNoError;
+    const int32_t column = GetColumnId(Arg(count, args, 1));
+    if (column == 0)
+        Fail(kErrInvalidColumn);
+    return column;
 }
 
 int32_t ZSData::GetColumnId(const ZsValue &value) const {
@@ -468,11 +441,9 @@ void ZSData::GetValue(uint16_t count, ZsValue *args) {
         Fail(kErrNoDataAvailable);
         return;
     }
-    const int32_t column = GetColumnId(Arg(count, args, 1));
-    if (column == 0) {
-        Fail(kErrInvalidColumn);
+    const int32_t column = ColumnArgument(count, args);
+    if (column == 0)
         return;
-    }
     const FieldDescriptor &col = Column(column);
     const PrefInfo &pref = prefColInfo[column - 1];
     if (col.type == kFieldMemo2) {
@@ -573,43 +544,31 @@ void ZSData::FieldID(uint16_t count, ZsValue *args) {
 }
 
 void ZSData::FieldName(uint16_t count, ZsValue *args) {
-    lastError = kNoError;
-    const int32_t column = GetColumnId(Arg(count, args, 1));
-    if (column == 0) {
-        Fail(kErrInvalidColumn);
+    const int32_t column = ColumnArgument(count, args);
+    if (column == 0)
         return;
-    }
     SetText(&args[0], Column(column).name);
 }
 
 void ZSData::FieldNativeDataType(uint16_t count, ZsValue *args) {
-    lastError = kNoError;
-    const int32_t column = GetColumnId(Arg(count, args, 1));
-    if (column == 0) {
-        Fail(kErrInvalidColumn);
+    const int32_t column = ColumnArgument(count, args);
+    if (column == 0)
         return;
-    }
     SetInteger(&args[0], static_cast<int16_t>(Column(column).type));
 }
 
 void ZSData::FieldSize(uint16_t count, ZsValue *args) {
-    lastError = kNoError;
-    const int32_t column = GetColumnId(Arg(count, args, 1));
-    if (column == 0) {
-        Fail(kErrInvalidColumn);
+    const int32_t column = ColumnArgument(count, args);
+    if (column == 0)
         return;
-    }
     const FieldDescriptor &col = Column(column);
     SetLong(&args[0], col.type == kFieldText ? static_cast<int32_t>(XFieldSize(&col)) - 1 : -1);
 }
 
 void ZSData::FieldExpectedDataType(uint16_t count, ZsValue *args) {
-    lastError = kNoError;
-    const int32_t column = GetColumnId(Arg(count, args, 1));
-    if (column == 0) {
-        Fail(kErrInvalidColumn);
+    const int32_t column = ColumnArgument(count, args);
+    if (column == 0)
         return;
-    }
     PrefInfo &pref = prefColInfo[column - 1];
     const ZsValue type = Arg(count, args, 2);
     if (!IsOmitted(type)) {
@@ -825,18 +784,7 @@ int32_t ZSData::EXE_Backdoor(uint16_t count, ZsValue *args) {
     }
     dbIndex = static_cast<uint32_t>(driver);
     pConnect = record;
-    int32_t status = 0;
-    extInfo.word[0] |= kOpenByName;
-    if (record) {
-        std::string category, table;
-        status = SplitName(record->driver, name, &category, &table) ? 0 : static_cast<int32_t>(kErrExecuteOpen);
-        if (status == 0 && !category.empty())
-            XOpenCategory(record->driver, record->login, 1, category.c_str());
-        if (status == 0)
-            status = XOpenTable(record->driver, record->login, table.c_str(), &hDB, &extInfo);
-    } else {
-        status = XOpenTable(driver, nullptr, name.c_str(), &hDB, &extInfo);
-    }
+    const int32_t status = OpenByName(record, driver, name, &hDB, &extInfo);
     if (status == 0 && hDB)
         InitResultSet();
     else

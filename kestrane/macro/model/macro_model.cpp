@@ -156,6 +156,20 @@ void FreeMacroStepData(MMSTEP *step) {
         JoinFindRelease(step->join, step->High(1));
 }
 
+namespace {
+
+// Copies of a step's owned parts; null when memory ran out.
+AMacroString *NewTextCopy(const AMacroString *from) { return new (std::nothrow) AMacroString(from->text); }
+MACMSGEX *NewButtonsCopy(const MACMSGEX *from) { return new (std::nothrow) MACMSGEX(*from); }
+template <typename T, T *(*Make)(), void (*Copy)(T *, const T &)> T *NewCopy(const T *from) {
+    T *to = Make();
+    if (to)
+        Copy(to, *from);
+    return to;
+}
+
+} // namespace
+
 int32_t CopyMacroStep(MMSTEP *destination, const MMSTEP &source) {
     if (destination == &source)
         return 0;
@@ -163,52 +177,25 @@ int32_t CopyMacroStep(MMSTEP *destination, const MMSTEP &source) {
     destination->kind = source.kind;
     std::copy(source.word, source.word + 4, destination->word);
     int32_t result = 0;
-    auto failed = [&](int w) {
-        destination->word[w] = 0;
-        result = 3;
+    // Each owned part is copied by its own copier; a part that could not be
+    // copied clears the word that tells it is set and the copy reports 3.
+    auto copyPart = [&](auto *&to, const auto *from, auto copyOf, int w) {
+        if (!from)
+            return;
+        to = copyOf(from);
+        if (!to) {
+            destination->word[w] = 0;
+            result = 3;
+        }
     };
     for (int w = 0; w < 2; ++w)
-        if (source.text[w]) {
-            destination->text[w] = new (std::nothrow) AMacroString(source.text[w]->text);
-            if (!destination->text[w])
-                failed(w);
-        }
-    if (source.buttons) {
-        destination->buttons = new (std::nothrow) MACMSGEX(*source.buttons);
-        if (!destination->buttons)
-            failed(2);
-    }
-    if (source.print) {
-        destination->print = NewPrintSetupBlock();
-        if (destination->print)
-            CopyPrintSetupBlock(destination->print, *source.print);
-        else
-            failed(2);
-    }
-    if (source.expression) {
-        destination->expression = CopyCompiledExpression(source.expression);
-        if (!destination->expression)
-            failed(2);
-    }
-    if (source.key) {
-        destination->key = CopyKeyExpression(source.key);
-        if (!destination->key)
-            failed(2);
-    }
-    if (source.exportSpec) {
-        destination->exportSpec = NewExportSpec();
-        if (destination->exportSpec)
-            CopyExportSpec(destination->exportSpec, *source.exportSpec);
-        else
-            failed(2);
-    }
-    if (source.importSpec) {
-        destination->importSpec = NewImportSpec();
-        if (destination->importSpec)
-            CopyImportSpec(destination->importSpec, *source.importSpec);
-        else
-            failed(2);
-    }
+        copyPart(destination->text[w], source.text[w], NewTextCopy, w);
+    copyPart(destination->buttons, source.buttons, NewButtonsCopy, 2);
+    copyPart(destination->print, source.print, NewCopy<PrintSetupBlock, NewPrintSetupBlock, CopyPrintSetupBlock>, 2);
+    copyPart(destination->expression, source.expression, CopyCompiledExpression, 2);
+    copyPart(destination->key, source.key, CopyKeyExpression, 2);
+    copyPart(destination->exportSpec, source.exportSpec, NewCopy<AExportSpec, NewExportSpec, CopyExportSpec>, 2);
+    copyPart(destination->importSpec, source.importSpec, NewCopy<AImportSpec, NewImportSpec, CopyImportSpec>, 2);
     if (IsNamedFind(*destination) && destination->join)
         JoinFindAddRef(destination->join, destination->High(1));
     return result;
@@ -646,10 +633,13 @@ void RenumberFindReferences(AJoin *join, uint16_t (*callback)(uint16_t find, voi
 // ---------------------------------------------------------------------------
 // Field markers.
 
-int32_t SubstituteFieldMarkers(AJoin *join, std::string *text, AJoinRecord *record, int32_t mode) {
+namespace {
+
+// Rewrites text's <<...>> markers: the text around them is kept and replace
+// appends what stands for each marker's inner text; an unclosed marker is
+// kept as it stands.
+template <typename Replace> void RewriteMarkers(std::string *text, Replace replace) {
     std::string out;
-    int32_t replaced = 0;
-    bool failed = false;
     size_t at = 0;
     while (at < text->size()) {
         const size_t open = text->find("<<", at);
@@ -661,78 +651,78 @@ int32_t SubstituteFieldMarkers(AJoin *join, std::string *text, AJoinRecord *reco
         out.append(*text, at, open - at);
         const std::string inner = text->substr(open + 2, close - open - 2);
         at = close + 2;
-        int32_t m = failed && mode == 3 ? 2 : mode;
+        replace(inner, &out);
+    }
+    *text = out;
+}
+
+std::string Marker(const std::string &inner) { return "<<" + inner + ">>"; }
+
+std::string HexMarker(unsigned long id) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%lX", id);
+    return Marker(hex);
+}
+
+} // namespace
+
+int32_t SubstituteFieldMarkers(AJoin *join, std::string *text, AJoinRecord *record, int32_t mode) {
+    int32_t replaced = 0;
+    bool failed = false;
+    RewriteMarkers(text, [&](const std::string &inner, std::string *out) {
+        const int32_t m = failed && mode == 3 ? 2 : mode;
         if (m == 0) {
             ++replaced;
-            continue;
+            return;
         }
         if (m == 1) {
             FieldID id = 0;
             if (!join || ResolveQualifiedFieldName(inner.c_str(), join, 1, &id) != 0 || id == 0) {
                 failed = true;
-                out += "<<" + inner + ">>";
-                continue;
+                *out += Marker(inner);
+                return;
             }
-            char hex[16];
-            std::snprintf(hex, sizeof hex, "%lX", static_cast<unsigned long>(id));
-            out += std::string("<<") + hex + ">>";
+            *out += HexMarker(static_cast<unsigned long>(id));
             ++replaced;
-            continue;
+            return;
         }
         char *end = nullptr;
         const unsigned long id = std::strtoul(inner.c_str(), &end, 16);
         JoinFieldDescription d{};
         if (inner.empty() || *end || !join || !JoinDescribeField(join, FieldID(id), &d)) {
             failed = true;
-            if (mode == 3)
-                m = 2;
-            out += "<<" + inner + ">>";
-            continue;
+            *out += Marker(inner);
+            return;
         }
         if (m == 2) {
-            out += std::string("<<") + d.name + ">>";
+            *out += Marker(d.name);
             ++replaced;
-            continue;
+            return;
         }
         char value[344];
         if (!record || GetFieldText(value, sizeof value, FieldID(id), 0, record) < 0) {
             failed = true;
-            out += std::string("<<") + d.name + ">>";
-            continue;
+            *out += Marker(d.name);
+            return;
         }
-        out += value;
+        *out += value;
         ++replaced;
-    }
-    *text = out;
+    });
     return failed ? -1 : replaced;
 }
 
 int32_t RemapFieldMarkers(std::string *text, FieldID (*map)(FieldID old, void *context), void *context) {
-    std::string out;
     int32_t replaced = 0;
-    size_t at = 0;
-    while (at < text->size()) {
-        const size_t open = text->find("<<", at);
-        const size_t close = open == std::string::npos ? std::string::npos : text->find(">>", open + 2);
-        if (close == std::string::npos) {
-            out.append(*text, at, std::string::npos);
-            break;
-        }
-        out.append(*text, at, open - at);
-        const std::string inner = text->substr(open + 2, close - open - 2);
-        at = close + 2;
+    RewriteMarkers(text, [&](const std::string &inner, std::string *out) {
         char *end = nullptr;
         const unsigned long id = std::strtoul(inner.c_str(), &end, 16);
         if (inner.empty() || *end) {
-            out += "<<" + inner + ">>";
-            continue;
+            *out += Marker(inner);
+            return;
         }
-        char hex[16];
-        std::snprintf(hex, sizeof hex, "%lX", static_cast<unsigned long>(map(FieldID(id), context)));
-        out += std::string("<<") + hex + ">>";
+        *out += HexMarker(static_cast<unsigned long>(map(FieldID(id), context)));
         ++replaced;
-    }
-    *text = out;
+    });
     return replaced;
 }
 
