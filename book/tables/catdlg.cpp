@@ -41,7 +41,6 @@ constexpr uint32_t kEntryCategories = 2, kCategoryName = 2, kCategorySymbol = 3;
 constexpr uint32_t kTakesCategories = 0x1u; // bit 0 of a section's flag word
 constexpr UINT kMsgNameUsed = 1520, kMsgDelete = 1521, kMsgDeleteShared = 1525, kStrClose = 1702;
 constexpr LONG kHelpCategorize = 1060, kHelpCategory = 320, kHelpRename = 700;
-constexpr uint32_t kHelpFile = 21;
 constexpr UINT kPrivateMeasure = 1162, kPrivateSelChange = 1161;
 constexpr int32_t kSharedStorage = 2;
 
@@ -62,8 +61,6 @@ struct RenameDialog {
     int32_t accepted = 0;
 };
 
-HWND BookWindowOf(HWND window) { return BookGetBookWindow(window) ? BookGetBookWindow(window) : window; }
-
 OpenDialogList<CategorizeDialog> &Categorizes() {
     static OpenDialogList<CategorizeDialog> list;
     return list;
@@ -75,16 +72,6 @@ OpenDialogList<CategoryDialog> &Categories() {
 OpenDialogList<RenameDialog> &Renames() {
     static OpenDialogList<RenameDialog> list;
     return list;
-}
-
-INT_PTR AnswerHelp(HWND dialog, LPARAM lParam, LONG topic) {
-    if (auto *answer = reinterpret_cast<BookHelpRequest *>(lParam)) {
-        answer->module = g.hResources;
-        answer->number = kHelpFile;
-        answer->flag = 0;
-    }
-    SetWindowLongA(dialog, DWL_MSGRESULT, topic);
-    return TRUE;
 }
 
 std::string ItemText(HWND list, int i) {
@@ -349,7 +336,7 @@ void CategorizeOk(CategorizeDialog *d) {
 INT_PTR CALLBACK CategorizeDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     CategorizeDialog *d = Categorizes().Of(dialog);
     if (message == g.helpMessage && g.helpMessage)
-        return AnswerHelp(dialog, lParam, kHelpCategorize);
+        return TablesAnswerHelp(dialog, lParam, kHelpCategorize);
     INT_PTR handled = FALSE;
     switch (message) {
     case WM_INITDIALOG:
@@ -412,18 +399,12 @@ INT_PTR CALLBACK CategorizeDlgProc(HWND dialog, UINT message, WPARAM wParam, LPA
     return handled;
 }
 
-int32_t Result(INT_PTR result) {
-    if (result == -1 || result == 0)
-        return 0;
-    return result == 2 ? 2 : 1;
-}
-
 // ---- "RENAMECATEGORY" ---------------------------------------------------------------------
 
 INT_PTR CALLBACK RenameCategoryDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     RenameDialog *d = Renames().Of(dialog);
     if (message == g.helpMessage && g.helpMessage)
-        return AnswerHelp(dialog, lParam, kHelpRename);
+        return TablesAnswerHelp(dialog, lParam, kHelpRename);
     switch (message) {
     case WM_INITDIALOG:
         d = reinterpret_cast<RenameDialog *>(lParam);
@@ -693,7 +674,7 @@ void TextChanged(CategoryDialog *d) {
 INT_PTR CALLBACK CategoryDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     CategoryDialog *d = Categories().Of(dialog);
     if (message == g.helpMessage && g.helpMessage)
-        return AnswerHelp(dialog, lParam, kHelpCategory);
+        return TablesAnswerHelp(dialog, lParam, kHelpCategory);
     bool ok = true, handled = false;
     switch (message) {
     case WM_INITDIALOG:
@@ -807,14 +788,14 @@ int32_t ChangeOne(HWND window, MEMREC *record, LPCSTR old, LPCSTR name) {
 BOOL ChangeCategoryNameInRecord(HWND window, MEMREC *record, LPCSTR oldName, LPCSTR newName, int32_t) {
     if (!record || !oldName)
         return FALSE;
-    return ChangeOne(BookWindowOf(window), record, oldName, newName) ? TRUE : FALSE;
+    return ChangeOne(TablesBookWindowOf(window), record, oldName, newName) ? TRUE : FALSE;
 }
 
 BOOL Category_ChangeNameInAllEntries(HWND window, LPCSTR oldName, LPCSTR newName) {
     PBOOKINST inst = TablesInstance(window);
     if (!inst || !oldName)
         return FALSE;
-    HWND book = BookWindowOf(window);
+    HWND book = TablesBookWindowOf(window);
     if (newName)
         PlBeginWait();
     bool ok = true;
@@ -862,36 +843,18 @@ int32_t ShowRenameCategoryDialogBox(HWND owner, LPSTR name, int32_t *accepted) {
     if (!name)
         return 0;
     RenameDialog state;
-    state.owner = BookWindowOf(owner);
+    state.owner = TablesBookWindowOf(owner);
     state.name = name;
-    const int32_t result = Result(Renames().Run(&state, "RENAMECATEGORY", owner, RenameCategoryDlgProc));
+    const int32_t result = TablesDialogResult(Renames().Run(&state, "RENAMECATEGORY", owner, RenameCategoryDlgProc));
     if (result == 1 && accepted)
         *accepted = state.accepted;
     return result;
 }
 
 int32_t CALLBACK ShowCategorizeDialogBox(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
-    HWND window = BookWindowOf(block->hwnd);
-    const int32_t ended = PumpRaiseObjectEvent(window, BE_CANCELMODE, 1, 0, nullptr, nullptr);
-    if (ended != 1)
-        return ended;
-    CategorizeDialog state;
-    state.owner = window;
-    const int32_t result = Result(Categorizes().Run(&state, "CATAGORZ", window, CategorizeDlgProc));
-    if (result == 0)
-        PlShowPendingError(window);
-    return result;
+    return TablesShowBookDialog(block, Categorizes(), "CATAGORZ", CategorizeDlgProc);
 }
 
 int32_t CALLBACK ShowCategoryDialogBox(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
-    HWND window = BookWindowOf(block->hwnd);
-    const int32_t ended = PumpRaiseObjectEvent(window, BE_CANCELMODE, 1, 0, nullptr, nullptr);
-    if (ended != 1)
-        return ended;
-    CategoryDialog state;
-    state.owner = window;
-    const int32_t result = Result(Categories().Run(&state, "CATEGORY", window, CategoryDlgProc));
-    if (result == 0)
-        PlShowPendingError(window);
-    return result;
+    return TablesShowBookDialog(block, Categories(), "CATEGORY", CategoryDlgProc);
 }
