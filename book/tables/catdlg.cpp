@@ -84,6 +84,12 @@ std::string ItemText(HWND list, int i) {
     return text;
 }
 
+// Ends a category dialog with result, its list's items closed first.
+void EndListDialog(HWND dialog, INT_PTR result) {
+    Comcat_CloseListboxItems(GetDlgItem(dialog, kList));
+    EndDialog(dialog, result);
+}
+
 std::string ControlText(HWND dialog, int id) {
     char text[kReadSize] = "";
     GetDlgItemTextA(dialog, id, text, sizeof text);
@@ -329,8 +335,7 @@ void CategorizeOk(CategorizeDialog *d) {
         ok = ok && StoreEntry(d->owner, record) != PUMP_FAILED;
         first = false;
     }
-    Comcat_CloseListboxItems(GetDlgItem(d->dialog, kList));
-    EndDialog(d->dialog, 1);
+    EndListDialog(d->dialog, 1);
 }
 
 INT_PTR CALLBACK CategorizeDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -342,8 +347,7 @@ INT_PTR CALLBACK CategorizeDlgProc(HWND dialog, UINT message, WPARAM wParam, LPA
     case WM_INITDIALOG:
         d = reinterpret_cast<CategorizeDialog *>(lParam);
         if (!InitCategorize(dialog, d)) {
-            Comcat_CloseListboxItems(GetDlgItem(dialog, kList));
-            EndDialog(dialog, -1);
+            EndListDialog(dialog, -1);
         }
         return TRUE;
     case WM_MEASUREITEM:
@@ -376,8 +380,7 @@ INT_PTR CALLBACK CategorizeDlgProc(HWND dialog, UINT message, WPARAM wParam, LPA
             InvalidateRect(d->owner, nullptr, FALSE);
             break;
         case IDCANCEL:
-            Comcat_CloseListboxItems(GetDlgItem(dialog, kList));
-            EndDialog(dialog, 2);
+            EndListDialog(dialog, 2);
             InvalidateRect(d->owner, nullptr, FALSE);
             break;
         default:
@@ -386,10 +389,8 @@ INT_PTR CALLBACK CategorizeDlgProc(HWND dialog, UINT message, WPARAM wParam, LPA
         handled = TRUE;
         break;
     case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_CLOSE) {
-            SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        if (TablesCancelOnClose(dialog, wParam))
             return TRUE;
-        }
         break;
     default:
         break;
@@ -444,10 +445,8 @@ INT_PTR CALLBACK RenameCategoryDlgProc(HWND dialog, UINT message, WPARAM wParam,
         }
         return TRUE;
     case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_CLOSE) {
-            SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        if (TablesCancelOnClose(dialog, wParam))
             return TRUE;
-        }
         break;
     default:
         break;
@@ -680,8 +679,7 @@ INT_PTR CALLBACK CategoryDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
     case WM_INITDIALOG:
         d = reinterpret_cast<CategoryDialog *>(lParam);
         if (!InitCategory(dialog, d)) {
-            Comcat_CloseListboxItems(GetDlgItem(dialog, kList));
-            EndDialog(dialog, -1);
+            EndListDialog(dialog, -1);
         }
         return TRUE;
     case kTablesEnterIdle:
@@ -731,8 +729,7 @@ INT_PTR CALLBACK CategoryDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
             InvalidateRect(d->owner, nullptr, FALSE);
             break;
         case IDCANCEL:
-            Comcat_CloseListboxItems(GetDlgItem(dialog, kList));
-            EndDialog(dialog, 2);
+            EndListDialog(dialog, 2);
             InvalidateRect(d->owner, nullptr, FALSE);
             break;
         default:
@@ -740,10 +737,8 @@ INT_PTR CALLBACK CategoryDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
         }
         break;
     case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_CLOSE) {
-            SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        if (TablesCancelOnClose(dialog, wParam))
             return TRUE;
-        }
         break;
     default:
         break;

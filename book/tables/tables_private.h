@@ -105,6 +105,14 @@ inline void TablesCloseAsCancel(HWND dialog, WPARAM wParam) {
         EndDialog(dialog, IDCANCEL);
 }
 
+// A dialog's system-menu Close taken as its Cancel button: true when it was.
+inline bool TablesCancelOnClose(HWND dialog, WPARAM wParam) {
+    if ((wParam & 0xFFF0) != SC_CLOSE)
+        return false;
+    SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    return true;
+}
+
 // Error codes of the portability layer these sources report.
 constexpr uint32_t kTablesErrFailed = 1;
 constexpr uint32_t kTablesErrMemory = 3;
