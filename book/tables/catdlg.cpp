@@ -41,7 +41,6 @@ constexpr uint32_t kEntryCategories = 2, kCategoryName = 2, kCategorySymbol = 3;
 constexpr uint32_t kTakesCategories = 0x1u; // bit 0 of a section's flag word
 constexpr UINT kMsgNameUsed = 1520, kMsgDelete = 1521, kMsgDeleteShared = 1525, kStrClose = 1702;
 constexpr LONG kHelpCategorize = 1060, kHelpCategory = 320, kHelpRename = 700;
-constexpr uint32_t kHelpFile = 21;
 constexpr UINT kPrivateMeasure = 1162, kPrivateSelChange = 1161;
 constexpr int32_t kSharedStorage = 2;
 
@@ -62,8 +61,6 @@ struct RenameDialog {
     int32_t accepted = 0;
 };
 
-HWND BookWindowOf(HWND window) { return BookGetBookWindow(window) ? BookGetBookWindow(window) : window; }
-
 OpenDialogList<CategorizeDialog> &Categorizes() {
     static OpenDialogList<CategorizeDialog> list;
     return list;
@@ -77,16 +74,6 @@ OpenDialogList<RenameDialog> &Renames() {
     return list;
 }
 
-INT_PTR AnswerHelp(HWND dialog, LPARAM lParam, LONG topic) {
-    if (auto *answer = reinterpret_cast<BookHelpRequest *>(lParam)) {
-        answer->module = g.hResources;
-        answer->number = kHelpFile;
-        answer->flag = 0;
-    }
-    SetWindowLongA(dialog, DWL_MSGRESULT, topic);
-    return TRUE;
-}
-
 std::string ItemText(HWND list, int i) {
     const LRESULT n = SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
     if (n < 0)
@@ -95,6 +82,12 @@ std::string ItemText(HWND list, int i) {
     SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
     text.resize(std::strlen(text.c_str()));
     return text;
+}
+
+// Ends a category dialog with result, its list's items closed first.
+void EndListDialog(HWND dialog, INT_PTR result) {
+    Comcat_CloseListboxItems(GetDlgItem(dialog, kList));
+    EndDialog(dialog, result);
 }
 
 std::string ControlText(HWND dialog, int id) {
@@ -342,21 +335,19 @@ void CategorizeOk(CategorizeDialog *d) {
         ok = ok && StoreEntry(d->owner, record) != PUMP_FAILED;
         first = false;
     }
-    Comcat_CloseListboxItems(GetDlgItem(d->dialog, kList));
-    EndDialog(d->dialog, 1);
+    EndListDialog(d->dialog, 1);
 }
 
 INT_PTR CALLBACK CategorizeDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     CategorizeDialog *d = Categorizes().Of(dialog);
     if (message == g.helpMessage && g.helpMessage)
-        return AnswerHelp(dialog, lParam, kHelpCategorize);
+        return TablesAnswerHelp(dialog, lParam, kHelpCategorize);
     INT_PTR handled = FALSE;
     switch (message) {
     case WM_INITDIALOG:
         d = reinterpret_cast<CategorizeDialog *>(lParam);
         if (!InitCategorize(dialog, d)) {
-            Comcat_CloseListboxItems(GetDlgItem(dialog, kList));
-            EndDialog(dialog, -1);
+            EndListDialog(dialog, -1);
         }
         return TRUE;
     case WM_MEASUREITEM:
@@ -389,8 +380,7 @@ INT_PTR CALLBACK CategorizeDlgProc(HWND dialog, UINT message, WPARAM wParam, LPA
             InvalidateRect(d->owner, nullptr, FALSE);
             break;
         case IDCANCEL:
-            Comcat_CloseListboxItems(GetDlgItem(dialog, kList));
-            EndDialog(dialog, 2);
+            EndListDialog(dialog, 2);
             InvalidateRect(d->owner, nullptr, FALSE);
             break;
         default:
@@ -399,10 +389,8 @@ INT_PTR CALLBACK CategorizeDlgProc(HWND dialog, UINT message, WPARAM wParam, LPA
         handled = TRUE;
         break;
     case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_CLOSE) {
-            SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        if (TablesCancelOnClose(dialog, wParam))
             return TRUE;
-        }
         break;
     default:
         break;
@@ -412,18 +400,12 @@ INT_PTR CALLBACK CategorizeDlgProc(HWND dialog, UINT message, WPARAM wParam, LPA
     return handled;
 }
 
-int32_t Result(INT_PTR result) {
-    if (result == -1 || result == 0)
-        return 0;
-    return result == 2 ? 2 : 1;
-}
-
 // ---- "RENAMECATEGORY" ---------------------------------------------------------------------
 
 INT_PTR CALLBACK RenameCategoryDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     RenameDialog *d = Renames().Of(dialog);
     if (message == g.helpMessage && g.helpMessage)
-        return AnswerHelp(dialog, lParam, kHelpRename);
+        return TablesAnswerHelp(dialog, lParam, kHelpRename);
     switch (message) {
     case WM_INITDIALOG:
         d = reinterpret_cast<RenameDialog *>(lParam);
@@ -463,10 +445,8 @@ INT_PTR CALLBACK RenameCategoryDlgProc(HWND dialog, UINT message, WPARAM wParam,
         }
         return TRUE;
     case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_CLOSE) {
-            SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        if (TablesCancelOnClose(dialog, wParam))
             return TRUE;
-        }
         break;
     default:
         break;
@@ -693,14 +673,13 @@ void TextChanged(CategoryDialog *d) {
 INT_PTR CALLBACK CategoryDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     CategoryDialog *d = Categories().Of(dialog);
     if (message == g.helpMessage && g.helpMessage)
-        return AnswerHelp(dialog, lParam, kHelpCategory);
+        return TablesAnswerHelp(dialog, lParam, kHelpCategory);
     bool ok = true, handled = false;
     switch (message) {
     case WM_INITDIALOG:
         d = reinterpret_cast<CategoryDialog *>(lParam);
         if (!InitCategory(dialog, d)) {
-            Comcat_CloseListboxItems(GetDlgItem(dialog, kList));
-            EndDialog(dialog, -1);
+            EndListDialog(dialog, -1);
         }
         return TRUE;
     case kTablesEnterIdle:
@@ -750,8 +729,7 @@ INT_PTR CALLBACK CategoryDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
             InvalidateRect(d->owner, nullptr, FALSE);
             break;
         case IDCANCEL:
-            Comcat_CloseListboxItems(GetDlgItem(dialog, kList));
-            EndDialog(dialog, 2);
+            EndListDialog(dialog, 2);
             InvalidateRect(d->owner, nullptr, FALSE);
             break;
         default:
@@ -759,10 +737,8 @@ INT_PTR CALLBACK CategoryDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
         }
         break;
     case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_CLOSE) {
-            SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        if (TablesCancelOnClose(dialog, wParam))
             return TRUE;
-        }
         break;
     default:
         break;
@@ -807,14 +783,14 @@ int32_t ChangeOne(HWND window, MEMREC *record, LPCSTR old, LPCSTR name) {
 BOOL ChangeCategoryNameInRecord(HWND window, MEMREC *record, LPCSTR oldName, LPCSTR newName, int32_t) {
     if (!record || !oldName)
         return FALSE;
-    return ChangeOne(BookWindowOf(window), record, oldName, newName) ? TRUE : FALSE;
+    return ChangeOne(TablesBookWindowOf(window), record, oldName, newName) ? TRUE : FALSE;
 }
 
 BOOL Category_ChangeNameInAllEntries(HWND window, LPCSTR oldName, LPCSTR newName) {
     PBOOKINST inst = TablesInstance(window);
     if (!inst || !oldName)
         return FALSE;
-    HWND book = BookWindowOf(window);
+    HWND book = TablesBookWindowOf(window);
     if (newName)
         PlBeginWait();
     bool ok = true;
@@ -862,36 +838,18 @@ int32_t ShowRenameCategoryDialogBox(HWND owner, LPSTR name, int32_t *accepted) {
     if (!name)
         return 0;
     RenameDialog state;
-    state.owner = BookWindowOf(owner);
+    state.owner = TablesBookWindowOf(owner);
     state.name = name;
-    const int32_t result = Result(Renames().Run(&state, "RENAMECATEGORY", owner, RenameCategoryDlgProc));
+    const int32_t result = TablesDialogResult(Renames().Run(&state, "RENAMECATEGORY", owner, RenameCategoryDlgProc));
     if (result == 1 && accepted)
         *accepted = state.accepted;
     return result;
 }
 
 int32_t CALLBACK ShowCategorizeDialogBox(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
-    HWND window = BookWindowOf(block->hwnd);
-    const int32_t ended = PumpRaiseObjectEvent(window, BE_CANCELMODE, 1, 0, nullptr, nullptr);
-    if (ended != 1)
-        return ended;
-    CategorizeDialog state;
-    state.owner = window;
-    const int32_t result = Result(Categorizes().Run(&state, "CATAGORZ", window, CategorizeDlgProc));
-    if (result == 0)
-        PlShowPendingError(window);
-    return result;
+    return TablesShowBookDialog(block, Categorizes(), "CATAGORZ", CategorizeDlgProc);
 }
 
 int32_t CALLBACK ShowCategoryDialogBox(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
-    HWND window = BookWindowOf(block->hwnd);
-    const int32_t ended = PumpRaiseObjectEvent(window, BE_CANCELMODE, 1, 0, nullptr, nullptr);
-    if (ended != 1)
-        return ended;
-    CategoryDialog state;
-    state.owner = window;
-    const int32_t result = Result(Categories().Run(&state, "CATEGORY", window, CategoryDlgProc));
-    if (result == 0)
-        PlShowPendingError(window);
-    return result;
+    return TablesShowBookDialog(block, Categories(), "CATEGORY", CategoryDlgProc);
 }

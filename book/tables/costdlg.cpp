@@ -45,7 +45,6 @@ constexpr uint32_t kEntryCharged = 10, kEntryCostCode = 11, kEntryCustomer = 12;
 constexpr uint32_t kSectionDated = 0x2;
 constexpr UINT kStrClose = 1702;
 constexpr LONG kHelpCost2 = 340, kHelpCost1 = 350;
-constexpr uint32_t kHelpFile = 21;
 constexpr UINT kPrivateCommand = 1161;
 
 struct Cost2Dialog {
@@ -85,8 +84,6 @@ AutoEdit *AutoEditOf(HWND edit) {
     return nullptr;
 }
 
-HWND BookWindowOf(HWND window) { return BookGetBookWindow(window) ? BookGetBookWindow(window) : window; }
-
 MEMTABLE *CodeTable(HWND window) {
     PBOOKINST inst = TablesInstance(window);
     return inst ? inst->tables.costCodes : nullptr;
@@ -96,16 +93,6 @@ MEMTABLE *CustomerTable(HWND window) {
     return inst ? inst->tables.customers : nullptr;
 }
 bool Usable(MEMTABLE *t) { return t && t != RS_FAILED_TABLE; }
-
-INT_PTR AnswerHelp(HWND dialog, LPARAM lParam, LONG topic) {
-    if (auto *answer = reinterpret_cast<BookHelpRequest *>(lParam)) {
-        answer->module = g.hResources;
-        answer->number = kHelpFile;
-        answer->flag = 0;
-    }
-    SetWindowLongA(dialog, DWL_MSGRESULT, topic);
-    return TRUE;
-}
 
 std::string Text(HWND dialog, int id) {
     char text[kReadSize] = "";
@@ -194,7 +181,7 @@ bool Cost2Ok(Cost2Dialog *d) {
 INT_PTR CALLBACK Cost2DlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     Cost2Dialog *d = Cost2s().Of(dialog);
     if (message == g.helpMessage && g.helpMessage)
-        return AnswerHelp(dialog, lParam, kHelpCost2);
+        return TablesAnswerHelp(dialog, lParam, kHelpCost2);
     switch (message) {
     case WM_INITDIALOG:
         d = reinterpret_cast<Cost2Dialog *>(lParam);
@@ -223,12 +210,6 @@ INT_PTR CALLBACK Cost2DlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
         break;
     }
     return FALSE;
-}
-
-int32_t Result(INT_PTR result) {
-    if (result == -1 || result == 0)
-        return 0;
-    return result == 2 ? 2 : 1;
 }
 
 // ---- "COST1" -----------------------------------------------------------------------------
@@ -505,7 +486,7 @@ bool InitCost1(HWND dialog, Cost1Dialog *d) {
 INT_PTR CALLBACK Cost1DlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     Cost1Dialog *d = Cost1s().Of(dialog);
     if (message == g.helpMessage && g.helpMessage)
-        return AnswerHelp(dialog, lParam, kHelpCost1);
+        return TablesAnswerHelp(dialog, lParam, kHelpCost1);
     switch (message) {
     case WM_INITDIALOG:
         d = reinterpret_cast<Cost1Dialog *>(lParam);
@@ -558,13 +539,13 @@ int32_t ShowCost2DialogBox(HWND window, MEMREC *entry) {
     if (!entry)
         return 0;
     Cost2Dialog state;
-    state.owner = BookWindowOf(window);
+    state.owner = TablesBookWindowOf(window);
     state.entry = entry;
-    return Result(Cost2s().Run(&state, "COST2", state.owner, Cost2DlgProc));
+    return TablesDialogResult(Cost2s().Run(&state, "COST2", state.owner, Cost2DlgProc));
 }
 
 int32_t CostCode_HandleCost2Dialog(HWND window) {
-    HWND book = BookWindowOf(window);
+    HWND book = TablesBookWindowOf(window);
     PSELECTENTRY cursor = nullptr;
     PSELECTDATA entry = PumpQueryObjectSelectFirstEx(book, nullptr, &cursor);
     if (!entry || !entry->record)
@@ -612,24 +593,15 @@ int32_t CostCode_HandleCost2Dialog(HWND window) {
 }
 
 int32_t CALLBACK CostCode_OnCostCommand(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
-    HWND window = BookWindowOf(block->hwnd);
-    const int32_t ended = PumpRaiseObjectEvent(window, BE_CANCELMODE, 1, 0, nullptr, nullptr);
+    HWND window = TablesBookWindowOf(block->hwnd);
+    const int32_t ended = TablesEndBookMode(window);
     if (ended != 1)
         return ended;
     if (!CostCode_HandleCost2Dialog(window))
-        PlShowPendingError(window);
+        TablesShowPendingError(window);
     return PUMP_CONTINUE;
 }
 
 int32_t CALLBACK ShowCost1DialogBox(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
-    HWND window = BookWindowOf(block->hwnd);
-    const int32_t ended = PumpRaiseObjectEvent(window, BE_CANCELMODE, 1, 0, nullptr, nullptr);
-    if (ended != 1)
-        return ended;
-    Cost1Dialog state;
-    state.owner = window;
-    const int32_t result = Result(Cost1s().Run(&state, "COST1", window, Cost1DlgProc));
-    if (result == 0)
-        PlShowPendingError(window);
-    return result;
+    return TablesShowBookDialog(block, Cost1s(), "COST1", Cost1DlgProc);
 }

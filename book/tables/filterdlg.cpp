@@ -47,7 +47,6 @@ constexpr UINT kStrEditCaption = 26000, kStrCopyCaption = 26001, kStrFirstTitle 
 constexpr UINT kStrAndItem = 26020, kStrOrItem = 26021;
 constexpr UINT kMsgNoLine = 24050, kMsgField = 24051, kMsgTest = 24052, kMsgConnective = 24054, kMsgNameUsed = 24055,
                kMsgNoName = 24057;
-constexpr uint32_t kHelpFile = 21;
 constexpr UINT kFilterPrivateMeasure = 1162; // the book's own measure message
 constexpr LONG kHelpFilters = 450, kHelpNew = 870, kHelpEdit = 1020, kHelpCopy = 1030;
 constexpr uint32_t kAddressKind = 0x400;
@@ -73,8 +72,6 @@ TestRange TestsFor(int type) {
     }
 }
 
-HWND BookWindowOf(HWND window) { return BookGetBookWindow(window) ? BookGetBookWindow(window) : window; }
-
 MEMTABLE *FilterTable(HWND window) {
     PBOOKINST inst = TablesInstance(window);
     return inst ? inst->tables.filters : nullptr;
@@ -92,16 +89,6 @@ bool ReadOnly(MEMTABLE *table) {
 
 // The help query: the module and help file into its block, the topic as
 // the message's result.
-INT_PTR AnswerHelp(HWND dialog, LPARAM lParam, LONG topic) {
-    if (auto *answer = reinterpret_cast<BookHelpRequest *>(lParam)) {
-        answer->module = g.hResources;
-        answer->number = kHelpFile;
-        answer->flag = 0;
-    }
-    SetWindowLongA(dialog, DWL_MSGRESULT, topic);
-    return TRUE;
-}
-
 // ---- Field names of a section's entries -----------------------------------------------
 
 struct SectionFields {
@@ -548,7 +535,7 @@ INT_PTR CALLBACK NewFiltDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     NewFiltDialog *d = NewFiltDialogs().Of(dialog);
     if (message == g.helpMessage && g.helpMessage) {
         const int mode = d ? d->mode : 0;
-        return AnswerHelp(dialog, lParam, mode == 1 ? kHelpEdit : mode == 2 ? kHelpCopy : kHelpNew);
+        return TablesAnswerHelp(dialog, lParam, mode == 1 ? kHelpEdit : mode == 2 ? kHelpCopy : kHelpNew);
     }
     switch (message) {
     case WM_INITDIALOG:
@@ -765,7 +752,7 @@ void OnNewFilt(FiltersDialog *d, int mode) {
 INT_PTR CALLBACK FiltersDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     FiltersDialog *d = FiltersDialogs().Of(dialog);
     if (message == g.helpMessage && g.helpMessage)
-        return AnswerHelp(dialog, lParam, kHelpFilters);
+        return TablesAnswerHelp(dialog, lParam, kHelpFilters);
     switch (message) {
     case WM_INITDIALOG:
         d = reinterpret_cast<FiltersDialog *>(lParam);
@@ -817,34 +804,19 @@ INT_PTR CALLBACK FiltersDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     return FALSE;
 }
 
-int32_t Result(INT_PTR result) {
-    if (result == -1 || result == 0)
-        return 0;
-    return result == 2 ? 2 : 1;
-}
-
 } // namespace
 
 int32_t ShowNewFiltDialogBox(HWND owner, LPSTR name, uint32_t size, int32_t mode) {
     if (!name || !size || mode < 0 || mode > 2 || !FilterGridRegister())
         return 0;
     NewFiltDialog state;
-    state.owner = BookWindowOf(owner);
+    state.owner = TablesBookWindowOf(owner);
     state.name = name;
     state.size = size;
     state.mode = mode;
-    return Result(NewFiltDialogs().Run(&state, "NEWFILTER", owner, NewFiltDlgProc));
+    return TablesDialogResult(NewFiltDialogs().Run(&state, "NEWFILTER", owner, NewFiltDlgProc));
 }
 
 int32_t CALLBACK ShowFiltersDialogBox(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
-    HWND window = BookWindowOf(block->hwnd);
-    const int32_t ended = PumpRaiseObjectEvent(window, BE_CANCELMODE, 1, 0, nullptr, nullptr);
-    if (ended != 1)
-        return ended;
-    FiltersDialog state;
-    state.owner = window;
-    const int32_t result = Result(FiltersDialogs().Run(&state, "FILTERS", window, FiltersDlgProc));
-    if (result == 0)
-        PlShowPendingError(window);
-    return result;
+    return TablesShowBookDialog(block, FiltersDialogs(), "FILTERS", FiltersDlgProc);
 }

@@ -70,10 +70,47 @@ template <typename T> struct OpenDialogList {
     }
 };
 
+// The book window a window acts for (the window itself when it is none).
+HWND TablesBookWindowOf(HWND window);
+// Answers the help message of a dialog: the book's help file, at topic.
+INT_PTR TablesAnswerHelp(HWND dialog, LPARAM lParam, LONG topic);
+// What a modal run of a dialog comes to: 0 (failed or not shown), 2 or 1.
+int32_t TablesDialogResult(INT_PTR result);
+// Ends any mode of the book in progress before a command opens a dialog: 1
+// when the command may go on, else what the command answers.
+int32_t TablesEndBookMode(HWND window);
+// Shows the error a failed command left pending.
+void TablesShowPendingError(HWND window);
+
+// A command of the book that opens a modal dialog on a fresh record T (T
+// has members dialog and owner): the book's mode ended first, the pending
+// error shown when the dialog could not run.
+template <typename T>
+int32_t TablesShowBookDialog(PEVENTPARMBLOCK block, OpenDialogList<T> &list, LPCSTR name, DLGPROC proc) {
+    HWND window = TablesBookWindowOf(block->hwnd);
+    const int32_t ended = TablesEndBookMode(window);
+    if (ended != 1)
+        return ended;
+    T state;
+    state.owner = window;
+    const int32_t result = TablesDialogResult(list.Run(&state, name, window, proc));
+    if (result == 0)
+        TablesShowPendingError(window);
+    return result;
+}
+
 // A dialog's system-menu Close: the dialog ends as cancelled.
 inline void TablesCloseAsCancel(HWND dialog, WPARAM wParam) {
     if ((wParam & 0xFFF0) == SC_CLOSE)
         EndDialog(dialog, IDCANCEL);
+}
+
+// A dialog's system-menu Close taken as its Cancel button: true when it was.
+inline bool TablesCancelOnClose(HWND dialog, WPARAM wParam) {
+    if ((wParam & 0xFFF0) != SC_CLOSE)
+        return false;
+    SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    return true;
 }
 
 // Error codes of the portability layer these sources report.
