@@ -113,6 +113,21 @@ KST_EXPORT void PrintFreeFrames(PFRAME frames, int32_t count);
 // lives, else 0.
 INT_PTR PrintDialogFrame(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, uint32_t helpContext, DLGPROC handle);
 
+// The sections dialog: the further section types a layout prints (up to
+// eight) and the unique identifier of the book's section chosen for each.
+constexpr uint32_t kPrintSectionTypes = 8;
+struct PrintSectionsChoice {
+    uint32_t count = 0;
+    uint32_t types[kPrintSectionTypes] = {};
+    uint8_t ids[kPrintSectionTypes][8] = {};
+};
+
+// Runs "PRINTSECTIONS" as a dialog owned by the print page, its lists
+// filled by the book's window: 1 confirmed
+// (choice changed), 2 cancelled (choice as it was), 0 failed.
+KST_EXPORT int32_t ShowPrintSectionsModal(HWND printPage, HWND book, PrintSectionsChoice *choice);
+INT_PTR CALLBACK PrintSectionsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
 // The status dialog's progress bar (message WM_USER + 1 sets the percentage,
 // window word 0 holds it).
 constexpr char kProgressClass[] = "AlmPrintProgress";

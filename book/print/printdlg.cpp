@@ -537,6 +537,25 @@ void EnableOk(HWND page, PrintDialog *d) {
     }
     RepUnloadReport(&report);
     EnableWindow(GetDlgItem(page, IDOK), ok);
+    // The sections button offers a choice when the layout prints further
+    // section types.
+    if (!g_tabbed)
+        EnableWindow(GetDlgItem(page, kSectionsButton), d->sectionCount > 0);
+}
+
+// The sections button: the further types' sections chosen in the sections
+// dialog; a confirmed choice replaces the page's.
+void ChooseSections(HWND page, PrintDialog *d) {
+    PrintSectionsChoice choice;
+    choice.count = d->sectionCount;
+    std::copy(std::begin(d->sectionTypes), std::end(d->sectionTypes), choice.types);
+    std::memcpy(choice.ids, d->sectionIds, sizeof choice.ids);
+    if (ShowPrintSectionsModal(page, Book(page), &choice) != 1)
+        return;
+    std::memcpy(d->sectionIds, choice.ids, sizeof d->sectionIds);
+    for (uint32_t i = 0; i < d->sectionCount; ++i)
+        d->sectionFound[i] = Book_GetSectionFromID(Book(page), d->sectionIds[i]) != nullptr;
+    EnableOk(page, d);
 }
 
 void LayoutChanged(HWND page, PrintDialog *d) {
@@ -615,7 +634,7 @@ BOOL OnInit(HWND page, PrintDialog *d) {
         if (HWND tabbedOk = GetDlgItem(page, kTabbedOk))
             SendMessageA(tabbedOk, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
     } else {
-        for (int id : {kLayoutButton, kSectionsButton, kOptionsButton})
+        for (int id : {kLayoutButton, kOptionsButton})
             EnableWindow(GetDlgItem(page, id), FALSE);
         if (HWND tabbedOk = GetDlgItem(page, kTabbedOk))
             DestroyWindow(tabbedOk);
@@ -873,6 +892,9 @@ INT_PTR CALLBACK PageHandle(HWND page, UINT message, WPARAM wParam, LPARAM lPara
             EnableOk(page, d);
             g_lastActivePage = page;
         }
+        return TRUE;
+    case kSectionsButton:
+        ChooseSections(page, d);
         return TRUE;
     case kPrinterSetup:
         if (PumpRaiseObjectEvent(Book(page), BE_PRINTERSETUP, static_cast<WPARAM>(page.Value()), 0, nullptr, nullptr) ==
