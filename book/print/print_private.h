@@ -128,6 +128,22 @@ struct PrintSectionsChoice {
 KST_EXPORT int32_t ShowPrintSectionsModal(HWND printPage, HWND book, PrintSectionsChoice *choice);
 INT_PTR CALLBACK PrintSectionsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
+// The sections page of the tabbed set-up: its state while it lives and the
+// command that ended it (0 none yet, -1 failed, 2 cancelled). Init copies
+// the print page's choice (1, or 0 when short of memory); Term hands a
+// choice not cancelled back (0 failed, 2 cancelled, 1 confirmed).
+struct PrintSectionsPage {
+    void *state = nullptr;
+    int32_t result = 0;
+};
+int32_t ShowPrintSectionsDialogBoxInit(PrintSectionsPage *block);
+int32_t ShowPrintSectionsDialogBoxTerm(void *block);
+
+// The open print page's further section types and chosen sections, and its
+// book; false when no print page is open. Take gives it a choice.
+bool PrintPageSections(PrintSectionsChoice *out, HWND *book);
+void PrintPageTakeSections(const PrintSectionsChoice &in);
+
 // The status dialog's progress bar (message WM_USER + 1 sets the percentage,
 // window word 0 holds it).
 constexpr char kProgressClass[] = "AlmPrintProgress";

@@ -2,6 +2,7 @@
 // which of the book's sections of that type is printed. The type list (103)
 // is filled by the section-type libraries (event 5346), the section list
 // (104) by the book (event 5344); OK hands the choice back to the print page.
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -23,16 +24,21 @@ enum : int {
     kTypeList = 103,
     kSectionList = 104,
     kTabbedOk = 98,
+    kHelpButton = 99,
     kApply = 311,
 };
 
 constexpr uint32_t kHelpSections = 1720;
+constexpr UINT kPageActivate = 5344; // the set-up's frame: this page became active
 
 // One open sections dialog: the choice it edits, the working ids while it
 // is open, the type of each entry of the type list, and the selections.
 struct SectionsDialog {
     HWND page;
     HWND book;
+    bool tabbed = false;
+    int32_t *result = nullptr; // the tabbed page's block's result
+    PrintSectionsChoice own;   // the tabbed page's copy of the print page's
     PrintSectionsChoice *choice = nullptr;
     uint8_t working[kPrintSectionTypes][8] = {};
     std::vector<uint32_t> listed;
@@ -109,8 +115,42 @@ void TakeChoice(SectionsDialog *d) {
     auto *s =
         reinterpret_cast<PSECTIONINST>(SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(d->sectionIndex), 0));
     uint32_t at = TypeAt(d->choice, d->listed[static_cast<size_t>(d->typeIndex)]);
-    if (s && s != reinterpret_cast<PSECTIONINST>(LB_ERR) && at < d->choice->count)
+    if (s && s != reinterpret_cast<PSECTIONINST>(LB_ERR) && at < d->choice->count) {
         std::memcpy(d->working[at], s->uniqueId, sizeof d->working[at]);
+        if (d->tabbed) {
+            std::memcpy(d->choice->ids[at], s->uniqueId, sizeof d->choice->ids[at]);
+            PrintPageTakeSections(*d->choice);
+        }
+    }
+}
+
+// Ends the dialog, or destroys the tabbed page with its result kept.
+void EndSections(SectionsDialog *d, INT_PTR code) {
+    if (!d->tabbed) {
+        EndDialog(d->page, code);
+        return;
+    }
+    if (d->result)
+        *d->result = static_cast<int32_t>(code);
+    DestroyWindow(d->page);
+}
+
+// The print page announced this page: a changed layout or section gives
+// new types and choices, and both lists again.
+void OnAnnounce(SectionsDialog *d) {
+    PrintSectionsChoice now;
+    HWND book;
+    if (!PrintPageSections(&now, &book))
+        return;
+    bool same = now.count == d->choice->count && std::equal(now.types, now.types + now.count, d->choice->types) &&
+                std::memcmp(now.ids, d->choice->ids, sizeof now.ids) == 0;
+    if (same && !d->listed.empty())
+        return;
+    *d->choice = now;
+    d->book = book;
+    std::memcpy(d->working, now.ids, sizeof d->working);
+    if (!FillTypeList(d))
+        EndSections(d, -1);
 }
 
 // The open dialogs, found by their window.
@@ -128,6 +168,14 @@ INT_PTR Handle(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         d = reinterpret_cast<SectionsDialog *>(lParam);
         d->page = page;
+        if (d->tabbed) {
+            // The frame has the help button; its OK is this page's default.
+            if (HWND help = GetDlgItem(page, kHelpButton))
+                DestroyWindow(help);
+            if (HWND tabbedOk = GetDlgItem(page, kTabbedOk))
+                SendMessageA(tabbedOk, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+            return TRUE;
+        }
         if (HWND tabbedOk = GetDlgItem(page, kTabbedOk))
             DestroyWindow(tabbedOk);
         std::memcpy(d->working, d->choice->ids, sizeof d->working);
@@ -135,6 +183,10 @@ INT_PTR Handle(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
             PlShowPendingError(page);
             EndDialog(page, -1);
         }
+        return TRUE;
+    }
+    if (d && d->tabbed && message == kPageActivate) {
+        OnAnnounce(d);
         return TRUE;
     }
     if (!d || (message != WM_COMMAND && message != PUMP_MSG_COMMAND2))
@@ -146,10 +198,17 @@ INT_PTR Handle(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
         TakeChoice(d);
         std::memcpy(d->choice->ids, d->working, sizeof d->working);
         if (id == IDOK)
-            EndDialog(page, IDOK);
+            EndSections(d, IDOK);
+        return TRUE;
+    case kTabbedOk:
+        if (d->tabbed) {
+            TakeChoice(d);
+            std::memcpy(d->choice->ids, d->working, sizeof d->working);
+            EndSections(d, IDOK);
+        }
         return TRUE;
     case IDCANCEL:
-        EndDialog(page, IDCANCEL);
+        EndSections(d, IDCANCEL);
         return TRUE;
     case kTypeList:
         if (code == LBN_SELCHANGE) {
@@ -160,8 +219,11 @@ INT_PTR Handle(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return TRUE;
     case kSectionList:
-        if (code == LBN_SELCHANGE)
+        if (code == LBN_SELCHANGE) {
             d->sectionIndex = static_cast<int>(SendDlgItemMessageA(page, kSectionList, LB_GETCURSEL, 0, 0));
+            if (d->tabbed)
+                TakeChoice(d);
+        }
         return TRUE;
     default:
         return FALSE;
@@ -189,4 +251,33 @@ int32_t ShowPrintSectionsModal(HWND printPage, HWND book, PrintSectionsChoice *c
     std::erase(psect::g_open, d);
     delete d;
     return ended == -1 ? 0 : ended == IDCANCEL ? 2 : 1;
+}
+
+int32_t ShowPrintSectionsDialogBoxInit(PrintSectionsPage *block) {
+    auto *d = new (std::nothrow) psect::SectionsDialog();
+    if (!d)
+        return PlReportError(kErrLocal, static_cast<uint32_t>(sizeof(psect::SectionsDialog))), 0;
+    d->tabbed = true;
+    d->choice = &d->own;
+    d->result = &block->result;
+    // The print page may not be open yet: its announcement fills the page.
+    PrintPageSections(&d->own, &d->book);
+    psect::g_open.push_back(d);
+    block->state = d;
+    block->result = 0;
+    return 1;
+}
+
+int32_t ShowPrintSectionsDialogBoxTerm(void *block) {
+    auto *b = static_cast<PrintSectionsPage *>(block);
+    auto *d = static_cast<psect::SectionsDialog *>(b->state);
+    if (!d)
+        return 0;
+    int32_t result = b->result;
+    if (result != -1 && result != IDCANCEL)
+        PrintPageTakeSections(*d->choice);
+    std::erase(psect::g_open, d);
+    delete d;
+    b->state = nullptr;
+    return result == -1 ? 0 : result == IDCANCEL ? 2 : 1;
 }

@@ -14,6 +14,7 @@
 #include "book/print/print_private.h"
 #include "book/print/tests/pdf_util.h"
 #include "book/print/tests/print_test_util.h"
+#include "outside/zvcprr10/zvcprr10.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/profile.h"
@@ -946,4 +947,47 @@ TEST_F(PrintPage, ALayoutOfOneTypeLeavesTheSectionsButtonDisabled) {
               }),
               2);
     EXPECT_FALSE(enabled);
+}
+
+// The sections page of the tabbed set-up: its tab shows the layout's
+// further types, and a section chosen there is the one printed.
+TEST_F(PrintSections, TheTabbedSetUpsSectionsPageChoosesTheCalendar) {
+    std::string types, preselected;
+    bool help = true;
+    EXPECT_EQ(Run(
+                  [&] {
+                      HWND frame = testkit::ActiveDialog();
+                      HWND tab = HWND();
+                      for (int id = kSetupFirstTab; id < kSetupFirstTab + 8 && !tab; ++id)
+                          if (HWND b = GetDlgItem(frame, id); b && testkit::ControlText(id) == "Sections")
+                              tab = b;
+                      ASSERT_TRUE(tab);
+                      testkit::PressButton(GetDlgCtrlID(tab));
+                      testkit::PumpUntilIdle();
+                      HWND page = PageWith(104);
+                      ASSERT_TRUE(page);
+                      help = static_cast<bool>(GetDlgItem(page, 99));
+                      auto choice = [&](int id) {
+                          HWND list = GetDlgItem(page, id);
+                          char text[64] = "";
+                          LRESULT at = SendMessageA(list, LB_GETCURSEL, 0, 0);
+                          if (at >= 0)
+                              SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(text));
+                          return std::string(text);
+                      };
+                      types = choice(103);
+                      preselected = choice(104);
+                      HWND list = GetDlgItem(page, 104);
+                      RECT item{};
+                      SendMessageA(list, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&item));
+                      testkit::Click(list, item.left + 2, (item.top + item.bottom) / 2);
+                      testkit::PumpUntilIdle();
+                      testkit::PressButton(IDOK);
+                  },
+                  true),
+              1);
+    EXPECT_FALSE(help);
+    EXPECT_EQ(types, "Calendar");
+    EXPECT_EQ(preselected, "Work");
+    EXPECT_EQ(book_.last.pSection, &home_);
 }
