@@ -54,6 +54,18 @@ uint32_t TypeAt(const PrintSectionsChoice *c, uint32_t type) {
     return c->count;
 }
 
+// The section an entry of the section list stands for: the book lists
+// dividers, each for the section it divides.
+PSECTIONINST SectionAt(HWND list, int index) {
+    LRESULT data = SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(index), 0);
+    if (data == LB_ERR || !data)
+        return nullptr;
+    auto *s = reinterpret_cast<PSECTIONINST>(data);
+    if (s->fDivider && s->typeData)
+        return static_cast<PDIVIDERDATA>(s->typeData)->divided;
+    return s;
+}
+
 // Fills the section list with the book's sections of the selected type and
 // selects the working one, else the last.
 bool FillSectionList(SectionsDialog *d) {
@@ -73,7 +85,7 @@ bool FillSectionList(SectionsDialog *d) {
     uint32_t at = TypeAt(d->choice, type);
     int chosen = count - 1;
     for (int i = 0; at < d->choice->count && i < count; ++i) {
-        auto *s = reinterpret_cast<PSECTIONINST>(SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0));
+        PSECTIONINST s = SectionAt(list, i);
         if (s && std::memcmp(s->uniqueId, d->working[at], sizeof s->uniqueId) == 0) {
             chosen = i;
             break;
@@ -112,10 +124,9 @@ void TakeChoice(SectionsDialog *d) {
     if (d->typeIndex < 0 || static_cast<size_t>(d->typeIndex) >= d->listed.size() || d->sectionIndex < 0)
         return;
     HWND list = GetDlgItem(d->page, kSectionList);
-    auto *s =
-        reinterpret_cast<PSECTIONINST>(SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(d->sectionIndex), 0));
+    PSECTIONINST s = SectionAt(list, d->sectionIndex);
     uint32_t at = TypeAt(d->choice, d->listed[static_cast<size_t>(d->typeIndex)]);
-    if (s && s != reinterpret_cast<PSECTIONINST>(LB_ERR) && at < d->choice->count) {
+    if (s && at < d->choice->count) {
         std::memcpy(d->working[at], s->uniqueId, sizeof d->working[at]);
         if (d->tabbed) {
             std::memcpy(d->choice->ids[at], s->uniqueId, sizeof d->choice->ids[at]);
