@@ -113,6 +113,37 @@ KST_EXPORT void PrintFreeFrames(PFRAME frames, int32_t count);
 // lives, else 0.
 INT_PTR PrintDialogFrame(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, uint32_t helpContext, DLGPROC handle);
 
+// The sections dialog: the further section types a layout prints (up to
+// eight) and the unique identifier of the book's section chosen for each.
+constexpr uint32_t kPrintSectionTypes = 8;
+struct PrintSectionsChoice {
+    uint32_t count = 0;
+    uint32_t types[kPrintSectionTypes] = {};
+    uint8_t ids[kPrintSectionTypes][8] = {};
+};
+
+// Runs "PRINTSECTIONS" as a dialog owned by the print page, its lists
+// filled by the book's window: 1 confirmed
+// (choice changed), 2 cancelled (choice as it was), 0 failed.
+KST_EXPORT int32_t ShowPrintSectionsModal(HWND printPage, HWND book, PrintSectionsChoice *choice);
+INT_PTR CALLBACK PrintSectionsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The sections page of the tabbed set-up: its state while it lives and the
+// command that ended it (0 none yet, -1 failed, 2 cancelled). Init copies
+// the print page's choice (1, or 0 when short of memory); Term hands a
+// choice not cancelled back (0 failed, 2 cancelled, 1 confirmed).
+struct PrintSectionsPage {
+    void *state = nullptr;
+    int32_t result = 0;
+};
+int32_t ShowPrintSectionsDialogBoxInit(PrintSectionsPage *block);
+int32_t ShowPrintSectionsDialogBoxTerm(void *block);
+
+// The open print page's further section types and chosen sections, and its
+// book; false when no print page is open. Take gives it a choice.
+bool PrintPageSections(PrintSectionsChoice *out, HWND *book);
+void PrintPageTakeSections(const PrintSectionsChoice &in);
+
 // The status dialog's progress bar (message WM_USER + 1 sets the percentage,
 // window word 0 holds it).
 constexpr char kProgressClass[] = "AlmPrintProgress";

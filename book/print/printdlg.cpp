@@ -76,8 +76,9 @@ constexpr UINT kStrPrintTitle = 1913, kStrPaperTitle = 1918;
 constexpr int kHelpFileNameSize = 511;
 constexpr uint32_t kPrintPageStyle = 0x80008, kPaperPageStyle = 0x80028, kFontsPageStyle = 0x80080000,
                    kSetupPageFlags = 8416, kFontChoiceFlags = 0x102;
-constexpr size_t kPrintSlot = 0, kPaperSlot = 5, kFontsSlot = 6;
+constexpr size_t kPrintSlot = 0, kSectionsSlot = 2, kPaperSlot = 5, kFontsSlot = 6;
 constexpr char kFontsTitle[] = "Fonts";
+constexpr char kSectionsTitle[] = "Sections";
 // Layout names are at most 63 characters.
 constexpr size_t kLayoutNameSize = 64;
 constexpr UINT kMsgStyleLayout = 13012;
@@ -537,6 +538,25 @@ void EnableOk(HWND page, PrintDialog *d) {
     }
     RepUnloadReport(&report);
     EnableWindow(GetDlgItem(page, IDOK), ok);
+    // The sections button offers a choice when the layout prints further
+    // section types.
+    if (!g_tabbed)
+        EnableWindow(GetDlgItem(page, kSectionsButton), d->sectionCount > 0);
+}
+
+// The sections button: the further types' sections chosen in the sections
+// dialog; a confirmed choice replaces the page's.
+void ChooseSections(HWND page, PrintDialog *d) {
+    PrintSectionsChoice choice;
+    choice.count = d->sectionCount;
+    std::copy(std::begin(d->sectionTypes), std::end(d->sectionTypes), choice.types);
+    std::memcpy(choice.ids, d->sectionIds, sizeof choice.ids);
+    if (ShowPrintSectionsModal(page, Book(page), &choice) != 1)
+        return;
+    std::memcpy(d->sectionIds, choice.ids, sizeof d->sectionIds);
+    for (uint32_t i = 0; i < d->sectionCount; ++i)
+        d->sectionFound[i] = Book_GetSectionFromID(Book(page), d->sectionIds[i]) != nullptr;
+    EnableOk(page, d);
 }
 
 void LayoutChanged(HWND page, PrintDialog *d) {
@@ -615,7 +635,7 @@ BOOL OnInit(HWND page, PrintDialog *d) {
         if (HWND tabbedOk = GetDlgItem(page, kTabbedOk))
             SendMessageA(tabbedOk, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
     } else {
-        for (int id : {kLayoutButton, kSectionsButton, kOptionsButton})
+        for (int id : {kLayoutButton, kOptionsButton})
             EnableWindow(GetDlgItem(page, id), FALSE);
         if (HWND tabbedOk = GetDlgItem(page, kTabbedOk))
             DestroyWindow(tabbedOk);
@@ -874,6 +894,9 @@ INT_PTR CALLBACK PageHandle(HWND page, UINT message, WPARAM wParam, LPARAM lPara
             g_lastActivePage = page;
         }
         return TRUE;
+    case kSectionsButton:
+        ChooseSections(page, d);
+        return TRUE;
     case kPrinterSetup:
         if (PumpRaiseObjectEvent(Book(page), BE_PRINTERSETUP, static_cast<WPARAM>(page.Value()), 0, nullptr, nullptr) ==
             PUMP_FAILED)
@@ -958,6 +981,17 @@ std::string FirstMachineLayout(LPCSTR type) {
     return std::string(names.data()).substr(0, kLayoutNameSize - 1);
 }
 
+struct PageWords {
+    const char *templateName;
+    const char *title;
+    HWND owner;
+    const void *proc;
+    uint32_t style;
+    const void *param;
+    const void *term, *termArg;
+};
+void PutPage(SetupRecord *r, size_t slot, const PageWords &w);
+
 // Builds and runs the tabbed set-up: the print page, the paper page and
 // the fonts page. 1 confirmed, 2 cancelled, -1 when it cannot be built.
 INT_PTR SetupFolianto(HMODULE resources, PEVENTPARMBLOCK block, PrintDialog **record) {
@@ -996,9 +1030,19 @@ INT_PTR SetupFolianto(HMODULE resources, PEVENTPARMBLOCK block, PrintDialog **re
     bool paperStarted = ShowPaperDialogBoxInit(&paper) != 0;
     if (paperStarted)
         stages.Reached(PaperPageTerm, &paper);
+    // The sections page: left out when it cannot make its state.
+    PrintSectionsPage sections;
+    bool sectionsStarted = ShowPrintSectionsDialogBoxInit(&sections) != 0;
+    if (sectionsStarted)
+        stages.Reached(ShowPrintSectionsDialogBoxTerm, &sections);
     SetupRecord setup;
     BuildSetupRecord(window, resources, record, printTitle, paperStarted ? &paper : nullptr, paperTitle, held.fontsDC,
                      &setup);
+    if (sectionsStarted)
+        PutPage(&setup, kSectionsSlot,
+                {"PRINTSECTIONS", kSectionsTitle, window, reinterpret_cast<const void *>(&PrintSectionsDlgProc),
+                 kPaperPageStyle, sections.state, reinterpret_cast<const void *>(&ShowPrintSectionsDialogBoxTerm),
+                 &sections});
     INT_PTR result = run(setup.bytes.data(), static_cast<DWORD>(setup.bytes.size()), setup.refs.data(),
                          static_cast<DWORD>(setup.refs.size()));
     // A set-up that failed may not have ended the pages it was given.
@@ -1071,6 +1115,27 @@ int32_t CALLBACK ShowQuickPrintDialogBox(PEVENTPARMBLOCK block, PSTATICEVENTDATA
 
 bool PrintSetupRunning() { return g_tabbed; }
 
+bool PrintPageSections(PrintSectionsChoice *out, HWND *book) {
+    PrintDialog *d = g_printPage ? Find(g_printPage) : nullptr;
+    if (!d)
+        return false;
+    out->count = d->sectionCount;
+    std::copy(std::begin(d->sectionTypes), std::end(d->sectionTypes), out->types);
+    std::memcpy(out->ids, d->sectionIds, sizeof out->ids);
+    *book = Book(g_printPage);
+    return true;
+}
+
+void PrintPageTakeSections(const PrintSectionsChoice &in) {
+    PrintDialog *d = g_printPage ? Find(g_printPage) : nullptr;
+    if (!d || in.count != d->sectionCount || !std::equal(in.types, in.types + in.count, d->sectionTypes))
+        return;
+    std::memcpy(d->sectionIds, in.ids, sizeof d->sectionIds);
+    for (uint32_t i = 0; i < d->sectionCount; ++i)
+        d->sectionFound[i] = Book_GetSectionFromID(Book(g_printPage), d->sectionIds[i]) != nullptr;
+    EnableOk(g_printPage, d);
+}
+
 int32_t PrintHelpForLastPage() {
     HWND page = g_lastActivePage;
     if (!page || !IsWindow(page))
@@ -1097,16 +1162,6 @@ uint32_t RefOf(SetupRecord *r, const void *p) {
     r->refs.push_back(const_cast<void *>(p));
     return static_cast<uint32_t>(r->refs.size());
 }
-
-struct PageWords {
-    const char *templateName;
-    const char *title;
-    HWND owner;
-    const void *proc;
-    uint32_t style;
-    const void *param;
-    const void *term, *termArg;
-};
 
 void PutPage(SetupRecord *r, size_t slot, const PageWords &w) {
     size_t at = kSetupHeaderSize + slot * kSetupPageSize;

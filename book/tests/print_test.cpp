@@ -295,6 +295,81 @@ TEST_F(BookPrint, OkAnnouncesTheChosenSectionThenOneOfEachFurtherType) {
     });
 }
 
+// The print page's Sections... button lists the layout's calendar type and
+// the book's calendar, chosen; OK there and on the page prints both.
+TEST_F(BookPrint, TheSectionsButtonOffersTheBooksCalendar) {
+    g_announced.clear();
+    Run([this](HWND window) {
+        PSECTIONINST a = booktest::AddressSection(window), c = booktest::CalendarSection(window);
+        ASSERT_TRUE(a && c);
+        booktest::Store(window, a, "Lovelace", "Ada", "");
+        DATETIME now{};
+        PlGetNow(&now);
+        booktest::StoreCalendarEntry(window, c, now, "Standup");
+        LPSTR pattern = GetReportTypeString();
+        ASSERT_TRUE(pattern);
+        char section[256];
+        PlFormatText(section, sizeof section, pattern, a->type->name);
+        BookFreeString(pattern);
+        BookWriteProfileString(window, section, "Both", "BOTH.RPT,List,0", PL_STORE_USER);
+        uint32_t tasks[] = {a->dwSectionType, c->dwSectionType};
+        FRAME frames[2] = {};
+        for (uint32_t i = 0; i < 2; ++i) {
+            frames[i].dwFrameId = i + 1;
+            frames[i].dwObjectId = tasks[i];
+            frames[i].wLeft = static_cast<uint16_t>(i * 5000);
+            frames[i].wWidth = 5000;
+            frames[i].wHeight = 10000;
+        }
+        REPORT r{};
+        r.dwMagic = REPORT_MAGIC;
+        r.nChoice = 1;
+        r.nTasks = 2;
+        r.pdwTaskIds = tasks;
+        r.nFrames = 2;
+        r.pFrames = frames;
+        ASSERT_EQ(RepSaveReport(window, &r, a->type->name, "Both"), 1);
+        STATICEVENTDATA none{};
+        ASSERT_TRUE(PumpPrepareForStateChange(window));
+        bool added = PumpAddEventEvent(window, BE_PRINTQUERY, PUMP_POS_END, &none, RecordAnnouncement, nullptr);
+        PumpFinishedStateChange(window, added);
+        ASSERT_TRUE(added);
+        ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE | BOOK_TURN_NOANIMATION, a, 0, 1));
+        testkit::PumpUntilIdle();
+        bool okEnabled = false;
+        int types = 0, chosen = -1;
+        testkit::Respond("choose the layout of both and print", [&] {
+            testkit::ChooseItem(602, "Both");
+            testkit::PumpUntilIdle();
+            okEnabled = IsWindowEnabled(GetDlgItem(testkit::ActiveDialog(), IDOK));
+            testkit::Respond("the calendar in the sections dialog", [&] {
+                HWND dialog = testkit::ActiveDialog();
+                types = static_cast<int>(SendDlgItemMessageA(dialog, 103, LB_GETCOUNT, 0, 0));
+                chosen = static_cast<int>(SendDlgItemMessageA(dialog, 104, LB_GETCURSEL, 0, 0));
+                testkit::PressButton(IDOK);
+            });
+            testkit::PressButton(204);
+            testkit::PumpUntilIdle();
+            testkit::PressButton(IDOK);
+        });
+        // The quick print command shows the print page alone.
+        SendMessageA(window, WM_COMMAND, BOOK_CMD_QUICKPRINT, 0);
+        EXPECT_TRUE(okEnabled);
+        EXPECT_EQ(types, 1);
+        EXPECT_EQ(chosen, 0);
+        EXPECT_EQ(g_announced, (std::vector<PSECTIONINST>{a, c}));
+        std::string pdf;
+        for (const auto &e : std::filesystem::directory_iterator(folder_))
+            pdf = e.path().string();
+        ASSERT_FALSE(pdf.empty());
+        std::string text;
+        for (int page = 1; page <= Pages(pdf); ++page)
+            text += Text(pdf, page);
+        for (const char *want : {"Lovelace", "Standup"})
+            EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+    });
+}
+
 // The layouts the art script writes into the library read back as meant.
 TEST_F(BookPrint, TheShippedLayoutsReadBackAsWritten) {
     Run([](HWND window) {

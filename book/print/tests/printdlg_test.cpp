@@ -14,6 +14,7 @@
 #include "book/print/print_private.h"
 #include "book/print/tests/pdf_util.h"
 #include "book/print/tests/print_test_util.h"
+#include "outside/zvcprr10/zvcprr10.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/profile.h"
@@ -836,3 +837,157 @@ TEST(PrintSetUpRecord, HoldsTheHeaderAndThePrintAndPaperPages) {
 }
 
 } // namespace
+
+// The sections dialog of the quick print page: which of the book's two
+// calendars a layout of addresses and a calendar prints.
+class PrintSections : public PrintPage {
+  protected:
+    static int32_t CALLBACK FillTypes(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
+        auto *r = reinterpret_cast<TYPELISTREQUEST *>(block->lParam);
+        if (r->only == kCalendarType)
+            SendMessageA(r->control, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Calendar"));
+        return PUMP_CONTINUE;
+    }
+    static int32_t CALLBACK FillList(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
+        auto *r = reinterpret_cast<SECTIONLISTREQUEST *>(block->lParam);
+        for (auto [name, section] : g_calendars)
+            if (section->dwSectionType == r->typeFilter) {
+                LRESULT at = SendMessageA(r->control, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+                SendMessageA(r->control, LB_SETITEMDATA, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(section));
+            }
+        return PUMP_CONTINUE;
+    }
+    void SetUp() override {
+        PrintPage::SetUp();
+        Layout("Test", "TEST.RPT,One,0", PL_STORE_USER, 0, true);
+        book_.hasOther = true;
+        book_.other.uniqueId[0] = 1;
+        home_.dwSectionType = kCalendarType;
+        home_.uniqueId[0] = 2;
+        book_.section.next = &book_.other;
+        book_.other.next = &home_;
+        inst_.pFirstSection = &book_.section;
+        g_calendars = {{"Work", &book_.other}, {"Home", &home_}};
+        STATICEVENTDATA none{};
+        ASSERT_TRUE(PumpPrepareForStateChange(window_));
+        bool ok = PumpAddEventEvent(window_, BE_FILLTYPELISTBOX, PUMP_POS_END, &none, FillTypes, nullptr) &&
+                  PumpAddEventEvent(window_, BE_FILLSECTIONLISTBOX, PUMP_POS_END, &none, FillList, nullptr);
+        PumpFinishedStateChange(window_, ok);
+        ASSERT_TRUE(ok);
+    }
+    void TearDown() override {
+        inst_.pFirstSection = nullptr;
+        g_calendars.clear();
+        PrintPage::TearDown();
+    }
+    // The selected item's text of a list box of the dialog in front.
+    static std::string ListChoice(int id) {
+        HWND list = Item(id);
+        LRESULT at = SendMessageA(list, LB_GETCURSEL, 0, 0);
+        char text[256] = "";
+        if (at >= 0)
+            SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(text));
+        return text;
+    }
+    // Prints through the quick page after the sections dialog got answer.
+    int32_t PrintAfterSections(std::function<void()> answer) {
+        return Run([&] {
+            sectionsEnabled_ = IsWindowEnabled(Item(204));
+            testkit::Respond("the print sections dialog", [&] {
+                types_ = ListChoice(103);
+                preselected_ = ListChoice(104);
+                answer();
+            });
+            testkit::PressButton(204);
+            testkit::PumpUntilIdle();
+            testkit::PressButton(IDOK);
+        });
+    }
+    static inline std::vector<std::pair<const char *, PSECTIONINST>> g_calendars;
+    SECTIONINST home_{};
+    bool sectionsEnabled_ = false;
+    std::string types_, preselected_;
+};
+
+TEST_F(PrintSections, TheChosenCalendarIsTheOnePrinted) {
+    EXPECT_EQ(PrintAfterSections([] {
+                  testkit::ChooseItem(104, "Home");
+                  testkit::PressButton(IDOK);
+              }),
+              1);
+    EXPECT_TRUE(sectionsEnabled_);
+    EXPECT_EQ(types_, "Calendar");
+    EXPECT_EQ(preselected_, "Work"); // the book's first calendar until one is chosen
+    EXPECT_EQ(book_.last.dwSectionType, kCalendarType);
+    EXPECT_EQ(book_.last.pSection, &home_);
+}
+
+TEST_F(PrintSections, CancelKeepsThePagesChoice) {
+    EXPECT_EQ(PrintAfterSections([] {
+                  testkit::ChooseItem(104, "Home");
+                  testkit::PressButton(IDCANCEL);
+              }),
+              1);
+    EXPECT_EQ(book_.last.pSection, &book_.other);
+}
+
+// A remembered section the list does not hold: the last one is offered.
+TEST_F(PrintSections, AnUnlistedSectionPreselectsTheLast) {
+    g_calendars = {{"Work", &home_}, {"Home", &home_}};
+    home_.uniqueId[0] = 3;
+    PrintAfterSections([] { testkit::PressButton(IDCANCEL); });
+    EXPECT_EQ(preselected_, "Home");
+}
+
+TEST_F(PrintPage, ALayoutOfOneTypeLeavesTheSectionsButtonDisabled) {
+    bool enabled = true;
+    EXPECT_EQ(Run([&] {
+                  enabled = IsWindowEnabled(Item(204));
+                  testkit::PressButton(IDCANCEL);
+              }),
+              2);
+    EXPECT_FALSE(enabled);
+}
+
+// The sections page of the tabbed set-up: its tab shows the layout's
+// further types, and a section chosen there is the one printed.
+TEST_F(PrintSections, TheTabbedSetUpsSectionsPageChoosesTheCalendar) {
+    std::string types, preselected;
+    bool help = true;
+    EXPECT_EQ(Run(
+                  [&] {
+                      HWND frame = testkit::ActiveDialog();
+                      HWND tab = HWND();
+                      for (int id = kSetupFirstTab; id < kSetupFirstTab + 8 && !tab; ++id)
+                          if (HWND b = GetDlgItem(frame, id); b && testkit::ControlText(id) == "Sections")
+                              tab = b;
+                      ASSERT_TRUE(tab);
+                      testkit::PressButton(GetDlgCtrlID(tab));
+                      testkit::PumpUntilIdle();
+                      HWND page = PageWith(104);
+                      ASSERT_TRUE(page);
+                      help = static_cast<bool>(GetDlgItem(page, 99));
+                      auto choice = [&](int id) {
+                          HWND list = GetDlgItem(page, id);
+                          char text[64] = "";
+                          LRESULT at = SendMessageA(list, LB_GETCURSEL, 0, 0);
+                          if (at >= 0)
+                              SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(text));
+                          return std::string(text);
+                      };
+                      types = choice(103);
+                      preselected = choice(104);
+                      HWND list = GetDlgItem(page, 104);
+                      RECT item{};
+                      SendMessageA(list, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&item));
+                      testkit::Click(list, item.left + 2, (item.top + item.bottom) / 2);
+                      testkit::PumpUntilIdle();
+                      testkit::PressButton(IDOK);
+                  },
+                  true),
+              1);
+    EXPECT_FALSE(help);
+    EXPECT_EQ(types, "Calendar");
+    EXPECT_EQ(preselected, "Work");
+    EXPECT_EQ(book_.last.pSection, &home_);
+}
