@@ -355,6 +355,8 @@ LRESULT IWindow::processMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 std::shared_ptr<bool> child_alive = child->alive_;
                 IEvent change{child, to, 0, 0, 0};
                 child->OfferToHandlers(change, child_alive);
+                if (to == IWM_TEXT_CHANGE && *child_alive && child->notify_ && !child->text().empty())
+                    child->notifyObservers(INotification::textChanged);
             }
             return 0;
         }
@@ -363,6 +365,8 @@ LRESULT IWindow::processMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 std::shared_ptr<bool> child_alive = child->alive_;
                 IEvent change{child, IWM_TEXT_CHANGE, 0, 0, 0};
                 child->OfferToHandlers(change, child_alive);
+                if (*child_alive && child->notify_ && !child->text().empty())
+                    child->notifyObservers(INotification::textChanged);
             }
             return 0;
         }

@@ -335,6 +335,30 @@ TEST_F(ComboBoxTest, TypingRaisesChangeAndTheSelectedItemsTextAPick) {
     EXPECT_EQ(g_heard, std::vector<std::string>{"Pick 1"});
 }
 
+// A changed entry text keeps the selection length the script set; without
+// one, or with an empty text, the window's own selection stands.
+TEST_F(ComboBoxTest, AChangedTextKeepsTheScriptsSelectionLength) {
+    SOMObject *c = Combo(0);
+    HWND entry = Entry(c);
+    ASSERT_TRUE(entry);
+    struct Case {
+        int32_t length;
+        const char *typed;
+        DWORD selected; // characters selected in the entry afterwards
+    };
+    const Case cases[] = {{2, "uvwxyz", 2}, {0, "uvwxyz", 0}, {3, "", 0}};
+    for (const Case &k : cases) {
+        EXPECT_EQ(Set(c, "Text", tk_string, "abcdef"), 0);
+        EXPECT_EQ(Set(c, "SelStart", tk_long, 1), 0);
+        EXPECT_EQ(Set(c, "SelLength", tk_long, k.length), 0);
+        SendMessageA(entry, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(k.typed));
+        testkit::PumpUntilIdle();
+        DWORD from = 0, to = 0;
+        SendMessageA(entry, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+        EXPECT_EQ(to - from, k.selected) << k.length << " " << k.typed;
+    }
+}
+
 TEST_F(ComboBoxTest, ADropDownListPicksByKeysAndTheListOpensWithDropDown) {
     SOMObject *c = Combo(2, false);
     Listen(c, DropDownListener(), "addZorvaDropDownListener");
