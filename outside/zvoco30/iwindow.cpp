@@ -401,6 +401,14 @@ LRESULT IWindow::processMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 1;
         }
         break;
+    case WM_SETFONT: {
+        // The observers hear of a new font once the window has it.
+        std::shared_ptr<bool> alive = alive_;
+        LRESULT r = defaultProcedure(message, wParam, lParam);
+        if (*alive && notify_)
+            notifyObservers(INotification::fontChanged);
+        return r;
+    }
     case WM_SETCURSOR:
         if (pointer_ && HWND::FromValue(static_cast<uint32_t>(wParam)) == hwnd_) {
             SetCursor(pointer_);
