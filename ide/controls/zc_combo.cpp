@@ -243,9 +243,11 @@ void ZCComboBoxWindow::edit() {
     const std::string text = window->text();
     if (TextLike(lastText, text))
         return;
+    ITrace::write("Edit event with text " + text);
     const int32_t h = window->selection();
     if (h >= 0) {
         const int32_t m = window->locateText(text, kSearchWhole, true);
+        ITrace::write("List index is " + std::to_string(h) + " Locate selection is " + std::to_string(m));
         if (m == h) {
             lastIndex = h;
             lastText = text;
@@ -256,6 +258,7 @@ void ZCComboBoxWindow::edit() {
         if (control->text)
             control->text->selectItem(false);
     }
+    ITrace::write("Edit event changed text");
     lastText = text;
     ZorvaComboBoxObject *c = control;
     SOMObject *dialog = c->parent && somIsObj(c->parent) ? c->parent : nullptr;
@@ -275,6 +278,7 @@ void ZCComboBoxWindow::listShown() {
     const std::string typed = editable ? window->text() : std::string();
     if (!typed.empty()) {
         lastText = typed;
+        ITrace::write("Locating text:" + typed);
         const int32_t found = window->locateText(typed, kSearchPrefix, false);
         lastIndex = found >= 0 ? found : window->selection();
     } else {

@@ -311,7 +311,11 @@ TEST_F(ComboBoxTest, MaximumLengthKeepsALongerTextAndLimitsTheWindow) {
     EXPECT_EQ(state.setText(std::string(32767, 'y').c_str()), 0);
 }
 
+std::vector<std::string> g_trace;
+
 TEST_F(ComboBoxTest, TypingRaisesChangeAndTheSelectedItemsTextAPick) {
+    g_trace.clear();
+    ITrace::setSink([](const char *line) { g_trace.push_back(line); });
     SOMObject *c = Combo(0);
     Listen(c, DropDownListener(), "addZorvaDropDownListener");
     Listen(c, EditListener(), "addZorvaEditListener");
@@ -333,6 +337,11 @@ TEST_F(ComboBoxTest, TypingRaisesChangeAndTheSelectedItemsTextAPick) {
     SendMessageA(entry, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Paris"));
     testkit::PumpUntilIdle();
     EXPECT_EQ(g_heard, std::vector<std::string>{"Pick 1"});
+    ITrace::setSink(nullptr);
+    const std::vector<std::string> traced = {"Edit event with text R",     "Edit event changed text",
+                                             "Edit event with text Ro",    "Edit event changed text",
+                                             "Edit event with text Paris", "List index is 1 Locate selection is 1"};
+    EXPECT_EQ(g_trace, traced);
 }
 
 // A changed entry text keeps the selection length the script set; without
