@@ -114,13 +114,15 @@ int32_t ZCTextState::setSelText(const char *text) {
     selected_ = add;
     SetCaption(t);
     start_ = start + static_cast<int32_t>(add.size());
+    // Cleared before the window's text changes: its change notice must not
+    // select the replaced length again.
+    length_ = 0;
     if (window) {
         window->prepareNewText();
         window->setText(t);
         window->afterNewText(true);
         window->setCursor(start_);
     }
-    length_ = 0;
     return 0;
 }
 

@@ -101,12 +101,15 @@ ZCComboBoxWindow::ZCComboBoxWindow(int id, ZCDialogClient *client, ZorvaComboBox
                                    DWORD style)
     : control(c) {
     window = std::make_unique<IComboBox>(id, client, r, style);
-    peer = std::make_unique<Peer>(c, window.get(), true);
+    auto own_peer = std::make_unique<Peer>(c, window.get(), true);
+    own_peer->owner = this;
+    peer = std::move(own_peer);
     editable = window->isEditable();
     editEvents = editable;
     for (Handler *h : std::initializer_list<Handler *>{&list_handler, &combo_handler, &selection_handler, &key_select,
-                                                       &focus_filter})
+                                                       &focus_filter, &paintBackground})
         h->owner = this;
+    paintBackground.handleEventsFor(window.get());
     edit_handler = std::make_unique<EditHandler>(this, window.get());
     focus_filter.handleEventsFor(window.get());
     uint8_t run = 0, events = 0;
@@ -240,9 +243,11 @@ void ZCComboBoxWindow::edit() {
     const std::string text = window->text();
     if (TextLike(lastText, text))
         return;
+    ITrace::write("Edit event with text " + text);
     const int32_t h = window->selection();
     if (h >= 0) {
         const int32_t m = window->locateText(text, kSearchWhole, true);
+        ITrace::write("List index is " + std::to_string(h) + " Locate selection is " + std::to_string(m));
         if (m == h) {
             lastIndex = h;
             lastText = text;
@@ -253,6 +258,7 @@ void ZCComboBoxWindow::edit() {
         if (control->text)
             control->text->selectItem(false);
     }
+    ITrace::write("Edit event changed text");
     lastText = text;
     ZorvaComboBoxObject *c = control;
     SOMObject *dialog = c->parent && somIsObj(c->parent) ? c->parent : nullptr;
@@ -272,6 +278,7 @@ void ZCComboBoxWindow::listShown() {
     const std::string typed = editable ? window->text() : std::string();
     if (!typed.empty()) {
         lastText = typed;
+        ITrace::write("Locating text:" + typed);
         const int32_t found = window->locateText(typed, kSearchPrefix, false);
         lastIndex = found >= 0 ? found : window->selection();
     } else {
@@ -391,6 +398,33 @@ bool ZCComboBoxWindow::FocusFilter::dispatchHandlerEvent(IEvent &event) {
 
 ZCComboBoxWindow *ComboBoxWindowOf(ZorvaObject *o) {
     return o && o->peer ? dynamic_cast<ZCComboBoxWindow *>(o->peer.get()) : nullptr;
+}
+
+void ZCComboBoxWindow::Peer::handleWindowNotification(INotification what) {
+    if (what == INotification::textChanged && owner && owner->control && owner->control->text) {
+        ZCTextState *state = owner->control->text.get();
+        if (int32_t length = state->keptLength(); length != 0)
+            state->setSelLength(length);
+    }
+    ZCControl::handleWindowNotification(what);
+}
+
+bool ZCComboBoxWindow::BackgroundPainter::dispatchHandlerEvent(IEvent &event) {
+    if (event.message != WM_PAINT || !event.window)
+        return false;
+    IWindow *w = event.window;
+    HWND h = w->handle();
+    RECT area{}, dirty{};
+    GetClientRect(h, &area);
+    if (GetUpdateRect(h, &dirty, FALSE))
+        IntersectRect(&area, &area, &dirty);
+    IWindow *parent = w->parent();
+    HBRUSH brush = CreateSolidBrush(parent ? parent->backgroundColor() : GetSysColor(COLOR_BTNFACE));
+    HDC dc = GetDC(h);
+    FillRect(dc, &area, brush);
+    ReleaseDC(h, dc);
+    DeleteObject(brush);
+    return false;
 }
 
 } // namespace zorva

@@ -64,6 +64,9 @@ class ZCComboBoxWindow : public ZCViewPeer, public ZCItemWindow {
     struct Peer : ZCControl {
         using ZCControl::ZCControl;
         void setBorder(bool) override {}
+        // A changed text keeps a selection length the script set.
+        void handleWindowNotification(INotification what) override;
+        ZCComboBoxWindow *owner = nullptr;
     };
     struct Handler : IHandler {
         ZCComboBoxWindow *owner = nullptr;
@@ -78,6 +81,11 @@ class ZCComboBoxWindow : public ZCViewPeer, public ZCItemWindow {
         bool dispatchHandlerEvent(IEvent &event) override;
     };
     struct KeySelectHandler : Handler {
+        bool dispatchHandlerEvent(IEvent &event) override;
+    };
+    // Paints the combo's rectangle in its parent's background colour
+    // before the combo's own painting.
+    struct BackgroundPainter : Handler {
         bool dispatchHandlerEvent(IEvent &event) override;
     };
     // Lets the peer's focus handler report gaining the focus only.
@@ -101,6 +109,7 @@ class ZCComboBoxWindow : public ZCViewPeer, public ZCItemWindow {
     std::unique_ptr<EditHandler> edit_handler;
     KeySelectHandler key_select;
     FocusFilter focus_filter;
+    BackgroundPainter paintBackground;
     HWND entry_wrapped; // the entry field made inert in edit mode
     int32_t dropWidth = 0, dropHeight = 0;
     ITimer listTimer;

@@ -6,6 +6,17 @@
 
 KST_API uint8_t IZvoco30TraceExceptions = 1;
 
+namespace {
+ITrace::Sink g_trace_sink = nullptr;
+} // namespace
+
+void ITrace::setSink(Sink sink) { g_trace_sink = sink; }
+
+void ITrace::write(const std::string &line) {
+    if (g_trace_sink)
+        g_trace_sink(line.c_str());
+}
+
 IException::IException(const char *text, uint32_t error_id, Severity severity)
     : text_(text ? text : ""), error_id_(error_id), severity_(severity) {
     if (IZvoco30TraceExceptions)

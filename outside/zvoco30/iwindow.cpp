@@ -355,6 +355,8 @@ LRESULT IWindow::processMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 std::shared_ptr<bool> child_alive = child->alive_;
                 IEvent change{child, to, 0, 0, 0};
                 child->OfferToHandlers(change, child_alive);
+                if (to == IWM_TEXT_CHANGE && *child_alive && child->notify_ && !child->text().empty())
+                    child->notifyObservers(INotification::textChanged);
             }
             return 0;
         }
@@ -363,6 +365,8 @@ LRESULT IWindow::processMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 std::shared_ptr<bool> child_alive = child->alive_;
                 IEvent change{child, IWM_TEXT_CHANGE, 0, 0, 0};
                 child->OfferToHandlers(change, child_alive);
+                if (*child_alive && child->notify_ && !child->text().empty())
+                    child->notifyObservers(INotification::textChanged);
             }
             return 0;
         }
@@ -397,6 +401,14 @@ LRESULT IWindow::processMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 1;
         }
         break;
+    case WM_SETFONT: {
+        // The observers hear of a new font once the window has it.
+        std::shared_ptr<bool> alive = alive_;
+        LRESULT r = defaultProcedure(message, wParam, lParam);
+        if (*alive && notify_)
+            notifyObservers(INotification::fontChanged);
+        return r;
+    }
     case WM_SETCURSOR:
         if (pointer_ && HWND::FromValue(static_cast<uint32_t>(wParam)) == hwnd_) {
             SetCursor(pointer_);

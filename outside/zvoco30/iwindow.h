@@ -89,6 +89,9 @@ enum class INotification {
     fontChanged,
     backgroundColorChanged,
     foregroundColorChanged,
+    // An entry field's or a combo box's text changed (sent with its text
+    // non-empty only).
+    textChanged,
 };
 
 class KST_EXPORT INotificationObserver {

@@ -213,6 +213,15 @@ class KST_EXPORT IApplication {
     IResourceLibrary *user_ = nullptr;
 };
 
+// The library's trace: each line goes to the installed sink; with none
+// (the default) lines are dropped.
+class KST_EXPORT ITrace {
+  public:
+    using Sink = void (*)(const char *line);
+    static void setSink(Sink sink);
+    static void write(const std::string &line);
+};
+
 // A switch of the library that the extension's load clears: when set, the
 // library writes a line for every exception it throws to standard error.
 KST_API uint8_t IZvoco30TraceExceptions;

@@ -311,7 +311,11 @@ TEST_F(ComboBoxTest, MaximumLengthKeepsALongerTextAndLimitsTheWindow) {
     EXPECT_EQ(state.setText(std::string(32767, 'y').c_str()), 0);
 }
 
+std::vector<std::string> g_trace;
+
 TEST_F(ComboBoxTest, TypingRaisesChangeAndTheSelectedItemsTextAPick) {
+    g_trace.clear();
+    ITrace::setSink([](const char *line) { g_trace.push_back(line); });
     SOMObject *c = Combo(0);
     Listen(c, DropDownListener(), "addZorvaDropDownListener");
     Listen(c, EditListener(), "addZorvaEditListener");
@@ -333,6 +337,35 @@ TEST_F(ComboBoxTest, TypingRaisesChangeAndTheSelectedItemsTextAPick) {
     SendMessageA(entry, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Paris"));
     testkit::PumpUntilIdle();
     EXPECT_EQ(g_heard, std::vector<std::string>{"Pick 1"});
+    ITrace::setSink(nullptr);
+    const std::vector<std::string> traced = {"Edit event with text R",     "Edit event changed text",
+                                             "Edit event with text Ro",    "Edit event changed text",
+                                             "Edit event with text Paris", "List index is 1 Locate selection is 1"};
+    EXPECT_EQ(g_trace, traced);
+}
+
+// A changed entry text keeps the selection length the script set; without
+// one, or with an empty text, the window's own selection stands.
+TEST_F(ComboBoxTest, AChangedTextKeepsTheScriptsSelectionLength) {
+    SOMObject *c = Combo(0);
+    HWND entry = Entry(c);
+    ASSERT_TRUE(entry);
+    struct Case {
+        int32_t length;
+        const char *typed;
+        DWORD selected; // characters selected in the entry afterwards
+    };
+    const Case cases[] = {{2, "uvwxyz", 2}, {0, "uvwxyz", 0}, {3, "", 0}};
+    for (const Case &k : cases) {
+        EXPECT_EQ(Set(c, "Text", tk_string, "abcdef"), 0);
+        EXPECT_EQ(Set(c, "SelStart", tk_long, 1), 0);
+        EXPECT_EQ(Set(c, "SelLength", tk_long, k.length), 0);
+        SendMessageA(entry, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(k.typed));
+        testkit::PumpUntilIdle();
+        DWORD from = 0, to = 0;
+        SendMessageA(entry, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+        EXPECT_EQ(to - from, k.selected) << k.length << " " << k.typed;
+    }
 }
 
 TEST_F(ComboBoxTest, ADropDownListPicksByKeysAndTheListOpensWithDropDown) {

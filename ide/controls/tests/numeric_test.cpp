@@ -415,6 +415,47 @@ TEST_F(FrameTest, AFrameGroupsItsOptionButtons) {
     EXPECT_EQ(GetFocus(), HWND::FromValue(Get<uint32_t>(courier, "hWnd")));
 }
 
+// Inside the group the arrows wrap among its option buttons and never leave
+// it; outside, they walk the ungrouped input controls only.
+TEST_F(FrameTest, ArrowsStayInsideTheGroupAndOutsideSkipIt) {
+    SOMObject *d = New("ZorvaDialog", "D2");
+    SOMObject *frame = New("ZorvaFrame", "Ways", d);
+    Call(frame, "Move", A(frame).Add(tk_long, 150).Add(tk_long, 150).Add(tk_long, 3000).Add(tk_long, 1800));
+    auto make = [&](const char *cls, const char *name, int32_t left, int32_t top) {
+        SOMObject *o = New(cls, name, d);
+        Call(o, "Move", A(o).Add(tk_long, left).Add(tk_long, top).Add(tk_long, 2400).Add(tk_long, 360));
+        return o;
+    };
+    SOMObject *post = make("ZorvaOptionButton", "Post", 300, 1200);
+    SOMObject *courier = make("ZorvaOptionButton", "Courier", 300, 600);
+    for (SOMObject *o : {post, courier})
+        Call(o, "setGroup", A(o).Add(tk_objref, frame->somHandle()));
+    SOMObject *gift = make("ZorvaCheckBox", "Gift", 3600, 1200);
+    SOMObject *wrap = make("ZorvaCheckBox", "Wrap", 3600, 600);
+    SetShort(post, "Value", 1);
+    Call<uint8_t>(d, "Show", A(d).Add(tk_short, int16_t{0}));
+    testkit::PumpUntilIdle();
+    auto window = [this](SOMObject *o) { return HWND::FromValue(Get<uint32_t>(o, "hWnd")); };
+    struct Step {
+        SOMObject *from;
+        UINT key;
+        SOMObject *to;
+    };
+    const Step steps[] = {
+        {post, VK_DOWN, courier}, {courier, VK_DOWN, post}, {courier, VK_UP, post}, {post, VK_RIGHT, courier},
+        {gift, VK_DOWN, wrap},    {wrap, VK_DOWN, gift},    {gift, VK_UP, wrap},    {wrap, VK_LEFT, gift},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const Step &s = steps[i];
+        SetFocus(window(s.from));
+        testkit::PumpUntilIdle();
+        ASSERT_EQ(GetFocus(), window(s.from));
+        testkit::KeyPress(s.key);
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(GetFocus(), window(s.to)) << "step " << i;
+    }
+}
+
 } // namespace frame_test
 } // namespace controls_test
 

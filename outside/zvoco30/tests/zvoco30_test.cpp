@@ -138,9 +138,10 @@ TEST(Zvoco30Windows, CoordinatesTextsAndClicks) {
         }
     } toggle;
     struct Count : INotificationObserver {
-        int clicks = 0;
+        int clicks = 0, fonts = 0;
         void handleNotification(IWindow &, INotification what) override {
             clicks += what == INotification::buttonClicked;
+            fonts += what == INotification::fontChanged;
         }
     } observer;
     toggle.handleEventsFor(&box);
@@ -154,6 +155,13 @@ TEST(Zvoco30Windows, CoordinatesTextsAndClicks) {
     EXPECT_EQ(observer.clicks, 1);
     box.setCheckState(2);
     EXPECT_EQ(SendMessageA(box.handle(), BM_GETCHECK, 0, 0), BST_INDETERMINATE);
+    // A new font is told once, after the window took it.
+    LRESULT font = SendMessageA(box.handle(), WM_GETFONT, 0, 0);
+    SendMessageA(box.handle(), WM_SETFONT, WPARAM(font), 1);
+    EXPECT_EQ(observer.fonts, 1);
+    box.enableNotification(false);
+    SendMessageA(box.handle(), WM_SETFONT, WPARAM(font), 1);
+    EXPECT_EQ(observer.fonts, 1);
 }
 
 // The modal loop runs the platform's messages (the responder acts in it)
