@@ -244,7 +244,30 @@ int ViewWindowCommand(HWND window, UINT id, LPARAM obj, LRESULT *result) {
             if (HWND main = AppState().mainFrame)
                 SendMessageA(main, WM_COMMAND, IDM_ENTER_RECORD, 0);
         } else {
-            SetDocumentViewMode(kModeRecordsShown, 0);
+            // Out of preview too: on the same side of design as browse, so
+            // the change is forced, and the records show at full size.
+            const bool preview = d && (d->modeWord & kModePreview);
+            if (preview)
+                d->zoomDivisor = kZoomHundredPercent;
+            SetDocumentViewMode(kModeRecordsShown, preview ? 1 : 0);
+        }
+        return 1;
+    case IDM_TOGGLE_PREVIEW:
+    case IDM_PREVIEW_MODE:
+        // A form's pages as printed, and (Print Preview again) its records.
+        // Browse and preview are on the same side of design, so the change
+        // is forced, with the record written first as any mode change does.
+        if (!d || (d->modeWord & kModeFind))
+            return 1;
+        if (d->modeWord & kModePreview) {
+            if (id == IDM_TOGGLE_PREVIEW) {
+                d->zoomDivisor = kZoomHundredPercent;
+                SetDocumentViewMode(kModeRecordsShown, 1);
+            }
+        } else if (d->modeWord & kModeDesign) {
+            SetDocumentViewMode(kModeRecordsShown | kModePreview, 0);
+        } else if (!ViewServices().commitCurrentRecord || ViewServices().commitCurrentRecord(1, 2)) {
+            SetDocumentViewMode(kModeRecordsShown | kModePreview, 1);
         }
         return 1;
     case IDM_DESIGN_MODE:

@@ -123,7 +123,6 @@ bool FindOperatorEnabled(UINT id) {
 }
 bool CrosstabBrowse(UINT) { return Crosstab() && !FindMode(); }
 bool PlainWorksheetBrowse(UINT) { return Worksheet() && !Crosstab() && !FindMode(); }
-bool PreviewChecked(UINT) { return Worksheet() && (ModeWord() & kModePreview); }
 // A crosstab's selected items take a summary function.
 bool CrosstabSummaryEnabled(UINT) {
     mmViewWin *grid = g_q.worksheet ? g_q.worksheet() : nullptr;
@@ -135,6 +134,9 @@ bool FindSelectedValuesEnabled(UINT id) { return Worksheet() && g_q.recordState 
 // ---- form views
 
 bool FormOrWorksheetBrowse(UINT id) { return (g_q.formBrowse && g_q.formBrowse(id)) || WorksheetBrowse(id); }
+// The mode tools' Preview: a worksheet's or a form's pages (checked while
+// they show).
+bool PreviewChecked(UINT id) { return FormOrWorksheetBrowse(id) && (ModeWord() & kModePreview); }
 // A worksheet drops the current row's changes as Escape does there.
 void RevertRecordCommand(UINT id, LPARAM) {
     if (WorksheetBrowse(id))
@@ -404,7 +406,7 @@ void RegisterCommandPlaces(const ProgramCommandQueries &queries) {
     RegisterCommand(IDM_LEAVE_VIEW_FIND, {SendToView, Worksheet, nullptr});
     for (UINT id = IDM_FIND_OP_ANY_CHARACTERS; id <= IDM_FIND_OP_FORMULA; ++id)
         RegisterCommand(id, {SendToView, FindOperatorEnabled, nullptr});
-    RegisterCommand(IDM_PREVIEW_MODE, {SendToView, WorksheetBrowse, PreviewChecked});
+    RegisterCommand(IDM_PREVIEW_MODE, {SendToView, FormOrWorksheetBrowse, PreviewChecked});
     RegisterCommand(IDM_FIND_SELECTED_VALUES, {SendToView, FindSelectedValuesEnabled, nullptr});
     // The crosstab's totals and bands; a plain worksheet's formula column
     // (4441 is one there too).

@@ -522,6 +522,13 @@ bool FormBrowseEnabled(UINT) {
     return (mode & kModeRecordsShown) && !(mode & (kModeDesign | kModeFind));
 }
 
+// Print Preview: a worksheet, or a form out of find mode.
+bool PreviewEnabled(UINT) {
+    if (ActiveWorksheet())
+        return true;
+    return ActiveViewWindow() && IsFormView(View()) && !(ViewModeWord() & kModeFind);
+}
+
 // A form or a report: a view the design view lays out.
 bool IsLaidOutView(const ViewData *v) {
     return IsFormView(v) || (v && (v->viewFlags & kViewKindReport) && !(v->viewFlags & kViewGridKinds));
@@ -887,10 +894,11 @@ void RegisterViewCommands() {
         RegisterCommand(id, {PrintActiveDocument, HasDocumentWindow, nullptr});
     // The page set-up of a worksheet (the grid's own command).
     RegisterCommand(IDM_PAGE_SETUP, {SendToActiveView, [](UINT) { return ActiveWorksheet() != nullptr; }, nullptr});
-    // A worksheet's pages shown in place of its grid, and the grid again
-    // (checked while the pages show).
-    RegisterCommand(IDM_TOGGLE_PREVIEW, {SendToActiveView, [](UINT) { return ActiveWorksheet() != nullptr; },
-                                         [](UINT) { return ActiveWorksheet() && (ViewModeWord() & kModePreview); }});
+    // A worksheet's or a form's pages shown in place of its grid or its
+    // records, and those again (checked while the pages show).
+    RegisterCommand(IDM_TOGGLE_PREVIEW, {SendToActiveView, PreviewEnabled, [](UINT id) {
+                                             return PreviewEnabled(id) && (ViewModeWord() & kModePreview);
+                                         }});
     for (UINT id = IDM_ZOOM_IN; id <= IDM_ZOOM_OUT; ++id)
         RegisterCommand(id, {SendToActiveView, HasDocumentWindow, nullptr});
     for (UINT id = IDM_ZOOM_LEVEL_FIRST; id <= IDM_ZOOM_LEVEL_LAST; ++id)

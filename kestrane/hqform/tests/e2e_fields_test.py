@@ -20,6 +20,9 @@ empty row's name typed, Tab to its type, Alt+Down opens its list, Home
 (its first entry) and Return take Formula: the dialog stays open and shows the
 formula page at once (the option area opens below the grid). OK makes the
 field: the add-field window opens with it.
+Print in the dialog, with the PDF printer as the default one, and Return
+in the print dialog: the PDF holds the table's name and its fields' names
+(pdftotext), and the dialog stays open.
 Then, in a program started without a document, File > New Database...
 names a new table in the Save As dialog, and OK in the field-definition
 dialog writes it with the first template's fields.
@@ -28,6 +31,7 @@ Control positions come from the template's sizes in dialog units
 """
 
 import os
+import subprocess
 import sys
 import tempfile
 import time
@@ -41,7 +45,7 @@ sys.path.insert(0, os.path.join(ROOT, "kestrane", "winmgr", "tests"))
 sys.path.insert(0, os.path.join(ROOT, "kestrane", "datadlg", "tests"))
 from xsession import check_tools, fail, idle_count, screenshot, start_xvfb, stop_xvfb, xdotool  # noqa: E402
 from e2e_test import (Program, click, exit_through_menu, file_dialog, frame_window, mul_div,  # noqa: E402
-                      read_table, settled_shot, wait_window, wait_window_gone)
+                      pdf_printer, read_table, settled_shot, wait_window, wait_window_gone)
 from e2e_exchange_test import CAPTION, open_dialog, start_on_sample  # noqa: E402
 
 # Template 32691 in dialog units: its width; the bottom of the options
@@ -52,6 +56,7 @@ OPTIONS_BOTTOM = 150
 GRID = (6, 32)
 OPTIONS_COLUMN = 230
 OK = (284, 4)
+PRINT = (284, 80)
 BLACK = bytes((0, 0, 0))
 DARK = bytes((128, 128, 128))
 LIGHT = bytes((192, 192, 192))
@@ -206,6 +211,48 @@ def run_formula_by_keyboard(program, display, work):
     exit_declining_save(p, display, window)
 
 
+def run_print_field_list(program, display, work):
+    """Print in the dialog puts the field list on paper: the PDF names the
+    table and each of its fields (pdftotext)."""
+    printed = pdf_printer(work)
+    p, window, table, _, _ = start_on_sample(program, display, work)
+    names = [f.name for f in dbfread.DBF(table).fields]
+    dialog = open_dialog(p, display, window, ("alt+f", "d"), "Define Fields")
+    at = layout(display, dialog, os.path.join(work, "dialog.png"))
+    seen = idle_count(p.idle_file)
+    xdotool(display, "mousemove", "--window", dialog, *map(str, at(PRINT[0] + 25, PRINT[1] + 7)))
+    xdotool(display, "click", "1")
+    asked = wait_window(display, "^Print", "the print dialog of Define Fields")
+    p.wait_idle(seen)
+    time.sleep(0.5)
+    xdotool(display, "windowfocus", "--sync", asked)
+    xdotool(display, "key", "--window", asked, "Return")
+    wait_window_gone(display, asked, "the print dialog of Define Fields")
+    deadline = time.time() + 30
+    text = ""
+    while time.time() < deadline:
+        pdfs = [n for n in os.listdir(printed) if n.endswith(".pdf")]
+        if pdfs:
+            text = subprocess.run(["pdftotext", "-layout", os.path.join(printed, pdfs[0]), "-"],
+                                  capture_output=True, text=True).stdout
+            if all(n in text for n in names):
+                break
+        time.sleep(0.3)
+    # The heading's wide letters may come out of pdftotext with a space
+    # between them: the names are looked for in the text without spaces.
+    letters = "".join(text.split()).lower()
+    missing = [n for n in [os.path.basename(table)] + names if n.lower() not in letters]
+    if missing:
+        fail(f"the printed field list lacks {missing} (printed: {os.listdir(printed)}):\n{text}\n{p.errors()}")
+    code, _ = xdotool(display, "search", "--onlyvisible", "--name", "^Define Fields")
+    if code != 0:
+        fail(f"printing closed the Define Fields dialog:\n{p.errors()}")
+    xdotool(display, "windowfocus", "--sync", dialog)
+    key(p, display, "Escape")
+    wait_window_gone(display, dialog, "the Define Fields dialog")
+    exit_declining_save(p, display, window)
+
+
 def main():
     if len(sys.argv) != 2:
         fail("usage: e2e_fields_test.py PROGRAM")
@@ -274,6 +321,9 @@ def main():
             formula = os.path.join(work, "formula")
             os.makedirs(formula)
             run_formula_by_keyboard(program, display, formula)
+            paper = os.path.join(work, "print")
+            os.makedirs(paper)
+            run_print_field_list(program, display, paper)
     finally:
         stop_xvfb(xvfb)
     print("e2e: passed")

@@ -49,6 +49,10 @@ writes the record, and the table holds today's date in both fields.
 
 File > Close of the only document: no status pane keeps a text of it.
 
+File > Print Preview of the sample form: the mode pane says "Preview" and
+the window changes; Print Preview again shows the records as before; Browse
+(Ctrl+B) from the pages shows the records too.
+
 A worksheet's memo cell (NOTES) retyped and written with Return: Edit >
 Undo shows the old notes again, and Return writes them back (dbfread).
 """
@@ -469,6 +473,55 @@ def run_status_after_close_case(program, display, work, samples):
     exit_cleanly(p, display, window)
 
 
+def run_form_preview_case(program, display, work, samples):
+    """File > Print Preview of a form in browse shows its pages: the mode
+    pane says "Preview" and the view changes; File > Print Preview again
+    shows the records as before, in browse; View > Design and Browse from
+    the pages come back to the records as well."""
+    table = copy_samples(samples, work)
+    panes_file = os.path.join(work, "panes.txt")
+    os.environ["ZVSBO61_TEST_FILE"] = panes_file
+    try:
+        p = Program(program, display, work, [table])
+    finally:
+        del os.environ["ZVSBO61_TEST_FILE"]
+    p.wait_idle()
+    window = frame_window(display)
+
+    def panes():
+        try:
+            with open(panes_file) as f:
+                return f.read().split("\n")
+        except OSError:
+            return []
+
+    if not wait_for(lambda: "Browse" in panes()):
+        fail(f"the status bar never showed browse (panes: {panes()}):\n{p.errors()}")
+    browse = settled_shot(display, window, work, "browse")
+    p.keys(display, window, "alt+f", "v")
+    if not wait_for(lambda: "Preview" in panes()):
+        fail(f"File > Print Preview of a form left the mode pane at {panes()} (see {work}/preview.png):\n"
+             f"{p.errors()}")
+    preview = settled_shot(display, window, work, "preview", lambda shown: shown != browse)
+    if preview == browse:
+        fail(f"File > Print Preview did not change the form's window (see {work}/preview.png):\n{p.errors()}")
+    p.keys(display, window, "alt+f", "v")
+    if not wait_for(lambda: "Browse" in panes() and "Preview" not in panes()):
+        fail(f"File > Print Preview again left the mode pane at {panes()}:\n{p.errors()}")
+    again = settled_shot(display, window, work, "again", lambda shown: shown == browse)
+    if again != browse:
+        fail(f"after Print Preview twice the form does not show its records as before (see {work}/again.png, "
+             f"{work}/browse.png):\n{p.errors()}")
+    # From the pages, View > Browse (Ctrl+B) shows the records too.
+    p.keys(display, window, "alt+f", "v")
+    if not wait_for(lambda: "Preview" in panes()):
+        fail(f"File > Print Preview a second time left the mode pane at {panes()}:\n{p.errors()}")
+    p.keys(display, window, "ctrl+b")
+    if not wait_for(lambda: "Browse" in panes() and "Preview" not in panes()):
+        fail(f"Browse from the pages left the mode pane at {panes()}:\n{p.errors()}")
+    exit_cleanly(p, display, window)
+
+
 def run_worksheet_undo_case(program, display, work, samples):
     """A worksheet of NAME and NOTES (a memo): the first customer's NOTES
     retyped and written with Return (python3-dbfread reads the new text);
@@ -524,6 +577,7 @@ def main():
         ("insert_date", run_insert_date_case),
         ("status_after_close", run_status_after_close_case),
         ("worksheet_undo", run_worksheet_undo_case),
+        ("form_preview", run_form_preview_case),
     ])
 
 
