@@ -820,11 +820,12 @@ void InstallDocumentScripts() {
         int32_t remember = 0;
         return ConfirmTablePassword(expected, &remember);
     };
-    // A shown document: its scripts, then its Open macro (both behind the
-    // one trust question).
+    // A shown document: its Open macro queued, then its scripts (both behind
+    // the one trust question). The keys that hold the Open macro back are
+    // read before the question: its answer (Alt+R) holds Alt down.
     WindowHooks().documentShown = [](AJoin *join) {
-        DocumentScriptsShown(join);
         QueueOpenMacro(join);
+        DocumentScriptsShown(join);
     };
     IdleHooks().scriptEvents = ScriptIdleStep;
     FrameHooks().userTimer = RaiseUserTimer;
