@@ -125,6 +125,14 @@ void FreeWindow(HWND h) {
                 d.erase(std::remove_if(d.begin(), d.end(), [&](const QMsg &m) { return m.msg.hwnd == h; }), d.end());
             };
             drop(q->posted);
+            // Input still queued for the window is not delivered, but the key
+            // state it carries holds: a key released as its dialog closed
+            // would otherwise read as held until the next key came in. Input
+            // that stays brings its own state when it is read.
+            const bool all_gone =
+                std::all_of(q->input.begin(), q->input.end(), [&](const QMsg &m) { return m.msg.hwnd == h; });
+            if (all_gone && !q->input.empty())
+                std::memcpy(q->keys, q->input.back().keys, sizeof q->keys);
             drop(q->input);
         }
     }

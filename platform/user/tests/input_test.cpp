@@ -106,6 +106,22 @@ TEST(Capture, MouseGoesToTheCaptureWindowInItsClientCoordinates) {
     EXPECT_FALSE(GetCapture());
 }
 
+// A key released while its window closes: the release is not delivered, but
+// the key no longer reads as held.
+TEST(Keys, AReleaseQueuedForAClosedWindowStillReleasesTheKey) {
+    HWND h = MakeTop();
+    SetFocus(h);
+    testkit::PumpUntilIdle();
+    testkit::KeyDown(VK_RETURN);
+    MSG m;
+    ASSERT_TRUE(PeekMessageA(&m, HWND(), WM_KEYFIRST, WM_KEYLAST, PM_REMOVE));
+    EXPECT_LT(GetKeyState(VK_RETURN), 0);
+    testkit::KeyUp(VK_RETURN);
+    DestroyWindow(h);
+    EXPECT_FALSE(PeekMessageA(&m, HWND(), WM_KEYFIRST, WM_KEYLAST, PM_REMOVE));
+    EXPECT_GE(GetKeyState(VK_RETURN), 0);
+}
+
 TEST(Keys, CharactersKeyStateAndKeyFlags) {
     HWND h = MakeTop();
     testkit::PumpUntilIdle();
