@@ -157,12 +157,14 @@ def open_server_table(p, display, window, table):
     # The Servers box lists the data sources of the kind: a click drops
     # it, Down and Return choose the first, which connects through the
     # login dialog.
+    screenshot(display, dialog, os.path.join(p.work, "open_type.png"))
     at, _ = dialog_layout(display, dialog, *OPEN_UNITS)
     x, y = at(*SERVER_BOX)
     seen = idle_count(p.idle_file)
     xdotool(display, "mousemove", "--window", dialog, str(x), str(y))
     xdotool(display, "click", "1")
     time.sleep(0.5)
+    screenshot(display, dialog, os.path.join(p.work, "open_servers.png"))
     xdotool(display, "key", "Down")
     time.sleep(0.3)
     xdotool(display, "key", "Return")
@@ -260,6 +262,7 @@ def main():
     cluster = Cluster(bin_dir)
     servers, programs = [], []
     work = tempfile.mkdtemp(prefix="kst-e2e-shared-")
+    print(f"work: {work}")
     try:
         cluster.start()
         cluster.psql("CREATE TABLE customers (id integer PRIMARY KEY, name varchar(30), town varchar(20)); "
@@ -321,7 +324,8 @@ def main():
         for xvfb, _ in servers:
             stop_xvfb(xvfb)
         cluster.stop()
-        shutil.rmtree(work, ignore_errors=True)
+        if not os.environ.get("KST_E2E_KEEP"):
+            shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":
