@@ -183,7 +183,9 @@ def open_server_table(p, display, window, table):
     time.sleep(0.5)
     # The login's tables are listed; the name typed and OK open the table.
     focused_keys(display, dialog, "alt+n")
+    xdotool(display, "key", "--delay", "10", "End", *(["BackSpace"] * 40))
     xdotool(display, "type", "--window", dialog, table)
+    screenshot(display, dialog, os.path.join(p.work, "open_table.png"))
     time.sleep(0.3)
     seen = idle_count(p.idle_file)
     xdotool(display, "key", "--window", dialog, "Return")
