@@ -139,13 +139,14 @@ class CommandPlacesTest : public ProgramTest {
 };
 
 // A form in browse: the worksheet's commands are grey there, its own are
-// not; Find by Selected Values waits for a worksheet.
+// not (Print Preview shows a form's pages too); Find by Selected Values waits
+// for a worksheet.
 TEST_F(CommandPlacesTest, AFormInBrowseOffersItsCommandsAndGreysTheWorksheets) {
     for (UINT id : {UINT(IDM_REVERT_RECORD), UINT(IDM_FIND_REPLACE), UINT(IDM_TOGGLE_ACTION_BAR), UINT(IDM_DELETE_VIEW),
-                    UINT(IDM_SPELL_CHECK)})
+                    UINT(IDM_SPELL_CHECK), UINT(IDM_PREVIEW_MODE)})
         EXPECT_TRUE(IsCommandEnabled(id)) << id;
-    for (UINT id : {UINT(IDM_PREVIEW_MODE), UINT(IDM_FIND_SELECTED_VALUES), UINT(IDM_OPEN_RECORD_FORM),
-                    UINT(IDM_CROSSTAB_ROW_TOTALS), UINT(IDM_FIND_OP_EQUAL), UINT(IDM_STYLE_DIALOG)})
+    for (UINT id : {UINT(IDM_FIND_SELECTED_VALUES), UINT(IDM_OPEN_RECORD_FORM), UINT(IDM_CROSSTAB_ROW_TOTALS),
+                    UINT(IDM_FIND_OP_EQUAL), UINT(IDM_STYLE_DIALOG)})
         EXPECT_FALSE(IsCommandEnabled(id)) << id;
     // View > Action Bar hides the bar and brings it back (checked while
     // shown).
