@@ -170,7 +170,14 @@ bool ContextEditEnabled(UINT id) {
 
 // ---- services other parts supply
 
-bool SpellCheckEnabled(UINT id) { return NeighbourServices().runSpellCheck && HasDocument(id) && !FindMode(); }
+// A worksheet's words are its records' cells: a crosstab, whose cells are
+// summaries with no records behind them, has none to check.
+bool SpellCheckEnabled(UINT id) {
+    if (!NeighbourServices().runSpellCheck || !HasDocument(id) || FindMode())
+        return false;
+    mmViewWin *grid = g_q.worksheet ? g_q.worksheet() : nullptr;
+    return !grid || grid->GetRecordAxis() != nullptr;
+}
 // Paste Special chooses among the clipboard's formats for the design view.
 bool PasteSpecialEnabled(UINT id) {
     return NeighbourServices().pasteSpecialFromClipboard && g_q.design && g_q.design(id);
