@@ -883,7 +883,18 @@ void OpenStep(RunState &st, const MMSTEP &s) {
     std::string args = blank == std::string::npos ? std::string() : text.substr(blank + 1);
     args.erase(0, args.find_first_not_of(' '));
     if (args.empty() && HasDocumentExtension(program)) {
-        // The program's own documents open without asking.
+        // The program's own documents open without asking from the document's
+        // own folder; one anywhere else opens only when the user says so.
+        std::filesystem::path path(program);
+        if (path.is_relative() && !folder.empty())
+            path = std::filesystem::path(folder) / path;
+        if (!InFolder(path.string(), folder)) {
+            CloseCancel(st);
+            const int answer = ShowMessageById(kMsgStartProgram, MB_ICONQUESTION | MB_YESNO, program.c_str());
+            OpenCancel(st);
+            if (answer != IDYES)
+                return;
+        }
         if (AppState().mainFrame)
             SendMessageA(AppState().mainFrame, kMsgOpenDocument, 0, reinterpret_cast<LPARAM>(program.c_str()));
         return;

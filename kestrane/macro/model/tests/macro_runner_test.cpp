@@ -4,6 +4,7 @@
 // commands reaching the main frame journalled.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
@@ -544,6 +545,24 @@ TEST_F(MacroRunner, AnOpenStepAsksBeforeItStartsAProgram) {
     std::ifstream in(journal);
     std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(all, "arg\n");
+}
+
+// A document of the program's own opens unasked from the running document's
+// folder only; from anywhere else the step asks first.
+TEST_F(MacroRunner, AnOpenStepAsksBeforeItOpensADocumentFromElsewhere) {
+    const std::string elsewhere = dir_ + "/other/elsewhere.ksr";
+    for (const auto &[name, asks] : std::vector<std::pair<std::string, bool>>{
+             {"beside.ksr", false}, {dir_ + "/beside.ksr", false}, {elsewhere, true}}) {
+        MMSTEP s = RunnerStep(kStepOpen, 0, 1);
+        s.SetText(0, name.c_str());
+        Clear();
+        Add("Open", {std::move(s)});
+        g_boxes.clear();
+        g_answers = {IDNO};
+        Run(0);
+        const bool asked = std::any_of(g_boxes.begin(), g_boxes.end(), [](const Box &b) { return b.id == 33113; });
+        EXPECT_EQ(asked, asks) << name;
+    }
 }
 
 // The end-to-end fixture (data/README.md): the worksheet sample with an
