@@ -40,17 +40,6 @@ void CallParent(const char *method, SOMObject *self, Environment *ev, SomArgRead
 
 bool Raised(Environment *ev) { return ev && ev->major != NO_EXCEPTION; }
 
-bool EnableRender(SOMObject *self, Environment *ev, bool enable) {
-    SomArgWriter w;
-    w.AppendTargetAndEnvironment(self, ev);
-    uint8_t flags[2] = {enable, 0};
-    w.Append(tk_boolean, &flags[0]);
-    w.Append(tk_boolean, &flags[1]);
-    uint8_t answer = 0;
-    somDispatch(self, Id("enableRender"), &answer, w.data(), w.size());
-    return answer != 0;
-}
-
 // The first size bytes of the data, padded with zero bytes past its end.
 int32_t SaveOle(ZorvaWrapperObject *self, Environment *ev, SOMObject *stream, uint32_t size) {
     const auto held = static_cast<uint32_t>(self->ole_data.size());
@@ -94,13 +83,13 @@ ZORVA_WRAPPER_THUNK(CreateFromHwnd) {
     args.Next(tk_ulong, &handle);
     const char *name = args.String();
     SOMObject *dialog = args.Object();
-    EnableRender(self, ev, false);
+    EnableRender(self, ev, false, false);
     CallSomWith(self, ev, "setName", tk_string, name ? name : "");
     SOMObject *old = nullptr;
     CallSomWith(self, ev, "setParent", tk_objref, dialog ? dialog->somHandle() : 0u, &old);
     self->wrapped = handle;
     self->render_pending = true;
-    EnableRender(self, ev, true);
+    EnableRender(self, ev, true, false);
 }
 ZORVA_WRAPPER_THUNK(SaveOleData) {
     ZORVA_WRAPPER_SELF;

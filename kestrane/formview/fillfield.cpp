@@ -25,22 +25,7 @@ bool FillFormulaText(const CompiledExpressionRecord *formula, AJoinRecord *recor
     ExprResult r{};
     if (EvalRecordFormula(formula, record, &r) != 0)
         return false;
-    out->clear();
-    if (r.blank || !r.value)
-        return true;
-    if (r.type == EXPR_TEXT || r.type == EXPR_LONGTEXT) {
-        out->assign(static_cast<const char *>(r.value), strnlen(static_cast<const char *>(r.value), size_t(r.size)));
-        return true;
-    }
-    char text[256] = {};
-    const ValueDesc source{r.type, r.size, -1};
-    const ValueDesc target{EXPR_TEXT, 255, -1};
-    int32_t error = 0;
-    ConvertVal(&source, 0, r.value, &target, &error, text);
-    if (error != 0)
-        return false;
-    out->assign(text, strnlen(text, sizeof text));
-    return true;
+    return ExprResultText(r, out);
 }
 
 // Stores text into the field of record: a memo field in a block of its own.

@@ -209,8 +209,7 @@ int32_t BuildResultSetOpenRecord(const ZsValue *value, TableOpenSpec *spec, cons
         std::snprintf(spec->name, sizeof spec->name, "%s", name);
     } else if (access.mode != 0) {
         // The table's file name without its folder and extension.
-        std::string base =
-            text.substr(text.find_last_of("\\/") == std::string::npos ? 0 : text.find_last_of("\\/") + 1);
+        std::string base = FileNameOf(text);
         base = base.substr(0, base.find('.'));
         std::snprintf(spec->name, sizeof spec->name, "%s", base.c_str());
     } else {

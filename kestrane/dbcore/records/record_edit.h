@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "kestrane/dbcore/records/join_record.h"
 #include "platform/base/types.h"
@@ -43,6 +44,10 @@ int32_t GetFieldText(char *buffer, int32_t size, FieldID field, int32_t option, 
 // parts (calculated ones computed); without a record a field fails it. 0 and *result (its value valid until
 // the next evaluation), or the formula library's status.
 int32_t EvalRecordFormula(const CompiledExpressionRecord *formula, AJoinRecord *record, ExprResult *result);
+// The text of an evaluated value as a field stores it (a text as it is,
+// others converted to at most 255 characters; blank: empty); false when the
+// value has no text form.
+bool ExprResultText(const ExprResult &result, std::string *out);
 
 // Nonzero when the field may be changed in the record; else the refusal's
 // message (RecordRefusal, record_hooks.h) in *messageId and, with show,

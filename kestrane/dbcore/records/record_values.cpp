@@ -79,6 +79,25 @@ const void *ComputeCalcField(FieldID field, AJoinRecord *record) {
 
 } // namespace
 
+bool ExprResultText(const ExprResult &r, std::string *out) {
+    out->clear();
+    if (r.blank || !r.value)
+        return true;
+    if (r.type == EXPR_TEXT || r.type == EXPR_LONGTEXT) {
+        out->assign(static_cast<const char *>(r.value), strnlen(static_cast<const char *>(r.value), size_t(r.size)));
+        return true;
+    }
+    char text[256] = {};
+    const ValueDesc source{r.type, r.size, -1};
+    const ValueDesc target{EXPR_TEXT, 255, -1};
+    int32_t error = 0;
+    ConvertVal(&source, 0, r.value, &target, &error, text);
+    if (error != 0)
+        return false;
+    out->assign(text, strnlen(text, sizeof text));
+    return true;
+}
+
 int32_t EvalRecordFormula(const CompiledExpressionRecord *formula, AJoinRecord *record, ExprResult *result) {
     if (!formula || !formula->code || !result)
         return EXPR_ERR_SYNTAX;

@@ -591,26 +591,6 @@ void RunMacroStep(RunState &st, const MMSTEP &s) {
 // ---------------------------------------------------------------------------
 // Set field (kind 23)
 
-// The text of a value for a field store; false when it has none.
-bool ResultText(const ExprResult &r, std::string *out) {
-    out->clear();
-    if (r.blank || !r.value)
-        return true;
-    if (r.type == EXPR_TEXT || r.type == EXPR_LONGTEXT) {
-        out->assign(static_cast<const char *>(r.value), strnlen(static_cast<const char *>(r.value), size_t(r.size)));
-        return true;
-    }
-    char text[256] = {};
-    const ValueDesc source{r.type, r.size, -1};
-    const ValueDesc target{EXPR_TEXT, 255, -1};
-    int32_t error = 0;
-    ConvertVal(&source, 0, r.value, &target, &error, text);
-    if (error)
-        return false;
-    out->assign(text, strnlen(text, sizeof text));
-    return true;
-}
-
 void SetFieldStep(RunState &st, const MMSTEP &s) {
     const FieldID field = s.word[0];
     AJoinRecord *current = DocRecord();
@@ -638,7 +618,7 @@ void SetFieldStep(RunState &st, const MMSTEP &s) {
     ExprResult value{};
     std::string text;
     int32_t status = EvalFieldFormula(s.expression, current, &value);
-    if (status == 0 && !ResultText(value, &text))
+    if (status == 0 && !ExprResultText(value, &text))
         status = kRecordValueNoConvert;
     if (status == 0) {
         if (text.size() > size_t(kFieldTextMax))
