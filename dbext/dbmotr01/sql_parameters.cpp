@@ -1,13 +1,17 @@
 // Parameters of an SQL text (sql_parameters.h).
 #include "sql_parameters.h"
 
-#include "platform/base/lstr.h"
+#include "platform/base/collate.h"
 
 namespace dbmotr {
 
 namespace {
 
-bool SameName(const std::string &a, const std::string &b) { return lstrcmpiA(a.c_str(), b.c_str()) == 0; }
+// Whole names, NUL bytes included: a name cut at a NUL would match a longer
+// one and hand its value to the wrong place.
+bool SameName(const std::string &a, const std::string &b) {
+    return kst::CollateCompare(a.data(), a.size(), b.data(), b.size(), NORM_IGNORECASE) == 0;
+}
 
 } // namespace
 
