@@ -4,12 +4,15 @@
 // one pixel is 15 twips).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
 #include "ide/controls/text_state.h"
 #include "ide/controls/zc_edit.h"
 #include "outside/zvoco30/iwindow.h"
+#include "platform/testkit/screenshot.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/kernel/time.h"
@@ -415,6 +418,139 @@ TEST_F(ComboBoxTest, ADropDownListPicksByKeysAndTheListOpensWithDropDown) {
     Sleep(150); // the list's closing is polled every 100 ms
     testkit::PumpUntilIdle();
     EXPECT_EQ(g_heard, (std::vector<std::string>{"DropDown", "Pick 0"}));
+}
+
+// Items a script adds to or selects in a shown combo: an empty text is a
+// blank, a sorted text already present is not added again, and none of it
+// reaches the script as Change or pick (events are off while the item list
+// moves the window's selection).
+TEST_F(ComboBoxTest, AScriptsItemsAndSelectionRaiseNoEvents) {
+    for (int32_t style : {0, 1, 2}) {
+        SOMObject *c = Combo(style, true, ("D" + std::to_string(70 + style)).c_str());
+        Listen(c, DropDownListener(), "addZorvaDropDownListener");
+        Listen(c, EditListener(), "addZorvaEditListener");
+        g_heard.clear();
+        EXPECT_EQ(
+            Call<int16_t>(c, "AddItem", A(c).Add(tk_string, "").Add(tk_short, int16_t{-1}).Add(tk_pointer, nullptr)),
+            3);
+        Set(c, "ListIndex", tk_short, int16_t{1});
+        Call(c, "SelectItem", A(c).Add(tk_short, int16_t{2}).Add(tk_pointer, nullptr));
+        EXPECT_EQ(Call<int16_t>(c, "SelectItemString", A(c).Add(tk_string, "bo").Add(tk_short, int16_t{-1})), 0);
+        Call(c, "RemoveItem", A(c).Add(tk_short, int16_t{0}));
+        testkit::PumpUntilIdle();
+        EXPECT_TRUE(g_heard.empty()) << style << " " << (g_heard.empty() ? "" : g_heard.front());
+        char blank[8] = {};
+        SendMessageA(Window(c), CB_GETLBTEXT, 2, reinterpret_cast<LPARAM>(blank));
+        EXPECT_STREQ(blank, " ") << style;
+    }
+    // Sorted (applied by the run-mode render): a text already there adds
+    // nothing and leaves NewIndex.
+    SOMObject *sorted = Combo(0, false, "D79");
+    Call(dialog_, "setMode", A(dialog_).Add(tk_long, 2));
+    EXPECT_EQ(Set(sorted, "Sorted", tk_boolean, uint8_t{1}), 0);
+    Call(dialog_, "setMode", A(dialog_).Add(tk_long, 1));
+    Call<uint8_t>(dialog_, "Show", A(dialog_).Add(tk_short, int16_t{0}));
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(Call<int16_t>(sorted, "AddItem",
+                            A(sorted).Add(tk_string, "Oslo").Add(tk_short, int16_t{-1}).Add(tk_pointer, nullptr)),
+              1);
+    EXPECT_EQ(Call<int16_t>(sorted, "AddItem",
+                            A(sorted).Add(tk_string, "Paris").Add(tk_short, int16_t{0}).Add(tk_pointer, nullptr)),
+              1);
+    EXPECT_EQ(Get<int16_t>(sorted, "NewIndex"), 1);
+    EXPECT_EQ(Get<int16_t>(sorted, "ListCount"), 4);
+    EXPECT_EQ(SendMessageA(Window(sorted), CB_GETCOUNT, 0, 0), 4);
+}
+
+// Opening an editable combo's list locates the typed text among the items
+// (the first item starting with it, case aside) and writes the text to the
+// library's trace; without a match the list opens with nothing selected.
+TEST_F(ComboBoxTest, OpeningTheListLocatesTheTypedText) {
+    SOMObject *c = Combo(0);
+    Listen(c, DropDownListener(), "addZorvaDropDownListener");
+    HWND entry = Entry(c);
+    ASSERT_TRUE(entry);
+    struct Case {
+        const char *typed;
+        int16_t selected;   // ListIndex while the list is open
+        const char *traced; // the locate line, or none
+    };
+    const Case cases[] = {{"ro", 2, "Locating text:ro"},
+                          {"PA", 1, "Locating text:PA"},
+                          {"Paris", 1, "Locating text:Paris"},
+                          {"zz", -1, "Locating text:zz"},
+                          {"", -1, nullptr}};
+    for (const Case &k : cases) {
+        SendMessageA(entry, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(k.typed));
+        testkit::PumpUntilIdle();
+        g_trace.clear();
+        g_heard.clear();
+        ITrace::setSink([](const char *line) { g_trace.push_back(line); });
+        SendMessageA(Window(c), CB_SHOWDROPDOWN, TRUE, 0);
+        testkit::PumpUntilIdle();
+        ITrace::setSink(nullptr);
+        std::vector<std::string> located;
+        for (const std::string &line : g_trace)
+            if (line.rfind("Locating text:", 0) == 0)
+                located.push_back(line);
+        EXPECT_EQ(located, k.traced ? std::vector<std::string>{k.traced} : std::vector<std::string>{}) << k.typed;
+        EXPECT_EQ(SendMessageA(Window(c), CB_GETCURSEL, 0, 0), k.selected) << k.typed;
+        EXPECT_NE(std::find(g_heard.begin(), g_heard.end(), "DropDown"), g_heard.end()) << k.typed;
+        SendMessageA(Window(c), CB_SHOWDROPDOWN, FALSE, 0);
+        Sleep(150); // the list's closing is polled every 100 ms
+        testkit::PumpUntilIdle();
+    }
+}
+
+// The combo's rectangle is first filled with its parent's background and
+// then painted by the combo itself: in a red dialog the field keeps the
+// entry colour and its arrow button, and the dialog around it stays red.
+TEST_F(ComboBoxTest, TheComboPaintsOverItsParentsBackground) {
+    for (int32_t style : {0, 1, 2}) {
+        SOMObject *c = Combo(style, false, ("D" + std::to_string(60 + style)).c_str());
+        if (style == 1)
+            Call(c, "Move", A(c).Add(tk_long, 300).Add(tk_long, 1500).Add(tk_long, 2400).Add(tk_long, 1200));
+        Set(dialog_, "BackColor", tk_ulong, 0x000000FFu); // red
+        Call<uint8_t>(dialog_, "Show", A(dialog_).Add(tk_short, int16_t{0}));
+        testkit::PumpUntilIdle();
+        HWND combo = Window(c);
+        ASSERT_TRUE(combo);
+        auto *client = Call<IWindow *>(dialog_, "clientWindow", A(dialog_));
+        ASSERT_NE(client, nullptr);
+        HWND area = client->handle();
+        InvalidateRect(area, nullptr, TRUE);
+        UpdateWindow(area);
+        UpdateWindow(combo);
+        std::string png = testkit::TempDir() + "/combo_background_" + std::to_string(style) + ".png";
+        int width = 0, height = 0;
+        std::vector<uint32_t> shot;
+        ASSERT_TRUE(testkit::Screenshot(area, png));
+        ASSERT_TRUE(testkit::ReadPng(png, &width, &height, &shot));
+        auto pixel = [&](POINT p) { return shot[static_cast<size_t>(p.y * width + p.x)]; };
+        RECT r{};
+        GetWindowRect(combo, &r);
+        POINT corner{r.left, r.top}, far{r.right, r.bottom};
+        ScreenToClient(area, &corner);
+        ScreenToClient(area, &far);
+        ASSERT_GT(corner.x, 2);
+        ASSERT_GT(corner.y, 2);
+        ASSERT_LT(far.x + 2, width);
+        ASSERT_LT(far.y + 2, height);
+        // The dialog around the combo.
+        EXPECT_EQ(pixel({corner.x - 2, corner.y - 2}), 0xFF0000u) << style;
+        EXPECT_EQ(pixel({far.x + 1, far.y + 1}), 0xFF0000u) << style;
+        // Inside the combo no red is left.
+        int red = 0;
+        for (int y = corner.y; y < far.y; ++y)
+            for (int x = corner.x; x < far.x; ++x)
+                red += pixel({x, y}) == 0xFF0000u;
+        EXPECT_EQ(red, 0) << style;
+        // The field (left part, vertically centred) keeps its own colour.
+        const uint32_t field = pixel({corner.x + 6, corner.y + 8});
+        EXPECT_NE(field, 0xFF0000u) << style;
+        Call(dialog_, "Close", A(dialog_));
+        testkit::PumpUntilIdle();
+    }
 }
 
 TEST_F(ComboBoxTest, TheDroppedListHasRoomForSixToTwelveRows) {
