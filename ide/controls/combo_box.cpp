@@ -344,7 +344,7 @@ ZORVA_COMBO_THUNK(PropertyChanged) {
     int32_t needed = 0;
     if (ComboBoxWindowOf(self)) {
         StdFontObject *f = self->font && somIsObj(self->font) ? AsFont(self->font) : nullptr;
-        needed = f ? static_cast<int32_t>(pointsToPixelsY(1) * f->size + 1.0) : 0;
+        needed = f ? pointsToPixelsY(static_cast<int32_t>(f->size)) + 1 : 0;
     } else {
         needed = CharHeight(self);
     }

@@ -3,6 +3,7 @@
 // moving it, its title, the setters that reach a shown frame, and the events
 // it sends its listeners.
 #include <cstring>
+#include <initializer_list>
 
 #include "ide/controls/classes.h"
 #include "ide/controls/control.h"
@@ -56,6 +57,31 @@ void CallBefore(somMethodThunk thunk, SOMObject *self, Environment *ev, SomArgRe
         thunk(self, ev, args, result);
 }
 bool Raised(Environment *ev) { return ev && ev->major != NO_EXCEPTION; }
+
+constexpr int32_t kPropTop = 20012, kPropLeft = 20013, kPropWidth = 20014, kPropHeight = 20015;
+
+// The properties palette shows the changed geometry while the dialog is its
+// current site.
+void RefreshPalette(ZorvaDialogObject *self, Environment *ev, std::initializer_list<int32_t> ids) {
+    SOMObject *connection = self->connection && somIsObj(self->connection) ? self->connection : nullptr;
+    if (!connection)
+        return;
+    const uint32_t site = self->somHandle();
+    uint8_t current = 0;
+    SomArgWriter ask;
+    ask.AppendTargetAndEnvironment(connection, ev);
+    ask.Append(tk_objref, &site);
+    somDispatch(connection, Id("isCurrentSite"), &current, ask.data(), ask.size());
+    if (!current)
+        return;
+    for (int32_t id : ids) {
+        SomArgWriter w;
+        w.AppendTargetAndEnvironment(connection, ev);
+        w.Append(tk_objref, &site);
+        w.Append(tk_long, &id);
+        somDispatch(connection, Id("RefreshProperty"), nullptr, w.data(), w.size());
+    }
+}
 
 // Sends method to every listener of the dialog (see DialogListeners for
 // who is called); stop, asked after each listener, ends the walk.
@@ -380,6 +406,7 @@ ZORVA_SHOW_THUNK(Move) {
         if (shown)
             f->show();
     }
+    RefreshPalette(self, ev, {kPropWidth, kPropHeight, kPropTop, kPropLeft});
 }
 
 ZORVA_SHOW_THUNK(SetFramePosition) {
@@ -387,20 +414,20 @@ ZORVA_SHOW_THUNK(SetFramePosition) {
     int32_t x = args.Long(), y = args.Long(), width = args.Long(), height = args.Long();
     self->frame_x = x;
     self->frame_y = y;
-    ZCDialogFrame *f = FrameOf(self);
-    if (!f)
-        return;
-    ZorvaPoint p = twipsToPixels(ZorvaPoint{x, y});
-    if (width == -1 || height == -1) {
-        IRectangle r = f->rect();
-        Place(self, f, IRectangle{p.x, p.y, p.x + r.width(), p.y + r.height()});
-        return;
+    if (ZCDialogFrame *f = FrameOf(self)) {
+        ZorvaPoint p = twipsToPixels(ZorvaPoint{x, y});
+        if (width == -1 || height == -1) {
+            IRectangle r = f->rect();
+            Place(self, f, IRectangle{p.x, p.y, p.x + r.width(), p.y + r.height()});
+        } else {
+            Place(self, f, PixelRect(x, y, width, height));
+            IRectangle now = f->rect();
+            self->width = pixelsToTwipsX(now.width());
+            self->height = pixelsToTwipsY(now.height());
+            NotePixels(self);
+        }
     }
-    Place(self, f, PixelRect(x, y, width, height));
-    IRectangle now = f->rect();
-    self->width = pixelsToTwipsX(now.width());
-    self->height = pixelsToTwipsY(now.height());
-    NotePixels(self);
+    RefreshPalette(self, ev, {kPropWidth, kPropHeight, kPropTop, kPropLeft});
 }
 
 ZORVA_SHOW_THUNK(ZOrder) {
@@ -420,8 +447,11 @@ ZORVA_SHOW_THUNK(ZOrder) {
 ZORVA_SHOW_THUNK(SetWidthShown) {
     ZORVA_SHOW_SELF;
     CallBefore(Before().set_width, self, ev, args, result);
+    if (Raised(ev))
+        return;
+    RefreshPalette(self, ev, {kPropWidth});
     ZCDialogFrame *f = FrameOf(self);
-    if (Raised(ev) || !f)
+    if (!f)
         return;
     IRectangle r = f->rect();
     r.x2 = r.x1 + twipsToPixelsX(self->width);
@@ -431,8 +461,11 @@ ZORVA_SHOW_THUNK(SetWidthShown) {
 ZORVA_SHOW_THUNK(SetHeightShown) {
     ZORVA_SHOW_SELF;
     CallBefore(Before().set_height, self, ev, args, result);
+    if (Raised(ev))
+        return;
+    RefreshPalette(self, ev, {kPropHeight});
     ZCDialogFrame *f = FrameOf(self);
-    if (Raised(ev) || !f)
+    if (!f)
         return;
     IRectangle r = f->rect();
     r.y2 = r.y1 + RunHeight(self, twipsToPixelsY(self->height));

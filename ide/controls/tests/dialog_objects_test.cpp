@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -1141,6 +1142,50 @@ TEST_F(ListBoxTest, ListsTakeTheEntryColoursAndRefreshTheirOwnProperties) {
         }
         Call(o, "setQPConnection", A(o).Add(tk_objref, 0u));
     }
+    somFree(connection);
+}
+
+// A dialog that is the palette's current site has its new geometry shown:
+// Width, Height, Top and Left after Move and setFramePosition, the one
+// property after a size setter; nothing when nothing changed or it is not
+// the current site.
+TEST_F(ListBoxTest, ADialogsNewGeometryReachesThePalette) {
+    SOMObject *connection = somNewObject(ConnectionClass());
+    SOMObject *d = New("ZorvaDialog", "D1");
+    Call(d, "SetQPConnection", A(d).Add(tk_objref, connection->somHandle()));
+    auto move = [&](int32_t left, int32_t top, int32_t width, int32_t height) {
+        Call(d, "Move", A(d).Add(tk_long, left).Add(tk_long, top).Add(tk_long, width).Add(tk_long, height));
+        return Raised();
+    };
+    const std::vector<int32_t> geometry = {20014, 20015, 20012, 20013};
+    struct Case {
+        const char *what;
+        bool current;
+        std::function<int32_t()> change;
+        std::vector<int32_t> refreshed;
+    };
+    const Case cases[] = {
+        {"Move", true, [&] { return move(300, 600, 3000, 2000); }, geometry},
+        {"Move to where it is", true, [&] { return move(300, 600, 3000, 2000); }, {}},
+        {"Move refused", true, [&] { return move(300, 600, 0, 2000) == 13019 ? 0 : 1; }, {}},
+        {"Width", true, [&] { return Set(d, "Width", tk_long, 4000); }, {20014}},
+        {"Height", true, [&] { return Set(d, "Height", tk_long, 2500); }, {20015}},
+        {"Height refused", true, [&] { return Set(d, "Height", tk_long, -15) == 13019 ? 0 : 1; }, {}},
+        {"setFramePosition", true,
+         [&] {
+             Call(d, "setFramePosition", A(d).Add(tk_long, 150).Add(tk_long, 150).Add(tk_long, -1).Add(tk_long, -1));
+             return Raised();
+         },
+         geometry},
+        {"Move of another site", false, [&] { return move(900, 600, 3000, 2000); }, {}},
+    };
+    for (const Case &k : cases) {
+        g_current_site = k.current;
+        g_refreshed.clear();
+        EXPECT_EQ(k.change(), 0) << k.what;
+        EXPECT_EQ(g_refreshed, k.refreshed) << k.what;
+    }
+    Call(d, "SetQPConnection", A(d).Add(tk_objref, 0u));
     somFree(connection);
 }
 
