@@ -52,6 +52,16 @@ bool Fits(const HeldBack &h) {
 
 int32_t SaveDialog(ZorvaDialogObject *d, SOMObject *stream, Environment *ev) {
     using namespace dialog_record_detail;
+    // A running dialog's frame may have been moved or sized by the user:
+    // the getters take the live values back first.
+    if (d->mode == ZORVA_MODE_RUN)
+        for (const char *getter :
+             {"_get_Left", "_get_Top", "_get_Width", "_get_Height", "_get_ForeColor", "_get_BackColor"}) {
+            SomArgWriter w;
+            w.AppendTargetAndEnvironment(d, ev);
+            uint64_t ignored = 0;
+            somDispatch(d, Id(getter), &ignored, w.data(), w.size());
+        }
     // The dialog background is stored as the colour that stands for it.
     if (d->back == IGUISystemColor(IGUI_COLOR_DIALOG_BACKGROUND))
         d->back = kStandForDefaultBack;

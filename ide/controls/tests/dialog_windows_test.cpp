@@ -851,6 +851,30 @@ TEST_F(DialogWindowsTest, LoadingIntoAShownDialogRedrawsItOnce) {
     EXPECT_TRUE(IsWindowVisible(Window(d)));
 }
 
+// A running dialog the user moved and sized is saved where it stands.
+TEST_F(DialogWindowsTest, ARunningDialogIsSavedWithTheFramesGeometry) {
+    SOMObject *d = New("ZorvaDialog", "D25");
+    Show(d, 0);
+    RECT rc{};
+    GetWindowRect(Window(d), &rc);
+    SetWindowPos(Window(d), HWND(), rc.left + 10, rc.top + 6, rc.right - rc.left + 20, rc.bottom - rc.top + 4,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SOMObject *stream = somNewObject(ClassOf("ZorvaStream"));
+    made_.insert(made_.begin(), stream);
+    ASSERT_EQ(Call(d, "Save", A(d).Add(tk_objref, stream->somHandle()).Add(tk_boolean, uint8_t{1})), 1);
+    Call(stream, "Seek", A(stream).Add(tk_long, 0).Add(tk_long, 1).Add(tk_pointer, nullptr));
+    SOMObject *again = New("ZorvaDialog", "D26");
+    ASSERT_EQ(Call(again, "Load", A(again).Add(tk_objref, stream->somHandle())), 1);
+    // The saved dialog's getters read the frame (Top counts up from the
+    // bottom of the screen).
+    EXPECT_EQ(Get<int32_t>(again, "Left"), (rc.left + 10) * kPixel);
+    EXPECT_EQ(Get<int32_t>(again, "Width"), (rc.right - rc.left + 20) * kPixel);
+    EXPECT_EQ(Get<int32_t>(again, "Height"), (rc.bottom - rc.top + 4) * kPixel);
+    for (const char *p : {"Left", "Top", "Width", "Height"})
+        EXPECT_EQ(Get<int32_t>(again, p), Get<int32_t>(d, p)) << p;
+    EXPECT_NE(Get<int32_t>(again, "Top"), 500);
+}
+
 // In the editor the pointer the editor asks for shows over the dialog and
 // its controls.
 TEST_F(DialogWindowsTest, TheEditorsPointerShowsOverTheDialogAndItsControls) {
