@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
 
 #include "ide/controls/button_caption.h"
 #include "ide/controls/classes.h"
@@ -22,10 +23,18 @@ constexpr int32_t kErrBadValue = 502;
 constexpr int32_t kPropAlignment = 20016, kPropCancel = 20025, kPropDefault = 20026;
 
 const StockKind kKinds[] = {
-    {"ZorvaCommandButton", 9203, 2000, 4}, {"ZorvaCheckBox", 9205, 2001, 2},    {"ZorvaOptionButton", 9206, 2002, 12},
-    {"ZorvaFrame", 9200, 2003, 8},         {"ZorvaImage", 9204, 2004, 9},       {"ZorvaLabel", 9201, 2005, 10},
-    {"ZorvaComboBox", 9208, 2008, 3},      {"ZorvaListBox", 9207, 2007, 11},    {"ZorvaTextBox", 9202, 2006, 17},
-    {"ZorvaProgressBar", 9210, 2011, 14},  {"ZorvaSpinButton", 9209, 2009, 16}, {"ZorvaSlider", 9211, 2010, 15},
+    {"ZorvaCommandButton", 9203, 2000, 4, "ide\\controls\\zvscbtn"},
+    {"ZorvaCheckBox", 9205, 2001, 2, "ide\\controls\\zvsckbox"},
+    {"ZorvaOptionButton", 9206, 2002, 12, "ide\\controls\\zvsrbtn"},
+    {"ZorvaFrame", 9200, 2003, 8, "ide\\controls\\zvsframe"},
+    {"ZorvaImage", 9204, 2004, 9, "ide\\controls\\zvsimage"},
+    {"ZorvaLabel", 9201, 2005, 10, "ide\\controls\\zvslabel"},
+    {"ZorvaComboBox", 9208, 2008, 3, "ide\\controls\\zvscmbbx"},
+    {"ZorvaListBox", 9207, 2007, 11},
+    {"ZorvaTextBox", 9202, 2006, 17},
+    {"ZorvaProgressBar", 9210, 2011, 14},
+    {"ZorvaSpinButton", 9209, 2009, 16},
+    {"ZorvaSlider", 9211, 2010, 15},
 };
 
 #define ZORVA_BUTTON_THUNK(name) void name(SOMObject *self_object, Environment *ev, SomArgReader &args, void *result)
@@ -404,6 +413,17 @@ void ZorvaButtonObject::Setup() {
 }
 
 SOMObject *NewButtonObject() { return new ZorvaButtonObject; }
+
+void TraceMetaclass(const SOMClass *cls, const char *method, int line) {
+    if (SOM_TraceLevel <= 0 || !cls)
+        return;
+    const StockKind *kind = StockKindOf(cls);
+    if (!kind || !kind->trace_module)
+        return;
+    const SOMClass *meta = cls->metaclass();
+    const std::string name = meta ? meta->name() : "M_" + std::string(kind->class_name);
+    somPrintf("\"%s\": %d:\tIn %s:%s \n", kind->trace_module, line, name.c_str(), method);
+}
 
 const StockKind *StockKindOf(const SOMClass *cls) {
     using namespace buttons_detail;

@@ -40,9 +40,14 @@ struct StockKind {
     int32_t icon;
     int32_t panel;
     int32_t help_context;
+    // The module its metaclass names in trace lines; null for none.
+    const char *trace_module = nullptr;
 };
 // The stock kind of cls or of the nearest class it derives from; null when
 // none.
 const StockKind *StockKindOf(const SOMClass *cls);
+// While SOM tracing is on, the line a stock kind's metaclass writes on
+// entering method (its module, the source line, the metaclass and method).
+void TraceMetaclass(const SOMClass *cls, const char *method, int line);
 
 } // namespace zorva

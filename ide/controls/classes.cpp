@@ -54,7 +54,9 @@ SOMClass *ControlMeta() {
 SOMClass *Control(const char *name, int32_t major, int32_t minor, std::vector<SOMClass *> parents,
                   void (*init)(SOMClass *) = nullptr, SOMObject *(*factory)() = &NewControlObject) {
     SOMClass *control_meta = ControlMeta();
-    return Build(name, major, minor, std::move(parents), Meta(name, control_meta), factory, init);
+    SOMClass *cls = Build(name, major, minor, std::move(parents), Meta(name, control_meta), factory, init);
+    TraceMetaclass(cls, "somDefaultInit", __LINE__);
+    return cls;
 }
 
 void AnswerFalse(SOMObject *, Environment *, SomArgReader &, void *result) {

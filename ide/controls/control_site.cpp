@@ -437,6 +437,7 @@ ZORVA_CTL_SITE_THUNK(CtlClassIcon) {
     (void)ev;
     (void)args;
     auto *cls = static_cast<SOMClass *>(self_object);
+    TraceMetaclass(cls, "clsIcon", __LINE__);
     static std::vector<std::pair<SOMClass *, HCURSOR>> icons;
     for (auto &[c, icon] : icons)
         if (c == cls)

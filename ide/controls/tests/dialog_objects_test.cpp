@@ -551,13 +551,41 @@ TEST_F(DialogObjectsTest, ControlHelpAndPathBinding) {
     EXPECT_EQ(bind("Dialog1\\Label2"), nullptr);
     // The class icon is loaded once and kept; a kind whose icon the
     // language library lacks answers none, and does not try again.
-    EXPECT_EQ(Call<HCURSOR>(meta, "clsIcon", Args(meta, ev_)), HCURSOR());
-    EXPECT_EQ(Call<HCURSOR>(meta, "clsIcon", Args(meta, ev_)), HCURSOR());
-    for (const char *kind : {"ZorvaCheckBox", "ZorvaControl"}) {
+    SOMClass *without = ClassOf("ZorvaSlider");
+    EXPECT_EQ(Call<HCURSOR>(without, "clsIcon", Args(without, ev_)), HCURSOR());
+    EXPECT_EQ(Call<HCURSOR>(without, "clsIcon", Args(without, ev_)), HCURSOR());
+    for (const char *kind :
+         {"ZorvaCheckBox", "ZorvaControl", "ZorvaLabel", "ZorvaListBox", "ZorvaComboBox", "ZorvaCommandButton"}) {
         SOMClass *k = ClassOf(kind);
         HCURSOR icon = Call<HCURSOR>(k, "clsIcon", Args(k, ev_));
         EXPECT_NE(icon, HCURSOR()) << kind;
         EXPECT_EQ(Call<HCURSOR>(k, "clsIcon", Args(k, ev_)), icon) << kind;
+    }
+    // With SOM tracing on, the metaclass of a kind with a trace module
+    // writes its entry line; a list box's writes none.
+    std::vector<std::string> lines;
+    somSetTraceSink([](const char *line, void *to) { static_cast<std::vector<std::string> *>(to)->push_back(line); },
+                    &lines);
+    const int32_t level = SOM_TraceLevel;
+    SOM_TraceLevel = 1;
+    for (const char *kind : {"ZorvaComboBox", "ZorvaListBox", "ZorvaCheckBox"}) {
+        SOMClass *k = ClassOf(kind);
+        Call<HCURSOR>(k, "clsIcon", Args(k, ev_));
+    }
+    SOM_TraceLevel = level;
+    somSetTraceSink(nullptr, nullptr);
+    ASSERT_EQ(lines.size(), 2u);
+    const std::pair<const char *, const char *> expected[] = {
+        {"\"ide\\controls\\zvscmbbx\": ", ":\tIn M_ZorvaComboBox:clsIcon \n"},
+        {"\"ide\\controls\\zvsckbox\": ", ":\tIn M_ZorvaCheckBox:clsIcon \n"}};
+    for (size_t i = 0; i < 2; ++i) {
+        const std::string &line = lines[i];
+        const std::string head = expected[i].first, tail = expected[i].second;
+        ASSERT_GT(line.size(), head.size() + tail.size()) << line;
+        EXPECT_EQ(line.substr(0, head.size()), head) << line;
+        EXPECT_EQ(line.substr(line.size() - tail.size()), tail) << line;
+        const std::string number = line.substr(head.size(), line.size() - head.size() - tail.size());
+        EXPECT_EQ(number.find_first_not_of("0123456789"), std::string::npos) << line;
     }
 }
 

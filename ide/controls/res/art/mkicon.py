@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Writes the class icons of the script dialog controls (pointers of the
 language library): 9212 any control, 9203 a command button, 9205 a check
-box, 9206 an option button; and the extension's own pointer 100 (a ring
+box, 9206 an option button, 9201 a label, 9207 a list box, 9208 a combo box;
+and the extension's own pointer 100 (a ring
 with a cross, hot spot (15, 15)) that MousePointer 2 shows.
 
     /usr/bin/python3 art/mkicon.py art      (run from ide/controls/res)
@@ -47,6 +48,35 @@ OPTION = picture(["...####..."] +
                  [".##oooo##."] +
                  ["...####..."])
 
+LABEL = picture(["....##...."] +
+                ["...#oo#..."] +
+                ["..#oooo#.."] +
+                ["..#o##o#.."] +
+                [".#oo##oo#."] +
+                [".#oooooo#."] +
+                ["#oo####oo#"] +
+                ["#oo#..#oo#"] +
+                ["####..####"])
+LISTBOX = picture(["################"] +
+                  ["#oooooooooo#ooo#"] +
+                  ["#o########o#o#o#"] +
+                  ["#oooooooooo#ooo#"] +
+                  ["#o######ooo#ooo#"] +
+                  ["#oooooooooo#ooo#"] +
+                  ["#o#######oo#o#o#"] +
+                  ["#oooooooooo#ooo#"] +
+                  ["################"])
+COMBO = picture(["################"] +
+                ["#oooooooooo#ooo#"] +
+                ["#o######ooo#ooo#"] +
+                ["#oooooooooo#o#o#"] +
+                ["#oooooooooo#ooo#"] +
+                ["################"] +
+                ["#oooooooooooooo#"] +
+                ["#o#########oooo#"] +
+                ["#oooooooooooooo#"] +
+                ["################"])
+
 RING = picture(["..........#########"[:19].rjust(20, ".")] +
                [".......##" + "o" * 13 + "##"] +
                ["......#" + "o" * 17 + "#"] * 6 +
@@ -57,7 +87,8 @@ RING = picture(["..........#########"[:19].rjust(20, ".")] +
                [".......##" + "o" * 13 + "##"] +
                ["...........#########"])
 
-ICONS = {"control.cur": CONTROL, "command.cur": COMMAND, "check.cur": CHECK, "option.cur": OPTION}
+ICONS = {"control.cur": CONTROL, "command.cur": COMMAND, "check.cur": CHECK, "option.cur": OPTION, "label.cur": LABEL,
+         "listbox.cur": LISTBOX, "combo.cur": COMBO}
 
 if __name__ == "__main__":
     for name, lines in ICONS.items():
