@@ -228,12 +228,16 @@ ZORVA_LIST_THUNK(SetItemData) {
     const int16_t index = args.Short();
     items->SetItemData(ev, index, AnyArg(args));
 }
+// The current entry is the window's selection when it has one (the user
+// may have picked another entry since ListIndex was last read).
 ZORVA_LIST_THUNK(GetItemDataSelected) {
     ZORVA_ITEMS_SELF;
+    items->ListIndex();
     PutResult(result, items->ItemDataSelected());
 }
 ZORVA_LIST_THUNK(SetItemDataSelected) {
     ZORVA_ITEMS_SELF;
+    items->ListIndex();
     items->SetItemDataSelected(ev, AnyArg(args));
 }
 

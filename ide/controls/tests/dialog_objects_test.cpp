@@ -1461,6 +1461,13 @@ TEST_F(ControlRecordTest, OptionButtonsAndCheckBoxesKeepValueAndAlignment) {
     }
     Call<uint8_t>(option, "showHelp", A(option).Add(tk_ulong, 0u).Add(tk_long, -1).Add(tk_string, ""));
     EXPECT_EQ(data(), 12u);
+    const std::pair<const char *, uint32_t> kinds[] = {
+        {"ZorvaCommandButton", 4}, {"ZorvaListBox", 11}, {"ZorvaComboBox", 3}, {"ZorvaLabel", 10}};
+    for (auto [kind, context] : kinds) {
+        SOMObject *o = New(kind);
+        Call<uint8_t>(o, "showHelp", A(o).Add(tk_ulong, 0u).Add(tk_long, -1).Add(tk_string, ""));
+        EXPECT_EQ(data(), context) << kind;
+    }
     FreeLibrary(help);
 }
 

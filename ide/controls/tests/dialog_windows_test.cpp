@@ -1098,6 +1098,43 @@ TEST_F(DialogWindowsTest, ALabelFitsItsTextAndKeepsItsAlignmentWhileWrapped) {
     EXPECT_EQ(GetWindowLongA(window, GWL_STYLE) & SS_TYPEMASK, SS_CENTER);
 }
 
+// The entry the user picked is the one whose item data a script reads and
+// writes, also before the script has read ListIndex.
+TEST_F(DialogWindowsTest, ItemDataSelectedFollowsTheUsersPick) {
+    struct AnyValue { // item data as scripts hand it over
+        TypeCode type;
+        void *value;
+    };
+    SOMObject *d = New("ZorvaDialog", "D44");
+    SOMObject *list = New("ZorvaListBox", "Colours", d);
+    Call(list, "Move", A(list).Add(tk_long, 300).Add(tk_long, 300).Add(tk_long, 2000).Add(tk_long, 1500));
+    int32_t data[] = {10, 20, 30};
+    const char *texts[] = {"Red", "Green", "Blue"};
+    for (int i = 0; i < 3; ++i) {
+        AnyValue v{&TC_long_rec, &data[i]};
+        Call<int16_t>(list, "AddItem", A(list).Add(tk_string, texts[i]).Add(tk_short, int16_t{-1}).Add(tk_pointer, &v));
+    }
+    Show(d, 0);
+    testkit::PumpUntilIdle();
+    ASSERT_TRUE(Window(list));
+    const int height = static_cast<int>(SendMessageA(Window(list), LB_GETITEMHEIGHT, 0, 0));
+    auto click_item = [&](int index) {
+        testkit::Click(Window(list), 10, index * height + height / 2);
+        testkit::PumpUntilIdle();
+    };
+    click_item(1);
+    EXPECT_EQ(Get<int32_t>(list, "ItemDataSelected"), 20);
+    click_item(2);
+    int32_t changed = 99;
+    AnyValue v{&TC_long_rec, &changed};
+    Call(list, "_set_ItemDataSelected", A(list).Add(tk_pointer, &v));
+    EXPECT_EQ(Raised(), 0);
+    Set(list, "ListIndex", tk_short, int16_t{1});
+    EXPECT_EQ(Get<int32_t>(list, "ItemDataSelected"), 20);
+    Set(list, "ListIndex", tk_short, int16_t{2});
+    EXPECT_EQ(Get<int32_t>(list, "ItemDataSelected"), 99);
+}
+
 TEST_F(DialogWindowsTest, AListBoxShowsItsItemsAndReportsThePick) {
     SOMObject *d = New("ZorvaDialog", "D42");
     SOMObject *list = New("ZorvaListBox", "Colours", d);
