@@ -12,6 +12,8 @@
 #include "ide/controls/picture_bytes.h"
 #include "ide/controls/units.h"
 #include "platform/base/byteio.h"
+#include "platform/gdi/gdi.h"
+#include "zvscto31/zvscto31.h"
 
 namespace zorva {
 
