@@ -704,6 +704,73 @@ TEST_F(ImageTest, PaletteAnswersPictureAndStretch) {
     EXPECT_EQ(read.value, 1);
 }
 
+// Picture hands a picture's bitmap over (a copy the image owns); a picture
+// draws itself from twips and saves itself as a bitmap file; drawing an
+// empty one is 500.
+TEST_F(ImageTest, PicturesHandOverDrawAndSave) {
+    SOMObject *icon = New("StdPicture");
+    Call(icon, "createWithFileName", A(icon).Add(tk_string, Write(dir_, "a.ico", IconFile()).c_str()));
+    SOMObject *img = Placed(10, 10);
+    Show();
+    Call(img, "_set_Picture", A(img).Add(tk_objref, icon->somHandle()));
+    SOMObject *held = Get<SOMObject *>(img, "Picture");
+    ASSERT_NE(held, nullptr);
+    EXPECT_NE(held, icon);
+    EXPECT_NE(Get<uint32_t>(held, "Handle"), Get<uint32_t>(icon, "Handle"));
+    EXPECT_EQ(Get<int32_t>(img, "Width"), 32 * 15); // unstretched: the picture's size
+    SOMObject *red = New("StdPicture");
+    Call(red, "createWithFileName", A(red).Add(tk_string, Write(dir_, "r", BitmapFile(5, 5, 0xFF0000)).c_str()));
+    Call(img, "_set_Picture", A(img).Add(tk_objref, red->somHandle()));
+    EXPECT_EQ(Get<SOMObject *>(img, "Picture"), held); // the same object takes the new bitmap
+    EXPECT_EQ(Get<int32_t>(held, "Width"), 5);
+
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP target = CreateBitmap(20, 20, 1, 32, nullptr);
+    HGDIOBJ old = SelectObject(dc, target);
+    const uint32_t dc_value = dc.Value();
+    Call(red, "Render",
+         A(red)
+             .Add(tk_long, dc_value)
+             .Add(tk_long, 75)
+             .Add(tk_long, 75)
+             .Add(tk_long, 150)
+             .Add(tk_long, 150)
+             .Add(tk_long, 0)
+             .Add(tk_long, 0)
+             .Add(tk_long, 75)
+             .Add(tk_long, 75));
+    EXPECT_EQ(Raised(), 0);
+    SelectObject(dc, old);
+    EXPECT_EQ(PixelOf(target, 10, 10), 0xFF0000u);
+    EXPECT_EQ(PixelOf(target, 2, 2), 0u);
+    EXPECT_EQ(PixelOf(target, 16, 16), 0u);
+    DeleteObject(target);
+    DeleteDC(dc);
+    SOMObject *empty = New("StdPicture");
+    Call(empty, "Render",
+         A(empty)
+             .Add(tk_long, 0)
+             .Add(tk_long, 0)
+             .Add(tk_long, 0)
+             .Add(tk_long, 15)
+             .Add(tk_long, 15)
+             .Add(tk_long, 0)
+             .Add(tk_long, 0)
+             .Add(tk_long, 15)
+             .Add(tk_long, 15));
+    EXPECT_EQ(Raised(), 500);
+
+    const std::string saved = dir_ + "/saved.bmp";
+    Call(red, "saveToFile", A(red).Add(tk_string, saved.c_str()));
+    MemoryBlock block;
+    uint32_t bits = 0;
+    ASSERT_EQ(zorva::readBitmapFile(saved.c_str(), block, &bits), 1);
+    HBITMAP back = zorva::bitmapFromDib(block, bits);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(PixelOf(back, 4, 4), 0xFF0000u);
+    DeleteObject(back);
+}
+
 // Every stock kind of this library has its class icon.
 TEST_F(ImageTest, StockKindsHaveClassIcons) {
     for (const char *kind :
