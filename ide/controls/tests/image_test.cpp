@@ -702,6 +702,25 @@ TEST_F(ImageTest, PaletteAnswersPictureAndStretch) {
     PaletteValue read(20048, 7);
     Call<uint8_t>(img, "OnGetProperty", A(img).Add(tk_pointer, static_cast<void *>(&read)));
     EXPECT_EQ(read.value, 1);
+
+    // Command 20072: the picture file dialog, titled by text 2011, loads
+    // the file chosen.
+    const std::string blue = Write(dir_, "blue.bmp", BitmapFile(6, 5, 0x0000FF));
+    std::string title;
+    testkit::Respond("choose the blue picture", [&] {
+        char t[64] = {};
+        GetWindowTextA(testkit::ActiveDialog(), t, sizeof t);
+        title = t;
+        testkit::ChooseFile(blue);
+    });
+    PaletteValue command(20072);
+    EXPECT_TRUE(Call<uint8_t>(img, "OnSetProperty", A(img).Add(tk_pointer, static_cast<void *>(&command))));
+    EXPECT_EQ(title, "Select a Picture");
+    EXPECT_STREQ(Call<const char *>(img, "getFileName", A(img)), blue.c_str());
+    SOMObject *picture = Get<SOMObject *>(img, "Picture");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(PixelOf(HBITMAP::FromValue(Get<uint32_t>(picture, "Handle")), 1, 1), 0x0000FFu);
+    EXPECT_EQ(Get<int32_t>(picture, "Width"), 8); // stretched to the control
 }
 
 // Picture hands a picture's bitmap over (a copy the image owns); a picture
