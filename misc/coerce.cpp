@@ -245,10 +245,9 @@ StackValue *ToText(StackValue *sv) {
     }
     case EXPR_TIME: {
         const uint32_t u = sv->v.u32;
-        ProduceText(sv, 14, false, [u](char *at, uint32_t) {
-            uint32_t room = gExprLibrary.poolCap - gExprLibrary.poolUsed;
-            if (room > 32767)
-                room = 32767;
+        // Room for the longest time text: "hh:mm:ss.hh", a space and a
+        // suffix of up to eight characters, with its zero.
+        ProduceText(sv, 32, false, [u](char *at, uint32_t room) {
             int32_t err = 0;
             FormatTime(u, static_cast<int32_t>(room), 3, at, &err);
             return err == 0;

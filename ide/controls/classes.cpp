@@ -10,10 +10,12 @@
 #include "ide/controls/control.h"
 #include "ide/controls/dialog.h"
 #include "ide/controls/frame.h"
+#include "ide/controls/image.h"
 #include "ide/controls/labels.h"
 #include "ide/controls/list_box.h"
 #include "ide/controls/numeric.h"
 #include "ide/controls/object.h"
+#include "ide/controls/std_picture.h"
 #include "ide/controls/stock_font.h"
 #include "ide/controls/stream.h"
 #include "ide/controls/text_box.h"
@@ -110,6 +112,8 @@ ZORVA_INIT(InitTextBox, AddTextBoxMethods(c))
 ZORVA_INIT(InitProgressBar, InitNoInput(c); AddProgressBarMethods(c))
 ZORVA_INIT(InitWrapper, AddWrapperMethods(c))
 ZORVA_INIT(InitFrame, InitNoInput(c); AddFrameMethods(c))
+ZORVA_INIT(InitImage, InitNoInput(c); AddImageMethods(c))
+ZORVA_INIT(InitStdPicture, AddStdPictureMethods(c))
 ZORVA_INIT(InitSlider, AddSliderMethods(c))
 ZORVA_INIT(InitSpinButton, InitNoInput(c); AddSpinButtonMethods(c))
 ZORVA_INIT(InitComboBox, AddEventSourceMethods(c, "DropDown"); AddComboBoxMethods(c))
@@ -145,7 +149,8 @@ using namespace zorva;
     }                                                                                                                  \
     static_assert(major >= 0 && minor >= 0, "")
 
-ZORVA_NEW_CLASS(StdPicture, 1, 0, Build("StdPicture", 1, 0, {SOMObjectClass()}, nullptr, &NewPlain, nullptr));
+ZORVA_NEW_CLASS(StdPicture, 1, 0,
+                Build("StdPicture", 1, 0, {SOMObjectClass()}, nullptr, &NewStdPictureObject, &InitStdPicture));
 ZORVA_NEW_CLASS(ZorvaStream, 1, 0,
                 Build("ZorvaStream", 1, 0, {SOMObjectClass()}, nullptr, &NewStreamObject, &InitStream));
 ZORVA_NEW_CLASS(ZorvaPersistStorage, 1, 0,
@@ -220,6 +225,7 @@ ZORVA_NEW_CLASS(ZorvaSlider, 0, 8,
                 Control("ZorvaSlider", 0, 8, {ZorvaControlNewClass(0, 8)}, &InitSlider, &NewSliderObject));
 ZORVA_NEW_CLASS(ZorvaSpinButton, 0, 8,
                 Control("ZorvaSpinButton", 0, 8, {ZorvaControlNewClass(0, 8)}, &InitSpinButton, &NewSpinButtonObject));
-ZORVA_NEW_CLASS(ZorvaImage, 0, 8, Control("ZorvaImage", 0, 8, {ZorvaControlNewClass(0, 8)}, &InitNoInput));
+ZORVA_NEW_CLASS(ZorvaImage, 0, 8,
+                Control("ZorvaImage", 0, 8, {ZorvaControlNewClass(0, 8)}, &InitImage, &NewImageObject));
 ZORVA_NEW_CLASS(ZorvaWrapper, 0, 8,
                 Control("ZorvaWrapper", 0, 8, {ZorvaControlNewClass(0, 8)}, &InitWrapper, &NewWrapperObject));

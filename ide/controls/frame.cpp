@@ -137,7 +137,8 @@ void ReachWindow(SOMObject *self_object, Environment *ev, SomArgReader &args, vo
 }
 constexpr char kSetEnabled[] = "_set_Enabled", kSetVisible[] = "_set_Visible", kSetFore[] = "_set_ForeColor",
                kSetBack[] = "_set_BackColor", kSetTop[] = "_set_Top", kSetLeft[] = "_set_Left",
-               kSetWidth[] = "_set_Width", kSetHeight[] = "_set_Height", kMove[] = "Move";
+               kSetWidth[] = "_set_Width", kSetHeight[] = "_set_Height", kMove[] = "Move",
+               kSetBorder[] = "_set_BorderStyle", kSetPointer[] = "_set_MousePointer";
 
 const TypeCodeRec kPointer{tk_pointer, tk_null, nullptr};
 const TypeCodeRec kStream{tk_objref, tk_null, "ZorvaStream"};
@@ -209,6 +210,8 @@ void AddFrameMethods(SOMClass *c) {
     wrap(kSetWidth, &ReachWindow<kSetWidth>);
     wrap(kSetHeight, &ReachWindow<kSetHeight>);
     wrap(kMove, &ReachWindow<kMove>);
+    wrap(kSetBorder, &ReachWindow<kSetBorder>);
+    wrap(kSetPointer, &ReachWindow<kSetPointer>);
 }
 
 } // namespace zorva

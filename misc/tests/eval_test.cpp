@@ -318,8 +318,14 @@ TEST(Coercion, EveryPairOfTypes) {
             EXPECT_TRUE(sv->blank);
             PopRelease();
         }
+    // The longest time text (two-digit hour, seconds, hundredths and a
+    // suffix) is kept whole.
+    StackValue *sv = Push(EXPR_TIME);
+    sv->v.u32 = (12 * 3600 + 34 * 60 + 56) * 100 + 78;
+    EXPECT_EQ(show(ToText(sv)), "12:34:56.78 PM");
+    PopRelease();
     // The tolerance of true/false; type 4 leaves the value alone.
-    StackValue *sv = Push(EXPR_NUMBER);
+    sv = Push(EXPR_NUMBER);
     sv->v.num = 1e-11;
     EXPECT_EQ(ToBool(sv)->v.b, 0);
     sv->type = EXPR_NUMBER;

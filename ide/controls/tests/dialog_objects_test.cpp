@@ -549,10 +549,13 @@ TEST_F(DialogObjectsTest, ControlHelpAndPathBinding) {
     EXPECT_EQ(bind("Dialog1"), nullptr);
     EXPECT_EQ(bind("Dialog2\\Label1"), nullptr);
     EXPECT_EQ(bind("Dialog1\\Label2"), nullptr);
-    // The class icon is loaded once and kept; a kind whose icon the
-    // language library lacks answers none, and does not try again.
-    SOMClass *without = ClassOf("ZorvaSlider");
+    // The class icon is loaded once and kept; a class asked while there is
+    // no icon for it (here: no language library) answers none, and does
+    // not try again.
+    SOMClass *without = ClassOf("ZorvaWrapper");
+    ASSERT_EQ(LoadExtension().set_international("XX"), 0);
     EXPECT_EQ(Call<HCURSOR>(without, "clsIcon", Args(without, ev_)), HCURSOR());
+    ASSERT_EQ(LoadExtension().set_international("en"), 1);
     EXPECT_EQ(Call<HCURSOR>(without, "clsIcon", Args(without, ev_)), HCURSOR());
     for (const char *kind :
          {"ZorvaCheckBox", "ZorvaControl", "ZorvaLabel", "ZorvaListBox", "ZorvaComboBox", "ZorvaCommandButton"}) {

@@ -7,7 +7,9 @@ script dialog of the real program.
 The program opens a copy of the sample customers table with
 KESTRANE_RUN_SCRIPT naming a script whose Main shows the modal dialog
 "Notes": a text box "Note", a spin button "Count" whose `Count_SpinUp`
-raises the progress bar "Bar" (0 to 10, started at 1) by one, and OK. Through the X
+raises the progress bar "Bar" (0 to 10, started at 1) by one, the image
+"Img" loaded from a red 32 x 32 bitmap file the test writes, and OK. The
+first screenshot must show the red picture. Through the X
 server the test types "Hello" into the text box, clicks the spin button's
 up arrow twice (a quick click is one SpinUp) and clicks OK: `Sub OK_Click`
 writes `Note.Text & " " & Bar.Value` into the NAME field box. Screenshots
@@ -22,6 +24,7 @@ A missing tool fails the test and names the package that brings it.
 import importlib.util
 import os
 import shutil
+import struct
 import sys
 import tempfile
 import time
@@ -44,6 +47,7 @@ SCRIPT = """Dim d
 Dim Note
 Dim Count
 Dim Bar
+Dim Img
 Dim OK
 
 Sub Main()
@@ -58,6 +62,10 @@ Sub Main()
     Bar.Min = 0
     Bar.Max = 10
     Bar.Value = 1
+    Set Img = New ZorvaImage("Img", d)
+    Img.LoadImage "@PICTURE@", 0
+    Img.Left = 2100
+    Img.Top = 300
     Set OK = New ZorvaCommandButton("OK", d)
     OK.Caption = "OK"
     OK.Move 300, 300, 1500, 450
@@ -75,6 +83,16 @@ End Sub
 """
 
 BAR_BLUE = (0x00, 0x00, 0x80)
+RED = (0xFF, 0x00, 0x00)
+
+
+def red_bitmap(path, side=32):
+    """A 24-bit bitmap file, side x side red pixels."""
+    row = (side * 3 + 3) // 4 * 4
+    pixels = b"".join((b"\x00\x00\xff" * side).ljust(row, b"\0") for _ in range(side))
+    info = struct.pack("<IiiHHIIiiII", 40, side, side, 1, 24, 0, len(pixels), 0, 0, 0, 0)
+    with open(path, "wb") as f:
+        f.write(struct.pack("<HIHHI", 0x4D42, 54 + len(pixels), 0, 0, 54) + info + pixels)
 
 
 def point(bottom, x_twips, y_twips, height_twips):
@@ -83,13 +101,19 @@ def point(bottom, x_twips, y_twips, height_twips):
     return x_twips // TWIPS_PER_PIXEL, bottom - (y_twips + height_twips // 2) // TWIPS_PER_PIXEL
 
 
+def colour_count(pixels, colour):
+    return sum(1 for i in range(0, len(pixels), 3) if tuple(pixels[i:i + 3]) == colour)
+
+
 def blue_count(pixels):
-    return sum(1 for i in range(0, len(pixels), 3) if tuple(pixels[i:i + 3]) == BAR_BLUE)
+    return colour_count(pixels, BAR_BLUE)
 
 
 def run(program, display, work, samples):
     os.makedirs(work)
-    p, frame, table, _ = open_table(program, display, work, samples, SCRIPT)
+    picture = os.path.join(work, "red.bmp")
+    red_bitmap(picture)
+    p, frame, table, _ = open_table(program, display, work, samples, SCRIPT.replace("@PICTURE@", picture))
     dialog = wait_for_window(display, "^Notes$", timeout=30)
     if not dialog:
         fail(f"the dialog Notes did not appear:\n{p.errors()}")
@@ -98,6 +122,8 @@ def run(program, display, work, samples):
     bottom = client_bottom(before, width, height)
     if blue_count(before) == 0:
         fail(f"the progress bar shows no bar at 1 of 10 (see {work}):\n{p.errors()}")
+    if colour_count(before, RED) < 32 * 32:
+        fail(f"the dialog does not show the red 32 x 32 picture (see {work}):\n{p.errors()}")
     click_at(display, dialog, point(bottom, 600, 2400, 450))
     seen = idle_count(p.idle_file)
     xdotool(display, "type", "--delay", "80", "Hello")
@@ -137,7 +163,7 @@ def main():
                     shutil.copytree(work, os.environ["KESTRANE_E2E_KEEP"], symlinks=True, dirs_exist_ok=True)
     finally:
         xvfb.kill()
-    print("e2e: text box, spin button and progress bar: passed")
+    print("e2e: text box, spin button, progress bar and image: passed")
 
 
 if __name__ == "__main__":

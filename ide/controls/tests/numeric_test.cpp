@@ -413,6 +413,18 @@ TEST_F(FrameTest, AFrameGroupsItsOptionButtons) {
     testkit::KeyPress(VK_DOWN);
     testkit::PumpUntilIdle();
     EXPECT_EQ(GetFocus(), HWND::FromValue(Get<uint32_t>(courier, "hWnd")));
+
+    // A shown frame takes a border style at once: its outline on its edge.
+    auto corner = [&] {
+        testkit::PumpUntilIdle();
+        HDC dc = GetDC(box);
+        const COLORREF c = GetPixel(dc, 0, 0);
+        ReleaseDC(box, dc);
+        return c;
+    };
+    EXPECT_NE(corner(), GetSysColor(COLOR_WINDOWFRAME));
+    EXPECT_EQ(SetShort(frame, "BorderStyle", 1), 0);
+    EXPECT_EQ(corner(), GetSysColor(COLOR_WINDOWFRAME));
 }
 
 // Inside the group the arrows wrap among its option buttons and never leave

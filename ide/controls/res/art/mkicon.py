@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Writes the class icons of the script dialog controls (pointers of the
 language library): 9212 any control, 9203 a command button, 9205 a check
-box, 9206 an option button, 9201 a label, 9207 a list box, 9208 a combo box;
-and the extension's own pointer 100 (a ring
+box, 9206 an option button, 9200 a frame, 9202 a text box, 9204 an image,
+9209 a spin button, 9210 a progress bar, 9211 a slider, 9201 a label, 9207 a
+list box, 9208 a combo box; and the extension's own pointer 100 (a ring
 with a cross, hot spot (15, 15)) that MousePointer 2 shows.
 
     /usr/bin/python3 art/mkicon.py art      (run from ide/controls/res)
@@ -76,6 +77,42 @@ COMBO = picture(["################"] +
                 ["#o#########oooo#"] +
                 ["#oooooooooooooo#"] +
                 ["################"])
+FRAME = picture(["oo#oooooooooooooo"] +
+                ["#######oooooo####"[:17]] +
+                ["#ooooooooooooooo#"] * 8 +
+                ["#################"])
+TEXT = picture(["################"] +
+               ["#oooooooooooooo#"] +
+               ["#o#oooooooooooo#"] * 4 +
+               ["#oooooooooooooo#"] +
+               ["################"])
+IMAGE = picture(["################"] +
+                ["#oooooooooooooo#"] +
+                ["#oooooooooo##oo#"] +
+                ["#oooooooooo##oo#"] +
+                ["#oooo#ooooooooo#"] +
+                ["#ooo###oooo#ooo#"] +
+                ["#oo#####oo###oo#"] +
+                ["#o###########oo#"] +
+                ["#oooooooooooooo#"] +
+                ["################"])
+SPIN = picture(["#########"] +
+               ["#ooo#ooo#"] +
+               ["#oo###oo#"] +
+               ["#########"] +
+               ["#oo###oo#"] +
+               ["#ooo#ooo#"] +
+               ["#########"])
+PROGRESS = picture(["################"] +
+                   ["#o##o##o##ooooo#"] * 3 +
+                   ["################"])
+SLIDER = picture(["......##........"] +
+                 ["......##........"] +
+                 ["################"] +
+                 ["......##........"] +
+                 ["......##........"] +
+                 ["................"] +
+                 ["#..#..#..#..#..#"])
 
 RING = picture(["..........#########"[:19].rjust(20, ".")] +
                [".......##" + "o" * 13 + "##"] +
@@ -87,8 +124,9 @@ RING = picture(["..........#########"[:19].rjust(20, ".")] +
                [".......##" + "o" * 13 + "##"] +
                ["...........#########"])
 
-ICONS = {"control.cur": CONTROL, "command.cur": COMMAND, "check.cur": CHECK, "option.cur": OPTION, "label.cur": LABEL,
-         "listbox.cur": LISTBOX, "combo.cur": COMBO}
+ICONS = {"control.cur": CONTROL, "command.cur": COMMAND, "check.cur": CHECK, "option.cur": OPTION,
+         "frame.cur": FRAME, "text.cur": TEXT, "image.cur": IMAGE, "spin.cur": SPIN, "progress.cur": PROGRESS,
+         "slider.cur": SLIDER, "label.cur": LABEL, "listbox.cur": LISTBOX, "combo.cur": COMBO}
 
 if __name__ == "__main__":
     for name, lines in ICONS.items():
