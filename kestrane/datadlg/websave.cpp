@@ -382,4 +382,7 @@ int32_t SaveViewAsWebPages() {
     return PublishViewAsWebPages(HWND(), file);
 }
 
-void InstallWebPublishing() { NeighbourServices().writeViewHtmlPages = PublishViewAsWebPages; }
+void InstallWebPublishing() {
+    NeighbourServices().writeViewHtmlPages = PublishViewAsWebPages;
+    NeighbourServices().chooseWebPagesFile = RunWebSaveDialog;
+}

@@ -101,5 +101,5 @@ int32_t RunWebSaveDialog(HWND owner, char *file, size_t size);
 int32_t PublishViewAsWebPages(HWND dialog, const char *file);
 // File > Save as HTML in a form or report: the dialog, then the pages.
 int32_t SaveViewAsWebPages();
-// Fills the publishing slot of NeighbourServices().
+// Fills the publishing and web save dialog slots of NeighbourServices().
 void InstallWebPublishing();
