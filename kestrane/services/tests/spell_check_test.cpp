@@ -449,4 +449,36 @@ TEST_F(SpellDialogs, CancelInTheCheckStillShowsTheEndAndSavesTheSettings) {
     fs::remove(program / "2057.dic");
 }
 
+// Edit > Check Spelling in a report's records checks the record's words
+// as in a form.
+TEST_F(SpellDialogs, CheckSpellingInAReportChecksItsRecords) {
+    const fs::path program(testkit::ProgramDir());
+    std::ofstream(program / "1033.dic") << "the\ncat\n";
+    WriteNotes(dir_ / "notes.dbf", "the cat teh");
+    ASSERT_TRUE(OpenDocumentFile((dir_ / "notes.dbf").string().c_str()));
+    testkit::PumpUntilIdle();
+    ViewData *v = View();
+    ASSERT_TRUE(v);
+    v->viewFlags = uint16_t((v->viewFlags & ~kViewKindMask) | kViewKindReport);
+    WriteIniInt(427, 1033);
+    WriteIniInt(424, 0);
+    static std::vector<std::string> asked;
+    asked.clear();
+    SpellCheckButtonChooser() = [](SpellCheckState *, const char *word) -> uint16_t {
+        asked.push_back(word);
+        return kSpellSkip;
+    };
+    testkit::Respond("start", [] { testkit::PressButton(IDOK); });
+    testkit::Respond("finished", [] { testkit::PressButton(IDOK); });
+    const CommandEntry *entry = FindCommand(IDM_SPELL_CHECK);
+    ASSERT_TRUE(entry && entry->enabled(IDM_SPELL_CHECK));
+    entry->handler(IDM_SPELL_CHECK, 0);
+    testkit::PumpUntilIdle();
+    SpellCheckButtonChooser() = nullptr;
+    EXPECT_EQ(testkit::PendingResponses(), size_t(0));
+    testkit::ClearResponses();
+    EXPECT_EQ(asked, std::vector<std::string>{"teh"});
+    fs::remove(program / "1033.dic");
+}
+
 } // namespace
