@@ -6,13 +6,15 @@ with xdotool, as a user would:
 
     e2e_spell_test.py PROGRAM
 
-A dBASE III table written by the test with python3-dbf holds one record
-whose memo NOTE reads "teh cat". The spell engine's main dictionary is a
-word file of the test's own (the engine's directory registered in the
+A dBASE III table written by the test with python3-dbf holds one record:
+NAME "cat" and the memo NOTE "teh cat". The spell engine's main dictionary
+is a word file of the test's own (the engine's directory registered in the
 test's settings). Edit > Check Spelling opens the start dialog; OK; the
 check dialog shows "teh"; "the" is typed as its replacement and Replace
-pressed; the finished dialog is closed with OK; File > Exit (Yes when asked
-to save). The memo read back from disk with python3-dbf is "the cat".
+pressed; the finished dialog is closed with OK. Then Edit > Find and
+Replace (Ctrl+H) replaces "cat" by "dog" with Replace All and its report
+is closed. File > Exit (Yes when asked to save). The record read back from
+disk with python3-dbf holds NAME "dog" and NOTE "the dog".
 """
 
 import os
@@ -25,12 +27,12 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..", "..", "..")
 sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
 sys.path.insert(0, os.path.join(ROOT, "kestrane", "winmgr", "tests"))
-from xsession import check_tools, fail, idle_count, start_xvfb, stop_xvfb, xdotool  # noqa: E402
-from e2e_test import FRAME_TITLE, Program, exit_through_menu, frame_window, shown_windows  # noqa: E402
+from xsession import check_tools, fail, start_xvfb, stop_xvfb, xdotool  # noqa: E402
+from e2e_test import FRAME_TITLE, Program, exit_through_menu, frame_window, shown_windows, wait_window  # noqa: E402
 
 # Every other word the form shows (its field labels) is known, so that
 # "teh" is the one word the check stops at.
-WORDS = ["cat", "the", "name", "note"]
+WORDS = ["cat", "dog", "the", "name", "note"]
 # The settings module's section of registered directories; the spell
 # engine is optional module 3.
 DIRECTORIES = "[Directories]\n3=%s\n"
@@ -44,12 +46,12 @@ def write_table(path):
     table.close()
 
 
-def read_note(path):
+def read_records(path):
     import dbf
     table = dbf.Table(path)
     table.open(dbf.READ_ONLY)
     try:
-        return [str(record.note).strip() for record in table]
+        return [(str(record.name).strip(), str(record.note).strip()) for record in table]
     finally:
         table.close()
 
@@ -94,6 +96,28 @@ def wait_gone(display, window, what):
     fail(f"{what} did not close")
 
 
+def answer_boxes(display, window, known, dialog):
+    """Until the dialog has closed and no other window is left: every new
+    one (the report of the replacements, a question) gets its default
+    button."""
+    deadline = time.time() + 30
+    known = set(known)
+    while time.time() < deadline:
+        boxes = sorted(shown_windows(display) - known - {window})
+        for box in boxes:
+            time.sleep(0.5)
+            xdotool(display, "windowfocus", "--sync", box)
+            xdotool(display, "key", "Return")
+            known.add(box)
+        if not boxes and dialog not in shown_windows(display):
+            time.sleep(1)
+            if not shown_windows(display) - known - {window}:
+                return
+        time.sleep(0.2)
+    names = [xdotool(display, "getwindowname", w)[1].strip() for w in sorted(shown_windows(display))]
+    fail(f"the find and replace dialog or its boxes did not close (windows shown: {names})")
+
+
 def run_case(program, display, work):
     os.makedirs(work)
     dictionary = os.path.join(work, "dict")
@@ -132,6 +156,23 @@ def run_case(program, display, work):
     wait_gone(display, finished, "the finished dialog")
     time.sleep(0.5)
 
+    # Edit > Find and Replace (Ctrl+H): "cat" by "dog" in the record's
+    # fields, Replace All; the report of the replacements is closed.
+    before = shown_windows(display)
+    xdotool(display, "windowfocus", "--sync", window)
+    xdotool(display, "key", "--window", window, "ctrl+h")
+    replace = wait_window(display, "^Find and Replace$", "the find and replace dialog")
+    time.sleep(0.5)
+    xdotool(display, "windowfocus", "--sync", replace)
+    xdotool(display, "key", "alt+n")
+    xdotool(display, "type", "--delay", "50", "cat")
+    xdotool(display, "key", "alt+p")
+    xdotool(display, "type", "--delay", "50", "dog")
+    time.sleep(0.3)
+    xdotool(display, "key", "alt+a")
+    answer_boxes(display, window, before | {replace}, replace)
+    time.sleep(0.5)
+
     # File > Exit; a question to save is answered Yes.
     before = shown_windows(display)
     exit_through_menu(display, window)
@@ -151,9 +192,9 @@ def run_case(program, display, work):
     errors = p.errors()
     if "ERROR" in errors or "runtime error" in errors:
         fail(f"the program reported errors:\n{errors}")
-    notes = read_note(table)
-    if notes != ["the cat"]:
-        fail(f"the memo on disk reads {notes}, not ['the cat']:\n{errors}")
+    records = read_records(table)
+    if records != [("dog", "the dog")]:
+        fail(f"the record on disk reads {records}, not NAME 'dog' and NOTE 'the dog':\n{errors}")
 
 
 def main():
