@@ -96,11 +96,15 @@ WebOptions &WebPublishingOptions() {
         char note[kWebNoteMax + 1] = {};
         ReadIniString(kSettingWebNote, "", note, sizeof note);
         o.note = note;
+        AppState().webOptions = s.options.get();
     }
     return *s.options;
 }
 
-void ResetWebPublishingOptions() { WebState().options.reset(); }
+void ResetWebPublishingOptions() {
+    WebState().options.reset();
+    AppState().webOptions = nullptr;
+}
 
 std::string BuildWebFilter(const void *, int32_t *count) {
     if (count)
@@ -232,7 +236,10 @@ UINT_PTR CALLBACK WebSaveHook(HWND dialog, UINT message, WPARAM wParam, LPARAM l
         const int id = LOWORD(wParam);
         const UINT code = HIWORD(wParam);
         if (id == kWebOptionsButton && code == BN_CLICKED) {
-            AWebOptionsDialog options(&WebPublishingOptions(), outer);
+            // The publishing command's record, provided through the
+            // program's state.
+            auto *record = static_cast<WebOptions *>(AppState().webOptions);
+            AWebOptionsDialog options(record ? record : &WebPublishingOptions(), outer);
             options.DoModal();
             return 1;
         }
@@ -382,4 +389,7 @@ int32_t SaveViewAsWebPages() {
     return PublishViewAsWebPages(HWND(), file);
 }
 
-void InstallWebPublishing() { NeighbourServices().writeViewHtmlPages = PublishViewAsWebPages; }
+void InstallWebPublishing() {
+    NeighbourServices().writeViewHtmlPages = PublishViewAsWebPages;
+    NeighbourServices().chooseWebPagesFile = RunWebSaveDialog;
+}

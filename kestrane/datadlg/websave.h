@@ -3,8 +3,9 @@
 // as settings, and the publishing of the chosen file (formview/
 // html_pages.h).
 //
-// The options record (the program's one, held here) is read from the settings when
-// first used: index link 38371, border 38372, navigation at the top 38373
+// The options record (the program's one, held here and provided to the
+// dialog's hook as app-state word 256) is read from the settings when first
+// used: index link 38371, border 38372, navigation at the top 38373
 // (each 0 by default), at the bottom 38374 (1), the note 38375 (empty, at
 // most 255 characters).
 #pragma once
@@ -101,5 +102,5 @@ int32_t RunWebSaveDialog(HWND owner, char *file, size_t size);
 int32_t PublishViewAsWebPages(HWND dialog, const char *file);
 // File > Save as HTML in a form or report: the dialog, then the pages.
 int32_t SaveViewAsWebPages();
-// Fills the publishing slot of NeighbourServices().
+// Fills the publishing and web save dialog slots of NeighbourServices().
 void InstallWebPublishing();

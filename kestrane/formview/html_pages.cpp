@@ -88,6 +88,7 @@ int32_t WriteHtmlFormPages(const char *base, const WebOptions &options, int32_t 
 int32_t WriteHtmlReportPages(const char *base, const WebOptions &options, int32_t *failed) {
     int32_t n = 1;
     int32_t laidOut = 0;
+    const ReportPageColumns columns = PageColumnsOfView();
     for (uint32_t page = 1;; page++) {
         DocumentData *d = Doc();
         if (!d || !LayOutPageRows(d, page))
@@ -95,9 +96,12 @@ int32_t WriteHtmlReportPages(const char *base, const WebOptions &options, int32_
         if (++laidOut > kHtmlPageLimit)
             break;
         d->currentPage = uint16_t(std::min<uint32_t>(page, UINT16_MAX));
-        ClearCollectedItems(1);
-        CollectReportPage(page, kCollectWithEdges, kCollectWithEdges);
-        n = WriteCollectedPage(base, n, options, failed);
+        // A page column is a page of its own.
+        for (int32_t column = 1; column <= columns.count; column++) {
+            ClearCollectedItems(1);
+            CollectReportPageColumn(page, column, columns, kCollectWithEdges, kCollectWithEdges);
+            n = WriteCollectedPage(base, n, options, failed);
+        }
     }
     return n;
 }

@@ -91,36 +91,43 @@ int RenderViewAsRtf(HGLOBAL *text, HGLOBAL *rtf, int picturePages) {
         g_rtfRendering = true;
         const bool report = RecordViewServices().openReportPages && RecordViewServices().openReportPages();
         int32_t laidOut = 0;
-        for (uint32_t page = 1; report; page++) {
+        const ReportPageColumns columns = PageColumnsOfView();
+        for (uint32_t page = 1; report && !abandoned; page++) {
             d = Doc();
             if (!d || !LayOutPageRows(d, page) || ++laidOut > kRenderPageLimit)
                 break;
             d->currentPage = uint16_t(page > UINT16_MAX ? UINT16_MAX : page);
-            if (!rtfTotal) {
-                const int32_t length = BuildRtfHeader(&rtfTotal);
-                if (!length || !rtfTotal) {
-                    abandoned = true;
+            // One body per page column; a failed join drops the totals and
+            // the page's remaining columns, and the next page starts anew.
+            for (int32_t column = 1; column <= columns.count; column++) {
+                if (!rtfTotal) {
+                    const int32_t length = BuildRtfHeader(&rtfTotal);
+                    if (!length || !rtfTotal) {
+                        abandoned = true;
+                        break;
+                    }
+                    rtfLength = length;
+                }
+                ClearCollectedItems(0);
+                CollectReportPageColumn(page, column, columns, kRtfRowFlags, kRtfStripFlags);
+                HGLOBAL body{}, plain{};
+                const int32_t bodyLength = BuildRtfPageBody(&body, picturePages);
+                // A plain page's length counts four bytes past its text, two
+                // of them zeros: joined as text plus two, so that the next
+                // page covers the zeros instead of following them.
+                const int32_t plainLength = CollectedItems().empty() ? 0 : BuildPlainTextPage(&plain) - 2;
+                const bool joined = JoinPiece(body, bodyLength, &rtfTotal, &rtfLength);
+                ClearCollectedItems(0);
+                if (!joined || !JoinPiece(plain, plainLength, &textTotal, &textLength)) {
+                    // A piece that was handed over is freed by its join.
+                    if (!joined)
+                        FreeRenderBlock(&plain);
+                    FreeRenderBlock(&rtfTotal);
+                    FreeRenderBlock(&textTotal);
+                    rtfLength = textLength = 0;
                     break;
                 }
-                rtfLength = length;
             }
-            ClearCollectedItems(0);
-            CollectReportPage(page, kRtfRowFlags, kRtfStripFlags);
-            HGLOBAL body{}, plain{};
-            const int32_t bodyLength = BuildRtfPageBody(&body, picturePages);
-            // A plain page's length counts four bytes past its text, two of
-            // them zeros: joined as text plus two, so that the next page
-            // covers the zeros instead of following them.
-            const int32_t plainLength = CollectedItems().empty() ? 0 : BuildPlainTextPage(&plain) - 2;
-            const bool joined = JoinPiece(body, bodyLength, &rtfTotal, &rtfLength);
-            if (!joined || !JoinPiece(plain, plainLength, &textTotal, &textLength)) {
-                if (joined)
-                    FreeRenderBlock(&plain);
-                FreeRenderBlock(&rtfTotal);
-                FreeRenderBlock(&textTotal);
-                rtfLength = textLength = 0;
-            }
-            ClearCollectedItems(0);
         }
         g_rtfRendering = false;
     }

@@ -3,7 +3,9 @@
 #include "kestrane/formview/view_export.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
+#include <vector>
 
 #include "kestrane/formview/formpages.h"
 #include "kestrane/formview/pagemetrics.h"
@@ -13,7 +15,9 @@
 #include "kestrane/objects/object.h"
 #include "kestrane/objects/page_cache.h"
 #include "kestrane/objects/text_object.h"
+#include "kestrane/objects/view_areas.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/zoom.h"
 #include "platform/user/user.h"
 
 namespace {
@@ -104,4 +108,47 @@ bool CollectReportPage(uint32_t page, uint32_t rowFlags, uint32_t stripFlags) {
     };
     VisitReportPageStrips(page, sender(stripFlags));
     return VisitReportPageObjects(page, nullptr, sender(rowFlags));
+}
+
+ReportPageColumns PageColumnsOfView() {
+    ReportPageColumns columns;
+    const DocumentData *d = Doc();
+    const ViewData *v = View();
+    if (!d || !v)
+        return columns;
+    RECT content{};
+    GetViewContentRect(0, &content);
+    columns.count = std::clamp<int32_t>(v->columnCount + 1, 1, kExportPageColumnsMax);
+    columns.width = std::max<int32_t>(content.right - content.left, 0);
+    columns.keptX = d->scrollOriginX;
+    columns.body = DocRectToDevice(v->bodyRect);
+    if (!columns.width)
+        columns.count = 1;
+    return columns;
+}
+
+bool CollectReportPageColumn(uint32_t page, int32_t column, const ReportPageColumns &columns, uint32_t rowFlags,
+                             uint32_t stripFlags) {
+    DocumentData *d = Doc();
+    if (!d)
+        return false;
+    d->scrollOriginX = int32_t(int64_t(column - 1) * columns.width + columns.keptX);
+    const bool there = CollectReportPage(page, rowFlags, stripFlags);
+    d->scrollOriginX = columns.keptX;
+    if (columns.count <= 1)
+        return there;
+    // What another column shows lies left or right of this column's part
+    // of the body (device units, seen from this column's origin).
+    const int32_t width = columns.body.right - columns.body.left;
+    const int64_t left = column > 1 ? int64_t(columns.body.left) : INT64_MIN;
+    const int64_t right = column < columns.count ? int64_t(columns.body.left) + width : INT64_MAX;
+    std::vector<TextItem> kept;
+    for (const TextItem &item : CollectedItems())
+        if (item.rect.right > left && item.rect.left < right)
+            kept.push_back(item);
+    const int edges = (rowFlags & kCollectWithEdges) ? 1 : 0;
+    ClearCollectedItems(edges);
+    for (TextItem &item : kept)
+        CollectTextItem(std::move(item), edges);
+    return there;
 }

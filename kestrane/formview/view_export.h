@@ -39,3 +39,22 @@ class ViewExportState {
 // strips' objects with stripFlags, the rows' with rowFlags, each with its
 // record instance. False when the page is not there.
 bool CollectReportPage(uint32_t page, uint32_t rowFlags, uint32_t stripFlags);
+
+// The page columns of a report (the view's extra body widths): each is
+// exported as a page of its own, seen through the scroll origin moved on
+// by one column width per column. Read once the export state is set.
+constexpr int32_t kExportPageColumnsMax = 10;
+struct ReportPageColumns {
+    int32_t count = 1;
+    int32_t width = 0; // document units: the content's width
+    int32_t keptX = 0; // the scroll origin's x of the first column
+    RECT body{};       // the body in device units at the first column
+};
+ReportPageColumns PageColumnsOfView();
+// CollectReportPage for page column `column` (from 1): the scroll origin's
+// x is (column - 1) x width + kept x while the objects collect; with more
+// than one column only items that reach into the column's part of the body
+// are kept (the first column also keeps what lies left of it, the last
+// what lies right of it). The origin is put back at the kept x.
+bool CollectReportPageColumn(uint32_t page, int32_t column, const ReportPageColumns &columns, uint32_t rowFlags,
+                             uint32_t stripFlags);

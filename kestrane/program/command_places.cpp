@@ -172,6 +172,13 @@ bool ContextEditEnabled(UINT id) {
 
 // A worksheet's words are its records' cells: a crosstab, whose cells are
 // summaries with no records behind them, has none to check.
+// A report's records shown (browse or preview), not a worksheet's.
+bool ReportRecordsShown(UINT id) {
+    if (!HasDocument(id) || (g_q.worksheet && g_q.worksheet()))
+        return false;
+    const uint32_t mode = ModeWord();
+    return IsPageView(View()) && (mode & kModeRecordsShown) && !(mode & (kModeDesign | kModeFind));
+}
 bool SpellCheckEnabled(UINT id) {
     if (!NeighbourServices().runSpellCheck || !HasDocument(id) || FindMode())
         return false;
@@ -463,11 +470,12 @@ void RegisterCommandPlaces(const ProgramCommandQueries &queries) {
     }
 
     // Services other parts supply: grey while missing.
-    // Origin 1 in a form's records (the field editor among them), 2 in a
-    // form's design, 3 in the other views.
+    // Origin 1 in a form's or report's records (the field editor among
+    // them), 2 in a form's design, 3 in the other views.
     RegisterCommand(IDM_SPELL_CHECK, {[](UINT id, LPARAM) {
                                           const bool design = g_q.design && g_q.design(id);
-                                          const bool browse = g_q.formBrowse && g_q.formBrowse(id);
+                                          const bool browse =
+                                              (g_q.formBrowse && g_q.formBrowse(id)) || ReportRecordsShown(id);
                                           RunSpellCheck(design ? 2 : browse ? 1 : 3);
                                       },
                                       SpellCheckEnabled, nullptr});

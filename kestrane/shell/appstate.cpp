@@ -49,6 +49,7 @@ const WordSlot kSlots[] = {
     SLOT(236, collectUpdates, U32),
     SLOT(239, driverTable, Ptr),
     SLOT(240, driverCount, I32),
+    SLOT(256, webOptions, Ptr),
     SLOT(265, renderBounds, Ptr),
     SLOT(271, chartSelected, U32),
     SLOT(281, masterRecord, Ptr),

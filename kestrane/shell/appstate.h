@@ -62,6 +62,7 @@ struct AppStateBlock {
     uint32_t collectUpdates;        // 236
     DriverInfo *driverTable;        // 239
     int32_t driverCount;            // 240
+    void *webOptions;               // 256: the web publishing options record (datadlg/websave.h)
     void *renderBounds;             // 265
     uint32_t chartSelected;         // 271
     void *masterRecord;             // 281

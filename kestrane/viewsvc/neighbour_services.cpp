@@ -35,6 +35,10 @@ int32_t WriteViewHtmlPages(HWND dialog, const char *file) {
     return file && *file && H().writeViewHtmlPages ? H().writeViewHtmlPages(dialog, file) : 0;
 }
 
+int32_t ChooseWebPagesFile(HWND owner, char *file, size_t size) {
+    return file && size && H().chooseWebPagesFile ? H().chooseWebPagesFile(owner, file, size) : 0;
+}
+
 int32_t InsertOleObject(HWND view) { return view && H().insertOleObject ? H().insertOleObject(view) : 0; }
 
 int32_t NotifyViewModeChange(uint16_t modeWord, HWND window) {

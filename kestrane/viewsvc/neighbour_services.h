@@ -30,10 +30,12 @@ struct NeighbourServiceHooks {
     // Outside services: mailing the current view; the spell check over the
     // current view.
     int32_t (*mailCurrentView)();            // filled by nobody yet
-    int32_t (*runSpellCheck)(int32_t scope); // filled by nobody yet
+    int32_t (*runSpellCheck)(int32_t scope); // filled in program/program.cpp
     // Form view: the current view written as HTML pages to the file the
-    // file dialog chose.
-    int32_t (*writeViewHtmlPages)(HWND dialog, const char *file); // filled by nobody yet
+    // file dialog chose; the web save dialog that chooses it (size bytes of
+    // file, in and out; 1 after OK).
+    int32_t (*writeViewHtmlPages)(HWND dialog, const char *file);       // filled in datadlg/websave.cpp
+    int32_t (*chooseWebPagesFile)(HWND owner, char *file, size_t size); // filled in datadlg/websave.cpp
     // OLE: the insert-object dialog over the view window; the object chosen
     // is placed in the view (0: none placed).
     int32_t (*insertOleObject)(HWND view); // filled by nobody yet
@@ -64,6 +66,7 @@ int32_t IsOleDocumentInPlaceActive(AJoin *join);
 int32_t MailCurrentView();
 int32_t RunSpellCheck(int32_t scope);
 int32_t WriteViewHtmlPages(HWND dialog, const char *file);
+int32_t ChooseWebPagesFile(HWND owner, char *file, size_t size);
 int32_t InsertOleObject(HWND view);
 int32_t NotifyViewModeChange(uint16_t modeWord, HWND window);
 int32_t RunMacroInCurrentDocument(int32_t index);

@@ -186,4 +186,24 @@ TEST_F(WebSaveTest, OkTakesTheChoicesCancelLeavesTheRecord) {
     EXPECT_EQ(options.navigationBottom, 1);
 }
 
+// The save dialog's Options button edits the record the publishing
+// command provides as app-state word 256: the record publishing uses.
+TEST_F(WebSaveTest, TheOptionsButtonEditsTheRecordOfWord256) {
+    testkit::Respond("web save: options", [] { testkit::PressButton(kWebOptionsButton); });
+    testkit::Respond("web options: border", [] {
+        CheckDlgButton(testkit::ActiveDialog(), kWebBorderBox, BST_CHECKED);
+        testkit::PressButton(IDOK);
+    });
+    testkit::Respond("web save: cancel", [] { testkit::PressButton(IDCANCEL); });
+    char file[MAX_PATH] = "";
+    EXPECT_EQ(RunWebSaveDialog(main_, file, sizeof file), 0);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    auto *record = static_cast<WebOptions *>(AppState().webOptions);
+    ASSERT_EQ(record, &WebPublishingOptions());
+    EXPECT_EQ(AppStateWord(256), reinterpret_cast<uintptr_t>(record));
+    EXPECT_EQ(record->border, 1);
+    ResetWebPublishingOptions();
+    EXPECT_EQ(AppState().webOptions, nullptr);
+}
+
 } // namespace

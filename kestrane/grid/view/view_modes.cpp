@@ -100,22 +100,14 @@ bool DispatchInContext(mmViewWin *view, HWND window, uint32_t message, WPARAM wP
 }
 
 // Command 1037 over the pages: the view written as HTML pages to the file
-// the user chooses, with the print layout as the document's view. Nothing
-// while the program has no HTML writer.
+// the user chooses in the web save dialog, with the print layout as the
+// document's view. Nothing while the program has no HTML writer.
 void SaveAsHtmlPages(mmViewWin *view, HWND window) {
-    if (!NeighbourServices().writeViewHtmlPages)
+    if (!NeighbourServices().writeViewHtmlPages || !NeighbourServices().chooseWebPagesFile)
         return;
     PagesOutputFrame frame(view);
-    char file[MAX_PATH] = "";
-    OPENFILENAMEA ofn{};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = window;
-    ofn.lpstrFilter = "HTML\0*.htm;*.html\0";
-    ofn.lpstrFile = file;
-    ofn.nMaxFile = sizeof file;
-    ofn.lpstrDefExt = "htm";
-    ofn.Flags = OFN_OVERWRITEPROMPT;
-    if (GetSaveFileNameA(&ofn) && file[0])
+    char file[MAX_PATH + 1] = "";
+    if (ChooseWebPagesFile(window, file, sizeof file) && file[0])
         WriteViewHtmlPages(window, file);
 }
 

@@ -374,4 +374,111 @@ TEST_F(SpellDialogs, TheMenuCommandOpensTheStartDialogInAFormsRecords) {
     EXPECT_EQ(ReadIniInt(424, -1), 0x11);
 }
 
+// A dBASE III table of one field NOTE C(20) holding text in one record.
+void WriteNotes(const fs::path &path, const std::string &text) {
+    std::string head(32, '\0');
+    head[0] = 3;
+    head[1] = 126;
+    head[2] = head[3] = 1;
+    const uint32_t count = 1;
+    const uint16_t headLength = 32 + 32 + 1, recordLength = 1 + 20;
+    memcpy(&head[4], &count, 4);
+    memcpy(&head[8], &headLength, 2);
+    memcpy(&head[10], &recordLength, 2);
+    std::string field(32, '\0');
+    memcpy(&field[0], "NOTE", 4);
+    field[11] = 'C';
+    field[16] = 20;
+    std::string value = text;
+    value.resize(20, ' ');
+    std::ofstream(path, std::ios::binary) << head << field << '\r' << ' ' << value << '\x1a';
+}
+
+// The texts of a dialog's controls, one a line.
+std::string ControlTexts(HWND dialog) {
+    std::string texts;
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        char text[128] = {};
+        GetWindowTextA(c, text, sizeof text);
+        texts += std::string(text) + "\n";
+    }
+    return texts;
+}
+
+// Cancel in the check dialog stops the scan at the first doubtful word;
+// the finished dialog is still shown and the settings are saved. A stored
+// language 2 (an older settings index) opens the British dictionary (the
+// one that knows "cat") and is saved as 2057.
+TEST_F(SpellDialogs, CancelInTheCheckStillShowsTheEndAndSavesTheSettings) {
+    // The main dictionaries of the program's directory, which the engine's
+    // registered directory falls back to.
+    const fs::path program(testkit::ProgramDir());
+    std::ofstream(program / "1033.dic") << "the\n";
+    std::ofstream(program / "2057.dic") << "the\ncat\n";
+    WriteNotes(dir_ / "notes.dbf", "cat teh xyzzy");
+    ASSERT_TRUE(OpenDocumentFile((dir_ / "notes.dbf").string().c_str()));
+    testkit::PumpUntilIdle();
+    WriteIniInt(427, 2);
+    WriteIniInt(424, kSpellReportRepeated | kSpellCheckCapitals);
+    static std::vector<std::string> asked;
+    asked.clear();
+    SpellCheckButtonChooser() = [](SpellCheckState *, const char *word) -> uint16_t {
+        asked.push_back(word);
+        return kSpellCancel;
+    };
+    std::string finished;
+    int language = 0;
+    testkit::Respond("start", [] { testkit::PressButton(IDOK); });
+    testkit::Respond("finished", [&] {
+        finished = ControlTexts(testkit::ActiveDialog());
+        language = ReadIniInt(427, -1);
+        testkit::PressButton(IDOK);
+    });
+    const CommandEntry *entry = FindCommand(IDM_SPELL_CHECK);
+    ASSERT_TRUE(entry && entry->enabled(IDM_SPELL_CHECK));
+    entry->handler(IDM_SPELL_CHECK, 0);
+    testkit::PumpUntilIdle();
+    SpellCheckButtonChooser() = nullptr;
+    EXPECT_EQ(testkit::PendingResponses(), size_t(0));
+    EXPECT_EQ(asked, std::vector<std::string>{"teh"}) << "Cancel stops at the first doubtful word";
+    EXPECT_NE(finished.find("finished"), std::string::npos) << finished;
+    EXPECT_EQ(language, 2) << "the settings are saved after the finished dialog";
+    EXPECT_EQ(ReadIniInt(427, -1), 2057);
+    EXPECT_EQ(ReadIniInt(424, -1), kSpellReportRepeated | kSpellCheckCapitals);
+    fs::remove(program / "1033.dic");
+    fs::remove(program / "2057.dic");
+}
+
+// Edit > Check Spelling in a report's records checks the record's words
+// as in a form.
+TEST_F(SpellDialogs, CheckSpellingInAReportChecksItsRecords) {
+    const fs::path program(testkit::ProgramDir());
+    std::ofstream(program / "1033.dic") << "the\ncat\n";
+    WriteNotes(dir_ / "notes.dbf", "the cat teh");
+    ASSERT_TRUE(OpenDocumentFile((dir_ / "notes.dbf").string().c_str()));
+    testkit::PumpUntilIdle();
+    ViewData *v = View();
+    ASSERT_TRUE(v);
+    v->viewFlags = uint16_t((v->viewFlags & ~kViewKindMask) | kViewKindReport);
+    WriteIniInt(427, 1033);
+    WriteIniInt(424, 0);
+    static std::vector<std::string> asked;
+    asked.clear();
+    SpellCheckButtonChooser() = [](SpellCheckState *, const char *word) -> uint16_t {
+        asked.push_back(word);
+        return kSpellSkip;
+    };
+    testkit::Respond("start", [] { testkit::PressButton(IDOK); });
+    testkit::Respond("finished", [] { testkit::PressButton(IDOK); });
+    const CommandEntry *entry = FindCommand(IDM_SPELL_CHECK);
+    ASSERT_TRUE(entry && entry->enabled(IDM_SPELL_CHECK));
+    entry->handler(IDM_SPELL_CHECK, 0);
+    testkit::PumpUntilIdle();
+    SpellCheckButtonChooser() = nullptr;
+    EXPECT_EQ(testkit::PendingResponses(), size_t(0));
+    testkit::ClearResponses();
+    EXPECT_EQ(asked, std::vector<std::string>{"teh"});
+    fs::remove(program / "1033.dic");
+}
+
 } // namespace

@@ -3,26 +3,36 @@
 // sale, "A<B" among them): a form's page, index and closing files; a report
 // over several pages numbered without gaps, left in preview when it was;
 // a publish that could not write some files says so once, naming the
-// folder; File > Save as HTML from the main window; the rich text of a report read
-// back by unrtf, and a form refused.
+// folder; File > Save as HTML from the main window, in a form and in a
+// worksheet; the rich text of a report read back by unrtf, and a form
+// refused; a report's page columns as pages of their own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "kestrane/datadlg/websave.h"
 #include "kestrane/formview/html_pages.h"
 #include "kestrane/formview/html_writer.h"
+#include "kestrane/formview/pagemetrics.h"
+#include "kestrane/formview/rtf_writer.h"
+#include "kestrane/formview/view_export.h"
+#include "kestrane/formview/view_hooks.h"
 #include "kestrane/formview/rtf_render.h"
+#include "kestrane/formview/viewdata.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/page_cache.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/res/kestrane_commands.h"
+#include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/viewmodes.h"
 #include "kestrane/winmgr/commands.h"
 #include "kestrane/winmgr/docopen.h"
 #include "kestrane/winmgr/tests/winmgr_fixture.h"
@@ -252,6 +262,127 @@ TEST_F(WebPagesTest, AReportRendersAsRichAndPlainText) {
         EXPECT_NE(read.find(town), std::string::npos) << town << "\n" << read;
         EXPECT_NE(plain.find(town), std::string::npos) << town;
     }
+}
+
+// The frames' left edges (\posx) of a rich-text body.
+std::vector<int> FrameLefts(const std::string &body) {
+    std::vector<int> lefts;
+    static const std::regex posx("\\\\posx(-?[0-9]+)");
+    for (auto m = std::sregex_iterator(body.begin(), body.end(), posx); m != std::sregex_iterator(); ++m)
+        lefts.push_back(std::stoi((*m)[1]));
+    return lefts;
+}
+
+// The objects' extent the view hooks answer while a test stands in for
+// them (device-independent document units).
+RECT g_objectBounds{};
+bool ObjectBoundsForTest(uint32_t, RECT *out) {
+    *out = g_objectBounds;
+    return true;
+}
+
+// A report of two page columns (its objects reach past the export's
+// widened body once more): each column is a page of its own, seen from the
+// scroll origin moved on by the column width, so the rows that went on
+// into the second column stand where the first column's do; no town is
+// lost or written twice.
+TEST_F(WebPagesTest, PageColumnsOfAReportArePagesOfTheirOwn) {
+    ASSERT_NO_FATAL_FAILURE(MakeReport());
+    ViewData *v = View();
+    // Objects as far as one and a half widened bodies: one extra width.
+    const int32_t width = v->bodyRect.right - v->bodyRect.left;
+    g_objectBounds = RECT{v->bodyRect.left, 0, v->bodyRect.left + kExportWidening * width * 3 / 2, 0};
+    auto &hooks = ViewLifeServices();
+    const auto keptBounds = hooks.selectionBounds;
+    hooks.selectionBounds = ObjectBoundsForTest;
+    struct Restore {
+        ViewLifeHooks &h;
+        bool (*kept)(uint32_t, RECT *);
+        ~Restore() { h.selectionBounds = kept; }
+    } restore{hooks, keptBounds};
+    const int32_t x = Doc()->scrollOriginX;
+
+    HGLOBAL text{}, rtf{};
+    ASSERT_EQ(RenderViewAsRtf(&text, &rtf, 0), 1);
+    EXPECT_EQ(Doc()->scrollOriginX, x);
+    const std::string rich = BlockText(rtf), plain = BlockText(text);
+    GlobalFree(text);
+    GlobalFree(rtf);
+    // The bodies: between page breaks, the last one closing the document.
+    std::vector<std::string> bodies;
+    for (size_t at = 0;;) {
+        const size_t end = rich.find(kRtfPageBreak, at);
+        const std::string piece = rich.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (!FrameLefts(piece).empty())
+            bodies.push_back(piece);
+        if (end == std::string::npos)
+            break;
+        at = end + std::strlen(kRtfPageBreak);
+    }
+    ASSERT_GE(bodies.size(), 2u) << plain;
+    const std::vector<int> first = FrameLefts(bodies[0]), second = FrameLefts(bodies[1]);
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    EXPECT_EQ(*std::min_element(second.begin(), second.end()), *std::min_element(first.begin(), first.end()))
+        << "the second column is seen from its own origin";
+    // The export's zoom divisor 16 makes document units twips.
+    const int32_t right = (v->bodyRect.left + kExportWidening * width) / 16;
+    for (const std::string &b : bodies)
+        for (int left : FrameLefts(b))
+            EXPECT_LT(left, right) << b;
+    for (const std::string &town : kTowns) {
+        const size_t once = plain.find(town);
+        EXPECT_NE(once, std::string::npos) << town;
+        EXPECT_EQ(plain.find(town, once + 1), std::string::npos) << town << " twice\n" << plain;
+    }
+
+    // As web pages: a file per page column, the towns once among them.
+    const int32_t n = WriteViewHtmlPages(Base().c_str(), WebOptions{});
+    EXPECT_EQ(n - 1, int32_t(bodies.size()));
+    std::string all;
+    for (int32_t page = 1; page < n; page++)
+        all += FileText(PageFileName(Base().c_str(), page, 0));
+    for (const std::string &town : kTowns) {
+        const size_t once = all.find(HtmlEscape(town));
+        EXPECT_NE(once, std::string::npos) << town;
+        EXPECT_EQ(all.find(HtmlEscape(town), once + 1), std::string::npos) << town << " twice";
+    }
+}
+
+// File > Save as HTML in a worksheet goes through the web save dialog (its
+// Options button there) and writes the worksheet's pages.
+TEST_F(WebPagesTest, AWorksheetSavesAsHtmlThroughTheWebDialog) {
+    HWND view = GetDlgItem(window_, kViewWindowId);
+    ASSERT_TRUE(view);
+    const HGLOBAL sheet = CreateViewInWindow(view, "Sheet", kViewKindWorksheet, 0, nullptr);
+    ASSERT_TRUE(sheet);
+    testkit::PumpUntilIdle();
+    ASSERT_EQ(SwitchToView(0, sheet, 1), 1);
+    testkit::PumpUntilIdle();
+    const CommandEntry *entry = FindCommand(IDM_SAVE_AS_HTML);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(entry->enabled(IDM_SAVE_AS_HTML));
+    bool options = false;
+    std::string title;
+    testkit::Respond("web save: the name", [&] {
+        HWND d = testkit::ActiveDialog();
+        char text[80] = {};
+        GetWindowTextA(d, text, sizeof text);
+        title = text;
+        for (HWND c = GetWindow(d, GW_CHILD); c && !options; c = GetWindow(c, GW_HWNDNEXT))
+            options = GetDlgItem(c, kWebOptionsButton) || GetDlgCtrlID(c) == kWebOptionsButton;
+        testkit::ChooseFile(Base());
+    });
+    SendMessageA(frame_, WM_COMMAND, IDM_SAVE_AS_HTML, 0);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    testkit::ClearResponses();
+    EXPECT_EQ(title, "Save as Web Pages");
+    EXPECT_TRUE(options) << "the web dialog's Options button";
+    ASSERT_TRUE(fs::exists(Out("cust.htm")));
+    EXPECT_TRUE(fs::exists(Out("cust_last.htm")));
+    const std::string page = FileText(Out("cust.htm"));
+    EXPECT_NE(page.find("Bonn"), std::string::npos) << page;
 }
 
 } // namespace
