@@ -179,7 +179,8 @@ int32_t RunOpenFileDialog(int32_t driverCount, const DriverInfo *drivers, uint32
                           ConnectionRecord **connection);
 
 // File > Open: the dialog with kFileOpenRequest, then the chosen document
-// (or table, as a new document) opened into a window.
+// (or table, as a new document) opened into a window; a table the dialog
+// opened on a connection (a server's) becomes a new document as it stands.
 void FileOpenCommand();
 
 // The hook and what it calls.
