@@ -20,8 +20,12 @@ bool IsMemoType(uint32_t type) { return type == kFieldMemo || type == kFieldMemo
 
 // A memo's checksum: its length and the driver's word, then a 64-bit hash of
 // its text (FNV-1a), so that a memo another writer changed reads different.
+// An empty memo sums to zeros, the sum kept for a row without one: a row
+// whose memo is empty is not taken for one another writer changed.
 std::array<uint8_t, 16> MemoCheckSum(const char *text, uint32_t length, uint32_t info) {
     std::array<uint8_t, 16> sum{};
+    if (length == 0)
+        return sum;
     uint64_t hash = 14695981039346656037ull;
     for (uint32_t i = 0; i < length; ++i) {
         hash ^= static_cast<uint8_t>(text[i]);

@@ -99,7 +99,15 @@
 //
 // Statements (OpenSelect, ReadSelect, CloseSelect)
 //   The statement text the user gave runs on the server as it stands; its
-//   rows are read once, read-only.
+//   rows are read once, read-only. A statement that gives no rows (UPDATE,
+//   INSERT, DDL) answers kDbNoResultRows after it ran.
+//
+// Transactions (GetConnectionProperty, SetConnectionProperty, Transaction)
+//   Connection property 1 is the login's auto-commit, on at the login.
+//   Switched off, every change and statement of the login joins one
+//   transaction on the server, which Transaction(login, 1) commits and
+//   Transaction(login, 2) rolls back; other options are kDbSyntax, other
+//   properties kDbNotOffered.
 //
 // Statuses of its own: kOdbcLoginFailed (-5101, "the server refused the
 // login"), kOdbcReadOnly (-5102, "the table has no primary key: it is open
@@ -124,6 +132,8 @@ constexpr int32_t kOdbcLoginFailed = -5101;
 constexpr int32_t kOdbcReadOnly = -5102;
 constexpr int32_t kOdbcChanged = -5103;
 constexpr int32_t kOdbcRefused = -5104;
+// OpenSelect of a statement that ran and gives no rows (UPDATE, INSERT, ...).
+constexpr int32_t kDbNoResultRows = -7016;
 
 constexpr uint32_t kRecordIdSize = 4;
 constexpr int32_t kMaxTextWidth = 254;

@@ -164,6 +164,47 @@ int32_t DBLogout(void *login) {
     return kDbOk;
 }
 
+// Connection property 1: the login's auto-commit (1 on, 0 off). Off, every
+// change joins the login's transaction until Transaction ends it.
+constexpr DrvArg kConnPropAutoCommit = 1;
+// Transaction's options.
+constexpr DrvArg kTransactionCommit = 1, kTransactionRollback = 2;
+
+int32_t GetConnectionProperty(DrvArg login, DrvArg property, DrvArg value) {
+    auto *l = reinterpret_cast<Login *>(login);
+    auto *out = reinterpret_cast<int32_t *>(value);
+    if (!l || !out)
+        return kDbSyntax;
+    if (property != kConnPropAutoCommit)
+        return kDbNotOffered;
+    bool on = true;
+    if (int32_t rc = GetAutoCommit(l->conn, &on))
+        return ReadStatus(rc);
+    *out = on ? 1 : 0;
+    return kDbOk;
+}
+
+int32_t SetConnectionProperty(DrvArg login, DrvArg property, DrvArg value) {
+    auto *l = reinterpret_cast<Login *>(login);
+    if (!l)
+        return kDbSyntax;
+    if (property != kConnPropAutoCommit)
+        return kDbNotOffered;
+    if (int32_t rc = SetAutoCommit(l->conn, value != 0))
+        return WriteStatus(rc);
+    return kDbOk;
+}
+
+// Commits (option 1) or rolls back (option 2) the login's transaction.
+int32_t Transaction(DrvArg login, DrvArg option) {
+    auto *l = reinterpret_cast<Login *>(login);
+    if (!l || (option != kTransactionCommit && option != kTransactionRollback))
+        return kDbSyntax;
+    if (int32_t rc = EndTransaction(l->conn, option == kTransactionCommit))
+        return WriteStatus(rc);
+    return kDbOk;
+}
+
 int32_t GetPKProperty(int32_t kind, DrvArg, int32_t property, int32_t *value) {
     if (!KindOf(static_cast<uint32_t>(kind)) || !value)
         return kDbNotOffered;
@@ -405,6 +446,9 @@ DriverVector MakeVector() {
     v.OpenSelect = OpenSelect;
     v.CloseSelect = CloseSelect;
     v.ReadSelect = ReadSelect;
+    v.GetConnectionProperty = GetConnectionProperty;
+    v.SetConnectionProperty = SetConnectionProperty;
+    v.Transaction = Transaction;
     return v;
 }
 

@@ -150,6 +150,27 @@ void Disconnect(Conn *conn) {
     delete conn;
 }
 
+int32_t SetAutoCommit(Conn *conn, bool on) {
+    const SQLRETURN rc = SQLSetConnectAttr(
+        conn->handle, SQL_ATTR_AUTOCOMMIT,
+        reinterpret_cast<SQLPOINTER>(static_cast<uintptr_t>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF)),
+        SQL_IS_UINTEGER);
+    return SQL_SUCCEEDED(rc) ? 0 : Fail(conn, SQL_HANDLE_DBC, conn->handle);
+}
+
+int32_t GetAutoCommit(Conn *conn, bool *on) {
+    SQLULEN value = SQL_AUTOCOMMIT_ON;
+    if (!SQL_SUCCEEDED(SQLGetConnectAttr(conn->handle, SQL_ATTR_AUTOCOMMIT, &value, SQL_IS_UINTEGER, nullptr)))
+        return Fail(conn, SQL_HANDLE_DBC, conn->handle);
+    *on = value != SQL_AUTOCOMMIT_OFF;
+    return 0;
+}
+
+int32_t EndTransaction(Conn *conn, bool commit) {
+    const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, conn->handle, commit ? SQL_COMMIT : SQL_ROLLBACK);
+    return SQL_SUCCEEDED(rc) ? 0 : Fail(conn, SQL_HANDLE_DBC, conn->handle);
+}
+
 std::string IdentifierQuote(Conn *conn) {
     SQLCHAR quote[8] = {};
     SQLSMALLINT length = 0;

@@ -61,6 +61,15 @@ void LinkStop();
 int32_t Connect(const std::string &connectionString, Conn **out, std::string *error);
 void Disconnect(Conn *conn);
 
+// Auto-commit of the connection on (every statement is committed as it
+// runs, the connection's start) or off (statements join a transaction
+// that EndTransaction ends); 0 or a status.
+int32_t SetAutoCommit(Conn *conn, bool on);
+int32_t GetAutoCommit(Conn *conn, bool *on);
+// Commits (commit true) or rolls back the connection's transaction; with
+// auto-commit on there is none and nothing happens. 0 or a status.
+int32_t EndTransaction(Conn *conn, bool commit);
+
 // The server's identifier quote (a space when it has none) and its name.
 std::string IdentifierQuote(Conn *conn);
 std::string DbmsName(Conn *conn);

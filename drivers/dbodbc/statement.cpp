@@ -1,5 +1,6 @@
 // Statements of the user's own (SQLOpen of a statement on the server): the
-// text runs as it stands, its rows are read once, forward, read-only.
+// text runs as it stands, its rows are read once, forward, read-only; a
+// statement without rows answers kDbNoResultRows once it ran.
 #include <cstring>
 #include <new>
 
@@ -35,7 +36,9 @@ int32_t OpenSelect(void *connection, const char *text, TableHandle **select, Ope
     if (r != 0 || infos.empty()) {
         FreeStatement(s->stmt);
         delete s;
-        return r == 0 ? kDbSyntax : ReadStatus(r);
+        // A statement without a result (an UPDATE, an INSERT) ran: the
+        // caller learns that it ran and that there are no rows.
+        return r == 0 ? kDbNoResultRows : ReadStatus(r);
     }
     DescribeColumns(login, infos, &s->table);
     s->table.readOnly = true;

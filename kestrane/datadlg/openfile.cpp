@@ -8,6 +8,7 @@
 #include <map>
 
 #include "kestrane/datadlg/connections.h"
+#include "kestrane/dbcore/join_open.h"
 #include "kestrane/dialogs/dialog_procs.h"
 #include "kestrane/dialogs/help.h"
 #include "kestrane/dialogs/modal_state.h"
@@ -422,6 +423,21 @@ void FileOpenCommand() {
     const AppStateBlock &app = AppState();
     if (!RunOpenFileDialog(app.driverCount, app.driverTable, kFileOpenRequest, &source, nullptr))
         return;
+    // A table the dialog opened on a connection (a server's) has no file
+    // to open again: it becomes a new document as it stands, which owns it
+    // from then on.
+    if (source.table && source.connection) {
+        TableOpenSpec spec{};
+        spec.driverIndex = source.driverIndex;
+        std::strncpy(spec.name, source.fullName, sizeof spec.name - 1);
+        spec.query = source.table;
+        spec.connection = source.connection;
+        spec.openOptions = source.openInfo;
+        OpenSpecDocument(&spec);
+        if (spec.query)
+            CloseTableSource(&source); // refused before the document took it
+        return;
+    }
     // The dialog proved the name; the document (or the table as a new
     // document) is opened by the program's open sequence.
     const std::string path = source.fullName;

@@ -34,12 +34,16 @@ enum : uint32_t {
     kOpenOwnMappings = 0x8000u, // MPR
     kOpenMultiple = 0x1000u,
     kOpenKeepDirectory = 0x800u,
-    kOpenFileClass = 0x1, // drivers of class 1, the file drivers
+    kOpenFileClass = 0x1,   // drivers of class 1, the file drivers
+    kOpenServerClass = 0x2, // drivers of class 2, tables on servers
 };
-// What File > Open asks for: documents, all files, the file drivers, with
-// the documents preselected (a user opens documents first; a typed name of
-// a table is taken by its extension all the same).
-constexpr uint32_t kFileOpenRequest = uint32_t(kTypesAllFiles) | uint32_t(kOpenOwnDocuments) | uint32_t(kOpenFileClass);
+// What File > Open asks for: documents, all files, the file drivers and the
+// server drivers, with the documents preselected (a user opens documents
+// first; a typed name of a table is taken by its extension all the same; a
+// server driver's type shows its servers, and a table chosen there opens
+// as a new document).
+constexpr uint32_t kFileOpenRequest =
+    uint32_t(kTypesAllFiles) | uint32_t(kOpenOwnDocuments) | uint32_t(kOpenFileClass) | uint32_t(kOpenServerClass);
 
 // Messages.
 enum : int32_t {
@@ -175,7 +179,8 @@ int32_t RunOpenFileDialog(int32_t driverCount, const DriverInfo *drivers, uint32
                           ConnectionRecord **connection);
 
 // File > Open: the dialog with kFileOpenRequest, then the chosen document
-// (or table, as a new document) opened into a window.
+// (or table, as a new document) opened into a window; a table the dialog
+// opened on a connection (a server's) becomes a new document as it stands.
 void FileOpenCommand();
 
 // The hook and what it calls.

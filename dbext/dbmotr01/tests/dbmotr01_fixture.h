@@ -63,9 +63,19 @@ inline std::vector<std::string> &Shown() {
     return shown;
 }
 
+// What a message box's text becomes before it is kept: a test that looks
+// outside the script half-way (at a server, say) answers some texts itself.
+using BoxAnswer = std::string (*)(const std::string &text);
+inline BoxAnswer &BoxAnswerer() {
+    static BoxAnswer answer = nullptr;
+    return answer;
+}
+
 inline int32_t TestHost(ZsInstance *, uint16_t request, intptr_t, void *record) {
-    if (request == ZS_REQ_MESSAGE_BOX)
-        Shown().push_back(ZsStringText(static_cast<ZsMessageBoxRequest *>(record)->text));
+    if (request == ZS_REQ_MESSAGE_BOX) {
+        const std::string text = ZsStringText(static_cast<ZsMessageBoxRequest *>(record)->text);
+        Shown().push_back(BoxAnswerer() ? BoxAnswerer()(text) : text);
+    }
     return 0;
 }
 
@@ -78,6 +88,8 @@ class DbClassesTest : public ::testing::Test {
         for (const char *f : {"zvsso31.so", "zvsio31.so", "dbmotr01.zsx.so", "zvedr31.so", "qmtxt1en.res",
                               "zvqr1cen.res", "expresen.res", "dbxbase.so", "dbtdb2.so", "dbwtab.so"})
             ASSERT_TRUE(testkit::CopyFromBuild(f)) << f;
+        for (const std::string &f : extraModules_)
+            ASSERT_TRUE(testkit::CopyFromBuild(f.c_str())) << f;
         dir_ = testkit::TempDir() + "/data";
         std::filesystem::create_directories(dir_);
         ASSERT_TRUE(testkit::WriteFile(dir_ + "/make.py", kMakeTable));
@@ -92,6 +104,7 @@ class DbClassesTest : public ::testing::Test {
             zshost::ReleaseScriptInterpreter(m_);
         XExit();
         ZsJournalKeep(0);
+        BoxAnswerer() = nullptr;
     }
 
     template <class Fn> Fn Slot(int slot) { return ZsSlot<Fn>(&m_.instance->ops, slot); }
@@ -160,6 +173,7 @@ class DbClassesTest : public ::testing::Test {
         return text;
     }
 
+    std::vector<std::string> extraModules_; // further plug-ins of the program directory
     zshost::Modules m_;
     ZsInstance *in_ = nullptr;
     std::string dir_;

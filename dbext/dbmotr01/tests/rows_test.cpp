@@ -30,6 +30,16 @@ TEST_F(DbClassesTest, UpdateRowWritesValuesAndMemos) {
     EXPECT_EQ(PythonField(1, "notes"), "a memo of Bram");
 }
 
+// Rows with an empty memo and without one are written like any other, one
+// after the other.
+TEST_F(DbClassesTest, RowsWithoutAMemoAreWritten) {
+    const Texts texts = Run(OpenTable() + "rs.NextRow\nrs.SetValue \"TOWN\", \"Emptynote\"\nMsgBox rs.UpdateRow()\n"
+                                          "rs.NextRow\nrs.SetValue \"TOWN\", \"Nonote\"\nMsgBox rs.UpdateRow()\n");
+    EXPECT_EQ(texts, (Texts{"-1", "-1"}));
+    EXPECT_EQ(PythonField(1, "town"), "Emptynote");
+    EXPECT_EQ(PythonField(2, "town"), "Nonote");
+}
+
 TEST_F(DbClassesTest, ANewRowIsDroppedByAMoveAndKeptByUpdateRow) {
     Texts texts = Run(OpenTable() + "MsgBox rs.NumRows()\nrs.AddRow\nrs.SetValue \"NAME\", \"Dorin\"\n"
                                     "MsgBox rs.NumRows() & \" \" & rs.CurrentRow & \" \" & rs.IsEndOfData\n"

@@ -371,6 +371,63 @@ TEST_P(DbodbcTest, AStatementRunsOnTheServerThroughSQLOpen) {
     XCloseTable(t);
 }
 
+// A statement without rows runs through SQLOpen and says so (-7016); one
+// the server refuses is an error.
+TEST_P(DbodbcTest, AStatementWithoutRowsRunsAndSaysSo) {
+    MakeCustomers();
+    ConnectionRecord *c = nullptr;
+    ASSERT_EQ(MakeConnection(GetParam().kind, Source().c_str(), nullptr, Postgres() ? kUser : "", 0,
+                             Postgres() ? kPassword : "", 0, &c),
+              0);
+    TableHandle *t = nullptr;
+    OpenOptions info{};
+    EXPECT_EQ(SQLOpen(c, driver_, "UPDATE customers SET town = 'Ripon' WHERE id = 2", &t, &info), -7016);
+    EXPECT_EQ(t, nullptr);
+    EXPECT_EQ(Sql("SELECT town FROM customers WHERE id = 2"), "Ripon");
+    EXPECT_NE(SQLOpen(c, driver_, "UPDATE no_such_table SET a = 1", &t, &info), 0);
+    EXPECT_NE(SQLOpen(c, driver_, "UPDATE no_such_table SET a = 1", &t, &info), -7016);
+    EXPECT_EQ(t, nullptr);
+}
+
+// With auto-commit off (connection property 1), changes wait in the login's
+// transaction: the peer's client sees them after a commit, never after a
+// roll-back.
+TEST_P(DbodbcTest, TransactionsCommitAndRollBack) {
+    MakeCustomers();
+    void *login = Login();
+    ASSERT_NE(login, nullptr);
+    const DrvArg l = reinterpret_cast<DrvArg>(login);
+    int32_t autoCommit = -1;
+    EXPECT_EQ(XGetConnectionProperty(driver_, l, 1, reinterpret_cast<DrvArg>(&autoCommit)), 0);
+    EXPECT_EQ(autoCommit, 1);
+    ASSERT_EQ(XSetConnectionProperty(driver_, l, 1, 0), 0);
+    EXPECT_EQ(XGetConnectionProperty(driver_, l, 1, reinterpret_cast<DrvArg>(&autoCommit)), 0);
+    EXPECT_EQ(autoCommit, 0);
+    EXPECT_EQ(XSetConnectionProperty(driver_, l, 2, 0), kDbNotOffered);
+    EXPECT_EQ(XTransaction(driver_, l, 3), kDbSyntax);
+    TableHandle *t = Open(login, "customers");
+    ASSERT_NE(t, nullptr);
+    const uint32_t jones = RecordId(t, ReadAll(t)[1].data());
+    auto setTown = [&](const char *town) {
+        std::vector<uint8_t> record = ReadForEdit(t, jones);
+        SetText(t, kTown, record.data(), town);
+        EXPECT_EQ(XModifyRecord(t, record.data(), 0), 0) << town;
+        EXPECT_EQ(XUnlockRecord(t), 0);
+    };
+    setTown("Rolled");
+    EXPECT_EQ(Sql("SELECT town FROM customers WHERE id = 2"), "York") << "not committed yet";
+    EXPECT_EQ(XTransaction(driver_, l, 2), 0);
+    EXPECT_EQ(TextOf(t->fields[kTown], ReadForEdit(t, jones).data()), "York");
+    setTown("Kept");
+    EXPECT_EQ(XTransaction(driver_, l, 1), 0);
+    EXPECT_EQ(Sql("SELECT town FROM customers WHERE id = 2"), "Kept");
+    // Back to auto-commit: each change is on the server at once.
+    EXPECT_EQ(XSetConnectionProperty(driver_, l, 1, 1), 0);
+    setTown("Straight");
+    EXPECT_EQ(Sql("SELECT town FROM customers WHERE id = 2"), "Straight");
+    XCloseTable(t);
+}
+
 TEST_P(DbodbcTest, ATableWithoutAKeyOpensReadOnly) {
     Sql("CREATE TABLE notes (line varchar(40)); INSERT INTO notes VALUES ('one'); INSERT INTO notes VALUES ('two')");
     OpenOptions o{};

@@ -10,12 +10,14 @@ key, and names the server as the data source "kst pg" in each program's
 ODBC.INI (its settings directory). Two instances of the program, each on an
 X server of its own, take File > Open, the type "PostgreSQL (ODBC)", the
 data source in the Servers box, the login dialog with the user and password
-typed, the table's name and OK: both show the first customer's form. The
-first changes NAME and presses Enter: psql reads the new name. The second,
-still holding the name it read, changes the same NAME: the program answers
-with a message box (the record was changed by another user), and psql still
-reads the first user's name. Both end through File > Exit. Skips (exit code
-77) only when the PostgreSQL server or its ODBC driver is not installed.
+typed, the name typed into the name field (Alt+N) and OK: both show the
+first customer's form. The second user begins a change of NAME (the record
+as it is on the server is read when the change begins); meanwhile the first
+changes the same NAME and presses Enter: psql reads the new name. When the
+second presses Enter, the program answers with a message box (the record was
+changed by another user), and psql still reads the first user's name. Both
+end through File > Exit. Skips (exit code 77) only when the PostgreSQL
+server or its ODBC driver is not installed.
 """
 
 import glob
@@ -199,9 +201,9 @@ def open_server_table(p, display, window, table):
     return width, bands
 
 
-def edit_name(p, display, window, bands, name):
-    """A click into NAME's value, the old name erased, the new one typed
-    and Enter."""
+def type_name(p, display, window, bands, name):
+    """A click into NAME's value (the change begins), the old name erased
+    and the new one typed."""
     y = sum(bands[1]) // 2
     seen = idle_count(p.idle_file)
     xdotool(display, "mousemove", "--window", window, "200", str(y))
@@ -213,7 +215,10 @@ def edit_name(p, display, window, bands, name):
         xdotool(display, "key", "--window", window, "BackSpace")
     xdotool(display, "type", "--window", window, name)
     time.sleep(0.3)
-    seen = idle_count(p.idle_file)
+
+
+def press_enter(p, display, window):
+    """Enter: the change is written."""
     xdotool(display, "key", "--window", window, "Return")
 
 
@@ -281,16 +286,21 @@ def main():
         for (p, window), display in zip(programs, displays):
             opened.append(open_server_table(p, display, window, "customers"))
 
-        # The first user's change reaches the server.
+        # The second user begins a change of the first customer's name.
         (pa, wa), (pb, wb) = programs
-        edit_name(pa, displays[0], wa, opened[0][1], NAME_A)
+        type_name(pb, displays[1], wb, opened[1][1], NAME_B)
+
+        # Meanwhile the first user's change of the same name reaches the
+        # server.
+        type_name(pa, displays[0], wa, opened[0][1], NAME_A)
+        press_enter(pa, displays[0], wa)
         pa.wait_idle(0)
         if not wait_for(lambda: cluster.psql("SELECT name FROM customers WHERE id = 1") == NAME_A):
             fail(f"Enter did not write the first user's name: "
                  f"{cluster.psql('SELECT name FROM customers WHERE id = 1')!r}\n{pa.errors()}")
 
         # The second user's change of the same name meets the first one's.
-        edit_name(pb, displays[1], wb, opened[1][1], NAME_B)
+        press_enter(pb, displays[1], wb)
         box = wait_box(pb, displays[1], wb)
         if box is None:
             fail(f"the second user's change was not refused with a message; the server holds "

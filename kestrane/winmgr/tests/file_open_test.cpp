@@ -96,7 +96,7 @@ TEST_F(FileOpenTest, TheTypeListOffersDocumentsAllFilesAndTheShownDrivers) {
     const DriverInfo drivers[] = {
         Driver(4, 1, "Text Files (*.txt)|*.txt|", "TXT"),
         Driver(7, 1, "DBF Tables (*.dbf)|*.dbf|", "DBF"),
-        Driver(9, 2, "Server Tables (*.srv)|*.srv|", "SRV"), // another class
+        Driver(9, 2, "Server Tables (*.srv)|*.srv|", "SRV"), // a server driver
         Driver(16, 1, "Work Tables (*.wrk)|*.wrk|", "WRK"),  // never offered
         Driver(11, 1, "Broken (*.brk)", "BRK"),              // no separators
     };
@@ -108,16 +108,19 @@ TEST_F(FileOpenTest, TheTypeListOffersDocumentsAllFilesAndTheShownDrivers) {
     int32_t separators = 0;
     const int32_t index = BuildFileTypeFilter(kFileOpenRequest | kTypesSettingsDefault, own, drivers, 5, &filter,
                                               &table, -1, &separators);
-    const std::vector<std::string> expected = {kAllFilesType,        "*.*",  kDocumentsType, "*.ksr;*.kst;*.vew",
-                                               "DBF Tables (*.dbf)", "*.dbf"};
+    const std::vector<std::string> expected = {
+        kAllFilesType,        "*.*",   kDocumentsType,          "*.ksr;*.kst;*.vew",
+        "DBF Tables (*.dbf)", "*.dbf", "Server Tables (*.srv)", "*.srv"};
     EXPECT_EQ(Parts(filter), expected);
-    EXPECT_EQ(separators, 6);
-    ASSERT_EQ(table.size(), 4u);
+    EXPECT_EQ(separators, 8);
+    ASSERT_EQ(table.size(), 5u);
     EXPECT_EQ(table[0].kind, kTypeAllFiles);
     EXPECT_EQ(table[1].kind, kTypeAllFiles);
     EXPECT_EQ(table[2].kind, kTypeOwnKind);
     EXPECT_EQ(table[3].kind, kTypeDriver);
     EXPECT_EQ(table[3].data, 1u);
+    EXPECT_EQ(table[4].kind, kTypeDriver);
+    EXPECT_EQ(table[4].data, 2u) << "File > Open offers the server drivers too";
     // Asked for, the default type is the dBASE-style driver's (setting 364), the
     // same line in the filter and in the table.
     EXPECT_EQ(index, 3);
@@ -135,6 +138,7 @@ TEST_F(FileOpenTest, TheTypeListOffersDocumentsAllFilesAndTheShownDrivers) {
     EXPECT_EQ(table[3].data, 0u);
     ASSERT_NE(WriteSettingString(kSectionHiddenFileTypes, "Text Files", "1"), 0);
     ASSERT_NE(WriteSettingString(kSectionHiddenFileTypes, "DBF Tables", "1"), 0);
+    ASSERT_NE(WriteSettingString(kSectionHiddenFileTypes, "Server Tables", "1"), 0);
     filter.clear();
     EXPECT_EQ(BuildFileTypeFilter(kBySetting, own, drivers, 5, &filter, &table, -1, nullptr), 2);
     EXPECT_EQ(table.size(), 3u);
