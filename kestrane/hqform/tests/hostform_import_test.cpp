@@ -58,8 +58,11 @@ std::string SalesForm() {
 class HostFormImportTest : public winmgr_test::RunningProgramTest {
   protected:
     void SetUp() override {
-        for (const char *f : {"dbthostq.so", "zvsbo61.so", "zvicno72.so", "zvcprr10.so"})
+        for (const char *f : {"zvsbo61.so", "zvicno72.so", "zvcprr10.so"})
             ASSERT_TRUE(testkit::CopyFromBuild(f)) << f;
+        // The host query driver, under the name the program loads.
+        fs::copy_file(fs::path(testkit::BuildBinDir()) / "hqthostq.so", fs::path(testkit::ProgramDir()) / "dbthostq.so",
+                      fs::copy_options::overwrite_existing);
         dir_ = fs::path(testkit::TempDir()) / "hostquery";
         fs::create_directories(dir_);
         fs::copy_file(fs::path(KST_HQFORM_DATA) / "sales.hqt", dir_ / "sales.hqt",
