@@ -8,6 +8,7 @@
 #include "kestrane/assist/textparts.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/viewpages.h"
+#include "kestrane/hqform/hostform_design.h"
 #include "kestrane/hqform/hostform_formats.h"
 #include "kestrane/hqform/hostform_parts.h"
 #include "kestrane/objects/object.h"
@@ -63,6 +64,15 @@ TEST_F(HostFormViewTest, PageNumberAndDatePartsPlaceTheirTexts) {
 } // namespace
 
 namespace {
+
+// The time column split from a timestamp column takes its heading suffix
+// from the English variable module; without the module it has none.
+TEST_F(HostFormViewTest, SplitTimeColumnsTakeTheVariableModulesSuffix) {
+    EXPECT_EQ(QcfTimeHeadingSuffix(), "");
+    ASSERT_TRUE(testkit::CopyFromBuild("dbvrden.res"));
+    EXPECT_EQ(QcfTimeHeadingSuffix(), " (time)");
+    std::remove((testkit::ProgramDir() + "/dbvrden.res").c_str());
+}
 
 // A heading line with the date marker: its format applied through the
 // text editor, the text keeps its words, the marker its format, and the
