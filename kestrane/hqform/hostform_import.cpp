@@ -18,6 +18,8 @@
 #include "kestrane/hqform/hostform_variables.h"
 #include "kestrane/res/kestrane_assist_ids.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/viewmodes.h"
 #include "platform/kernel/memory.h"
 #include "zvsqry01/driverinfo.h"
 #include "zvsqry01/types.h"
@@ -194,6 +196,9 @@ void BuildQcfDesign(AQcfForm &form, AJoin *join) {
         r.parts.Add(std::make_unique<AQcfDatePartAssistant>(kQcfPartDate, &r, &zone, style(kStyleDate),
                                                             style(kStyleHeading), style(kStyleStrip), 1));
     form.assistant = std::move(report);
+    // The view is laid out in design, where the heading lines' markers can
+    // be given their formats in the text editor; it stays in design.
+    SetDocumentViewMode(kModeDesign, 1);
     r.CreateView();
 }
 

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "kestrane/formview/objtable.h"
+#include "kestrane/hqform/hostform_formats.h"
+#include "kestrane/objects/text_markers.h"
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/objects/object.h"
 #include "kestrane/objects/object_kinds.h"
@@ -109,6 +111,36 @@ TEST_F(HostFormImportTest, AHostQuerysTableOpensAsTheReportOfItsForm) {
     EXPECT_FALSE(fs::exists(form_));
     // The document holds its first form and the report.
     EXPECT_EQ(JoinGetViewCount(Doc()->join), 2);
+}
+
+// The page number and date parts are made unless a heading line holds
+// their item.
+TEST_F(HostFormImportTest, HeadingItemsReplaceTheSeparateDateAndPageParts) {
+    const struct Case {
+        const char *heading;
+        bool pagePart, datePart;
+    } cases[] = {
+        {"Sales by town", true, true},
+        {"Sales page &PAGE", false, true},
+        {"Sales of &DATE", true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.heading);
+        std::string form = SalesForm();
+        form.replace(form.find("Sales by town"), 13, c.heading);
+        WriteForm(form);
+        ASSERT_TRUE(OpenDocumentFile((dir_ / "sales.hqt").string().c_str()));
+        testkit::PumpUntilIdle();
+        ASSERT_TRUE(Doc() && View() && (View()->viewFlags & kViewKindReport));
+        const std::vector<std::string> texts = Texts();
+        const std::string date = StoredMarkerText(DateMarkerId, 1, DateDisplayFormatNumber(Doc()->join));
+        int dateParts = 0;
+        for (const std::string &t : texts)
+            dateParts += t == date;
+        EXPECT_EQ(Has(texts, "Page <<#>>"), c.pagePart) << ::testing::PrintToString(texts);
+        EXPECT_EQ(dateParts, c.datePart ? 1 : 0) << ::testing::PrintToString(texts);
+        EXPECT_EQ(Has(texts, "Sales"), true);
+    }
 }
 
 // A form file that cannot be read is an empty form: the design step still
