@@ -144,7 +144,7 @@ TEST_F(HostFormImportTest, HeadingItemsReplaceTheSeparateDateAndPageParts) {
 }
 
 // A form file that cannot be read is an empty form: the design step still
-// makes a report view. A table whose driver names no form opens with its
+// makes a report view, and a name that is no file stays. A table whose driver names no form opens with its
 // form only.
 TEST_F(HostFormImportTest, AMissingFormStillMakesAViewAndNoNameMakesNone) {
     setenv("KST_TEST_HOST_FORM", (dir_ / "absent.qcf").string().c_str(), 1);
@@ -153,6 +153,17 @@ TEST_F(HostFormImportTest, AMissingFormStillMakesAViewAndNoNameMakesNone) {
     ASSERT_TRUE(Doc() && View());
     EXPECT_TRUE(View()->viewFlags & kViewKindReport);
     EXPECT_EQ(JoinGetViewCount(Doc()->join), 2);
+
+    // A name that is no regular file reads as an empty form too, and is
+    // never deleted.
+    const fs::path folder = dir_ / "folder.qcf";
+    fs::create_directories(folder);
+    setenv("KST_TEST_HOST_FORM", folder.string().c_str(), 1);
+    ASSERT_TRUE(OpenDocumentFile((dir_ / "sales.hqt").string().c_str()));
+    testkit::PumpUntilIdle();
+    ASSERT_TRUE(Doc() && View());
+    EXPECT_TRUE(View()->viewFlags & kViewKindReport);
+    EXPECT_TRUE(fs::is_directory(folder));
 
     unsetenv("KST_TEST_HOST_FORM");
     ASSERT_TRUE(OpenDocumentFile((dir_ / "sales.hqt").string().c_str()));
