@@ -5,6 +5,7 @@
 // driver, open as before.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -141,6 +142,26 @@ TEST_F(HostFormImportTest, HeadingItemsReplaceTheSeparateDateAndPageParts) {
         EXPECT_EQ(dateParts, c.datePart ? 1 : 0) << ::testing::PrintToString(texts);
         EXPECT_EQ(Has(texts, "Sales"), true);
     }
+}
+
+// A form asking for a crosstab (ACROSS, GROUP and a summary) is laid out
+// as a report of its group and summary columns: no box shows the across
+// column's field, the group and the summary have theirs.
+TEST_F(HostFormImportTest, ACrosstabFormBecomesAReportWithoutItsAcrossColumn) {
+    WriteForm("H QMF FORM\nT 1110 003 001\n" + Column("CHAR", "Town", "GROUP", "C") + "\n" +
+              Column("CHAR", "Name", "ACROSS", "C") + "\n" + Column("NUMERIC", "Amount", "SUM", "L2") + "\nE\n");
+    ASSERT_TRUE(OpenDocumentFile((dir_ / "sales.hqt").string().c_str()));
+    testkit::PumpUntilIdle();
+    ASSERT_TRUE(Doc() && View() && (View()->viewFlags & kViewKindReport));
+    std::vector<FieldID> shown;
+    for (uint16_t i = 1; ObjectAt(i); ++i)
+        if (DesignObject *o = ObjectAt(i); o->proc)
+            if (const auto f = FieldID(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0)); f != 0)
+                shown.push_back(f);
+    auto has = [&shown](FieldID f) { return std::find(shown.begin(), shown.end(), f) != shown.end(); };
+    EXPECT_TRUE(has(MakeFieldID(1, 1)));
+    EXPECT_FALSE(has(MakeFieldID(1, 2)));
+    EXPECT_FALSE(fs::exists(form_));
 }
 
 // A form file that cannot be read is an empty form: the design step still
