@@ -22,6 +22,7 @@
 #include "kestrane/objects/text_object.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/winmgr/docopen.h"
+#include "kestrane/winmgr/winhooks.h"
 #include "kestrane/winmgr/tests/winmgr_fixture.h"
 #include "platform/testkit/testkit.h"
 #include "zvsqry01/join.h"
@@ -162,6 +163,24 @@ TEST_F(HostFormImportTest, ACrosstabFormBecomesAReportWithoutItsAcrossColumn) {
     EXPECT_TRUE(has(MakeFieldID(1, 1)));
     EXPECT_FALSE(has(MakeFieldID(1, 2)));
     EXPECT_FALSE(fs::exists(form_));
+}
+
+// When the import fails the new document goes again and the open fails
+// with a message; the program goes on with the documents it had.
+TEST_F(HostFormImportTest, AFailedImportClosesTheDocumentAndFailsTheOpen) {
+    WriteForm(SalesForm());
+    const int before = OpenDocumentCount();
+    WindowHooks().tableDocumentShown = [](AJoin *) { return int32_t(1); };
+    bool told = false;
+    testkit::Respond("the message that the table cannot be opened", [&told] {
+        told = true;
+        testkit::PressButton(IDOK);
+    });
+    EXPECT_FALSE(OpenDocumentFile((dir_ / "sales.hqt").string().c_str()));
+    testkit::PumpUntilIdle();
+    EXPECT_TRUE(told);
+    EXPECT_EQ(OpenDocumentCount(), before);
+    EXPECT_TRUE(fs::exists(form_));
 }
 
 // A form file that cannot be read is an empty form: the design step still
