@@ -12,6 +12,9 @@ namespace {
 
 constexpr TableID kFirstTable = 1;
 constexpr int32_t kDeriveFromTable = 1;
+// The drivers whose tables are files: their own extensions open as tables
+// (a table the File > Open dialog accepted opens, not "no document").
+constexpr uint32_t kFileDrivers = 1;
 
 } // namespace
 
@@ -21,7 +24,7 @@ int32_t OpenTableDocument(const char *path, ADocumentFile **out) {
     if (!path || !*path || !out)
         return kNotATable;
     const JoinHostHooks &hooks = JoinHooks();
-    const int32_t number = DriverForFileName(path, hooks.driverCount, hooks.drivers, nullptr, 0);
+    const int32_t number = DriverForFileName(path, hooks.driverCount, hooks.drivers, nullptr, kFileDrivers);
     if (number <= 0)
         return kNotATable;
     ATableSource source{};

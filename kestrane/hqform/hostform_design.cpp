@@ -31,7 +31,7 @@ bool QcfBreakLevelLess(const AQcfColumn *a, const AQcfColumn *b) {
 std::string QcfTimeHeadingSuffix() {
     char program[MAX_PATH] = "";
     GetProgramDirectory(program, sizeof program);
-    HMODULE module = LoadLibraryA((std::string(program) + "dbvrd" + LanguageCode() + ".dll").c_str());
+    HMODULE module = LoadLibraryA((std::string(program) + "dbvrd" + ProgramLanguageCode() + ".dll").c_str());
     if (!module)
         return "";
     char text[21] = "";

@@ -95,6 +95,7 @@
 #include "kestrane/hqform/define_fields.h"
 #include "kestrane/hqform/field_definition.h"
 #include "kestrane/hqform/field_order.h"
+#include "kestrane/hqform/hostform_import.h"
 #include "kestrane/hqform/new_database.h"
 #include "kestrane/query/formula_dialog.h"
 #include "kestrane/services/document_info.h"
@@ -1141,6 +1142,7 @@ void InstallWindowHooks() {
     w.reportUnreadDocumentParts = ReportUnreadDocumentParts;
     // Table files open as untitled documents whose first form is laid out.
     w.openTableDocument = OpenTableDocument;
+    w.tableDocumentShown = ImportTableHostForm;
     w.checkDataReady = JoinReady;
 }
 

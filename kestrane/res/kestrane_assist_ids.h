@@ -21,6 +21,7 @@
 #define IDR_REPORT_DESCRIPTION 26499 // type 864: the report's layouts
 #define RT_REPORT_DESCRIPTION 864
 #define IDR_REPORT_STYLES 26399 // type 861: the report's styles
+#define IDR_HOSTFORM_LAYOUTS 26491 // type 864: the host form import's report layouts
 
 #define IDS_ASSIST_STEP_FACE 643  // the face of the step list's font
 #define IDS_VIEW_NAME_TAKEN 32795 // %s: a view of that name exists

@@ -144,6 +144,7 @@ HWND OpenDocumentFile(const char *path) {
         return HWND();
     }
     ADocumentFile *doc = nullptr;
+    bool table = false;
     {
         WaitCursor wait;
         // A table file opens as a new untitled document over the table.
@@ -153,12 +154,23 @@ HWND OpenDocumentFile(const char *path) {
             status = LoadDocumentFile(path, &doc);
         else if (status != 0 || !doc)
             return HWND(); // the table source said why
+        else
+            table = true;
         if (status != 0 || !doc) {
             ShowMessageById(MessageForStatus(status), MB_ICONEXCLAMATION, path);
             return HWND();
         }
     }
-    return OpenDocumentWindow(doc, path);
+    AJoin *join = doc->join;
+    HWND frame = OpenDocumentWindow(doc, path);
+    // The table's own view (a host query's form) once its window is current;
+    // when that fails the document goes again and the open fails.
+    if (frame && table && h.tableDocumentShown && h.tableDocumentShown(join) == 1) {
+        DestroyWindow(frame);
+        ShowMessageById(IDS_CANNOT_OPEN, MB_ICONEXCLAMATION, path);
+        return HWND();
+    }
+    return frame;
 }
 
 HWND OpenNewDocument() {

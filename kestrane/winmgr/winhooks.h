@@ -65,6 +65,10 @@ struct ShellWindowHooks {
     // *out, or a status after its message); 1 when the file is no table.
     // Empty: every file is opened as a document.
     int32_t (*openTableDocument)(const char *path, ADocumentFile **out); // filled in program/program.cpp
+    // A table document just shown in its window (current): its table's own
+    // view made (a host query's form imported). 1: that failed, and the
+    // document is closed and the open fails. Empty: nothing is made.
+    int32_t (*tableDocumentShown)(AJoin *join); // filled in program/program.cpp
     // The progress gauge, as the data-access library's host services call
     // it (a step: non-zero when cancelled). Empty: no gauge, never
     // cancelled.

@@ -281,6 +281,23 @@ TEST_F(DriverFormViewTest, ARequestedFormIsBuiltOnceFromTheRecords) {
     EXPECT_EQ(JoinGetViewCount(Doc()->join), views);
 }
 
+// Over a table whose second field holds pictures: a field record naming
+// it makes a picture field object, the first field a field box.
+TEST_F(DriverFormViewTest, APictureFieldBecomesAPictureObject) {
+    const fs::path dir = fs::path(testkit::TempDir()) / "pictures";
+    fs::create_directories(dir);
+    for (const char *f : {"pictures.dbf", "pictures.dbt"})
+        fs::copy_file(fs::path(KST_PICTURE_TABLE_DATA) / f, dir / f, fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(OpenDocumentFile((dir / "pictures.dbf").string().c_str()));
+    testkit::PumpUntilIdle();
+    g_driver.buffers = {{Band({0, 0, 0, 0, 0}, {200}), FontTable("Arial"), Field(0), Text("x"), Field(1)}};
+    ASSERT_TRUE(FindOrCreateNamedView("Row form"));
+    std::vector<uint16_t> kinds;
+    for (const Placed &p : Objects())
+        kinds.push_back(p.kind);
+    EXPECT_EQ(kinds, (std::vector<uint16_t>{ObjField, ObjText, ObjPictPlus}));
+}
+
 TEST_F(DriverFormViewTest, ADriverWithoutFormsLeavesAnEmptyFormView) {
     g_driver.status = -3001;
     const HGLOBAL made = FindOrCreateNamedView("Row form");
