@@ -2,6 +2,7 @@
 // the step operations and the switching between macros (see
 // macro_dialogs.h).
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include "platform/base/lstr.h"
 #include <string>
@@ -150,17 +151,19 @@ void AMacroDefinitionDialog::SetUpStepGrid() {
     GetTextMetricsA(dc, &metrics);
     ReleaseDC(window, dc);
     const int32_t rowHeight = metrics.tmHeight - metrics.tmExternalLeading + 4;
-    HWND combo = GetDlgItem(window, kDefinitionKindCombo);
+    HWND combo = kindCombo;
     if (!grid) {
         grid = CreateGridWindow(window, at, 0x40816226u & ~WS_VISIBLE);
         if (!grid)
             return;
         SetWindowLongA(grid, GWL_ID, kDefinitionGrid);
-        combo = CreateWindowExA(0, "COMBOBOX", "", kKindComboStyle, 0, 0, kindSize.right, kindSize.bottom * 8,
-                                window, HMENU::FromValue(kDefinitionKindCombo), HINSTANCE(), nullptr);
+        combo = CreateWindowExA(0, "COMBOBOX", "", kKindComboStyle, 0, 0, kindSize.right, kindSize.bottom * 8, window,
+                                HMENU::FromValue(kDefinitionKindCombo), HINSTANCE(), nullptr);
+        kindCombo = combo;
     }
     const int32_t first = kindSize.right / 4 > 0 ? std::max<int32_t>(kindSize.right / 4, 1) : 1;
-    const std::string action = LoadTextString(kTextActionCaption), description = LoadTextString(kTextDescriptionCaption);
+    const std::string action = LoadTextString(kTextActionCaption),
+                      description = LoadTextString(kTextDescriptionCaption);
     Grid(grid, kGwAddColumn, WPARAM(first), LPARAM(action.c_str()));
     Grid(grid, kGwColumn, 0, 1);
     Grid(grid, kGwSetEditor, 1, LPARAM(combo.Value()));
@@ -224,9 +227,7 @@ void AMacroDefinitionDialog::FillStepGrid() {
 
 void AMacroDefinitionDialog::ChangeCurrentStepKind() {
     Grid(grid, kGwColumn, 0, 1);
-    HWND combo = HWND::FromValue(uint32_t(Grid(grid, kGwGetEditor)));
-    if (!combo)
-        combo = GetDlgItem(window, kDefinitionKindCombo);
+    HWND combo = kindCombo;
     const LRESULT item = SendMessageA(combo, CB_GETCURSEL, 0, 0);
     if (item < 0 || currentStep < 0 || currentStep >= workingCopy->Count())
         return;
@@ -265,9 +266,13 @@ void AMacroDefinitionDialog::ClearMacroSteps() {
 void AMacroDefinitionDialog::DeleteCurrentStep() {
     if (currentStep < 0 || currentStep >= workingCopy->Count())
         return;
+    // The grid reports the row it takes out (0x1008), which removes the
+    // step; a grid that did not report it leaves that to us.
+    const int32_t before = workingCopy->Count();
     Grid(grid, kGwRow, WPARAM(currentStep), 1);
     Grid(grid, kGwDeleteRow);
-    RemoveStepRows(GridMakeLong(currentStep, 1));
+    if (workingCopy->Count() == before)
+        RemoveStepRows(GridMakeLong(currentStep, 1));
     if (workingCopy->Count() == 0 || workingCopy->steps.back().kind != kStepEmpty) {
         SetMacroStep(workingCopy, workingCopy->Count(), nullptr);
         Grid(grid, kGwAddRow);
@@ -433,10 +438,10 @@ void AMacroDefinitionDialog::InsertStepAtCurrent() {
     modified = 1;
 }
 
-void AMacroDefinitionDialog::MoveToStepCell(uint32_t cell) {
+bool AMacroDefinitionDialog::MoveToStepCell(uint32_t cell) {
     int32_t row = int32_t(cell >> 16), column = int32_t(cell & 0xFFFF);
     if (row == currentStep)
-        return;
+        return true;
     // The last row always holds the empty step: one given an action gets a
     // new empty row behind it.
     if (workingCopy->Count() == 0 || workingCopy->steps.back().kind != kStepEmpty) {
@@ -455,7 +460,7 @@ void AMacroDefinitionDialog::MoveToStepCell(uint32_t cell) {
                 Grid(grid, kGwRow, WPARAM(currentStep), 1);
                 Grid(grid, kGwColumn, 0, 1);
                 InvalidateRect(grid, nullptr, TRUE);
-                return;
+                return false;
             }
         } else if (result & 1) {
             RedrawRow(currentStep);
@@ -465,6 +470,7 @@ void AMacroDefinitionDialog::MoveToStepCell(uint32_t cell) {
     row = std::min(row, std::max(workingCopy->Count() - 1, 0));
     currentStep = row;
     ShowStepPage(workingCopy->steps[size_t(row)]);
+    return true;
 }
 
 int32_t AMacroDefinitionDialog::TabInGrid(WPARAM shift, uint32_t cell) {
@@ -675,10 +681,9 @@ bool AMacroDefinitionDialog::PreTranslateMessage(MSG *msg) {
 // ---- the procedure
 
 static INT_PTR CALLBACK MacroDefinitionDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto *d = message == WM_INITDIALOG
-                  ? nullptr
-                  : dynamic_cast<AMacroDefinitionDialog *>(
-                        reinterpret_cast<BaseDialog *>(GetWindowLongPtrA(window, GWL_USERDATA)));
+    auto *d = message == WM_INITDIALOG ? nullptr
+                                       : dynamic_cast<AMacroDefinitionDialog *>(
+                                             reinterpret_cast<BaseDialog *>(GetWindowLongPtrA(window, GWL_USERDATA)));
     if (!d)
         return DefaultDialogProc(window, message, wParam, lParam);
     switch (message) {
@@ -722,16 +727,17 @@ static INT_PTR CALLBACK MacroDefinitionDialogProc(HWND window, UINT message, WPA
         break;
     }
     case kGwnCellMoved:
-        d->MoveToStepCell(uint32_t(lParam));
+        SetWindowLongA(window, DWL_MSGRESULT, d->MoveToStepCell(uint32_t(lParam)) ? 1 : 0);
         return 1;
     case kGwnTriple:
         d->ApplyStepRowMove(reinterpret_cast<const uint16_t *>(lParam));
         return 1;
     case kGwnCell:
-        d->RemoveStepRows(uint32_t(lParam));
+        SetWindowLongA(window, DWL_MSGRESULT, d->RemoveStepRows(uint32_t(lParam)));
         return 1;
     case kGwnAllowTab:
-        return d->TabInGrid(wParam, uint32_t(lParam));
+        SetWindowLongA(window, DWL_MSGRESULT, d->TabInGrid(wParam, uint32_t(lParam)));
+        return 1;
     case kMsgRemoveRowsPrinted:
         d->RemoveStepRows(uint32_t(lParam));
         return 1;

@@ -105,7 +105,8 @@ class AMacroDefinitionDialog : public ASuperDialog {
     void ShowStepPage(const MMSTEP &step);
     void SetCurrentStepText(const char *text);
     void InsertStepAtCurrent();
-    void MoveToStepCell(uint32_t cell);
+    // false when the page of the step left kept the user there.
+    bool MoveToStepCell(uint32_t cell);
     int32_t CommitCurrentStep();
     void SwitchMacro();
     void LoadSelectedMacro();
@@ -118,6 +119,7 @@ class AMacroDefinitionDialog : public ASuperDialog {
     AMacroArray *savedMacros = nullptr;
     int32_t modified = 0;
     HWND grid;
+    HWND kindCombo;
     int32_t currentKind = -1;
     int32_t currentStep = -1;
     AMacroStepPage *pages[32] = {};

@@ -165,7 +165,9 @@ void AMacrosDialog::UpdateMacrosButtons() {
         if (const Macro30 *macro = array ? array->At(m) : nullptr; macro && (macro->options & kMacroFlagged))
             ++flagged;
     CheckDlgButton(window, kMacrosShownCheck,
-                   flagged == 0 ? BST_CHECKED : flagged == n ? BST_UNCHECKED : kCheckIndeterminate);
+                   flagged == 0   ? BST_CHECKED
+                   : flagged == n ? BST_UNCHECKED
+                                  : kCheckIndeterminate);
 }
 
 void AMacrosDialog::RefreshMacrosList(int32_t index) {
@@ -208,8 +210,8 @@ int32_t AMacrosDialog::OnCommand(UINT, WPARAM command, HWND) {
         if (notice == BN_CLICKED)
             for (int32_t m : selected)
                 if (Macro30 *macro = array ? array->At(m) : nullptr)
-                    macro->options = checked ? uint16_t(macro->options & ~kMacroFlagged)
-                                             : uint16_t(macro->options | kMacroFlagged);
+                    macro->options =
+                        checked ? uint16_t(macro->options & ~kMacroFlagged) : uint16_t(macro->options | kMacroFlagged);
         MarkChanged(join);
         UpdateMacrosButtons();
         return 0;

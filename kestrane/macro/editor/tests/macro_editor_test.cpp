@@ -144,7 +144,7 @@ class MacroEditor : public winmgr_test::RecordViewTest {
     }
     // Gives the current step kind through the step-kind drop-down.
     static void ChooseKind(AMacroDefinitionDialog *d, int16_t kind) {
-        HWND combo = GetDlgItem(d->window, kDefinitionKindCombo);
+        HWND combo = d->kindCombo;
         const int count = int(SendMessageA(combo, CB_GETCOUNT, 0, 0));
         for (int i = 0; i < count; ++i)
             if (SendMessageA(combo, CB_GETITEMDATA, WPARAM(i), 0) == kStepCodeBase + kind)
@@ -195,12 +195,11 @@ TEST_F(MacroEditor, ALongConditionIsCutWithTheEllipsis) {
     Add("Target");
     MMSTEP run = Step(kStepRunMacro, 0, uint32_t(kRunAndLeave) << 16);
     CompiledExpressionRecord *condition = nullptr;
-    ASSERT_EQ(JoinCompileExpression(join_, "\"abcdefghijklmnopqrstuvwxyz0123456789ABCD\" = \"x\"", 1, 0, &condition),
-              0);
+    ASSERT_EQ(JoinCompileExpression(join_, "Name = 'abcdefghijklmnopqr' or Name = 'ABCD'", 1, 0, &condition), 0);
     run.expression = condition;
     run.word[2] = 1;
     const std::string text = Detail(run);
-    EXPECT_NE(text.find("...") , std::string::npos) << text;
+    EXPECT_NE(text.find("..."), std::string::npos) << text;
     EXPECT_EQ(text.find("ABCD"), std::string::npos) << text;
     EXPECT_NE(text.find("Target"), std::string::npos) << text;
 }
@@ -421,8 +420,8 @@ TEST_F(MacroEditor, DeletingTheLastRealStepLeavesTheEmptyRowCurrent) {
 
 TEST_F(MacroEditor, PagesByKindAndTheirOptions) {
     MMSTEP close = Step(kStepClose, 0, 0x30 | 1);
-    Add("Pages", {Step(kStepFillField), Step(kStepInternetTools), Step(kStepZoom, 0, 8), Step(kStepZoom, 0, 0xFFFFFFFFu),
-                  Step(kStepEdit, 0, 7), std::move(close)});
+    Add("Pages", {Step(kStepFillField), Step(kStepInternetTools), Step(kStepZoom, 0, 8),
+                  Step(kStepZoom, 0, 0xFFFFFFFFu), Step(kStepEdit, 0, 7), std::move(close)});
     Define(0, nullptr, [](AMacroDefinitionDialog *d) -> bool {
         EXPECT_EQ(d->currentKind, -1) << "kind 29: no page";
         GoToRow(d, 1);
@@ -516,8 +515,8 @@ TEST_F(MacroEditor, SwitchingMacrosAsksOnlyWhenNeededAndARenamedMacroIsListedOnc
     Define(0, nullptr, [](AMacroDefinitionDialog *d) -> bool {
         HWND names = GetDlgItem(d->window, kDefinitionName);
         auto choose = [&](const char *name) {
-            SendMessageA(names, CB_SETCURSEL,
-                         WPARAM(SendMessageA(names, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(name))), 0);
+            SendMessageA(names, CB_SETCURSEL, WPARAM(SendMessageA(names, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(name))),
+                         0);
             Press(d->window, kDefinitionName, CBN_SELCHANGE);
         };
         choose("Beta");
