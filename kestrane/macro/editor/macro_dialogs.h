@@ -154,6 +154,9 @@ class AMacrosDialog : public AModalDialog {
     AJoin *join;
     int32_t startMacro;
     int32_t chosenMacro = -1;
+    // The document current when the dialog opened (its mode decides Run):
+    // while the dialog is up, no document window is active.
+    struct DocumentData *document;
 };
 
 class AConvertMacroDialog : public AModalDialog {

@@ -126,7 +126,8 @@ static INT_PTR CALLBACK MacrosDialogProc(HWND window, UINT message, WPARAM wPara
 }
 
 AMacrosDialog::AMacrosDialog(AJoin *documentJoin, int32_t start, HWND parent)
-    : AModalDialog(kMacrosDialogTemplate, MacrosDialogProc, parent), join(documentJoin), startMacro(start) {}
+    : AModalDialog(kMacrosDialogTemplate, MacrosDialogProc, parent), join(documentJoin), startMacro(start),
+      document(Doc()) {}
 
 BOOL AMacrosDialog::OnInitDialog() {
     CenterWindow(window, parent ? parent : AppState().mainFrame);
@@ -155,8 +156,7 @@ void AMacrosDialog::UpdateMacrosButtons() {
     EnableWindow(GetDlgItem(window, kMacrosDelete), n > 0);
     for (int id : {kMacrosEdit, kMacrosCopy, kMacrosConvert})
         EnableWindow(GetDlgItem(window, id), n == 1);
-    const DocumentData *doc = Doc();
-    EnableWindow(GetDlgItem(window, kMacrosRun), n == 1 && doc && !(doc->modeWord & kModeDesign));
+    EnableWindow(GetDlgItem(window, kMacrosRun), n == 1 && document && !(document->modeWord & kModeDesign));
     if (n == 0)
         return;
     const AMacroArray *array = JoinMacroArray(join);
