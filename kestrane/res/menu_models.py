@@ -149,7 +149,9 @@ WINDOW = ("&Window", "IDM_WINDOW_MENU", [
     ("&Cascade", "IDM_WINDOW_CASCADE"), ("&Tile", "IDM_WINDOW_TILE"), ("&Arrange Icons", "IDM_WINDOW_ARRANGE")])
 HELP = ("&Help", "IDM_ORDINARY_MENU", [("&About Kestrane...", "IDM_HELP_ABOUT")])
 # The document's macros: listed, defined, run and turned into scripts.
-SCRIPT = ("S&cript", "IDM_ORDINARY_MENU", [("&Macros...", "IDM_MACROS_DIALOG")])
+# Record Macro reads "Stop Recording" while the recorder records.
+SCRIPT = ("S&cript", "IDM_ORDINARY_MENU", [
+    ("R&ecord Macro...", "IDM_RECORD_MACRO"), ("&Macros...", "IDM_MACROS_DIALOG")])
 
 # Context menus of the design view. A model names what the right click
 # was on: a selection's model starts with its selection entry (the palette
