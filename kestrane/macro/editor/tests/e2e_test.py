@@ -18,6 +18,12 @@ The program opens the sample document kestrane/winmgr/tests/data/a.ksr
   tag-15 record "Macro" with a View step naming the view and a Save step;
 - File > Exit ends the program.
 
+A second program records a macro: Script > Record Macro..., the name
+"Tour", OK; Ctrl+End and Ctrl+Home; Script > Stop Recording opens the
+definition dialog with the two Records steps (screenshot); OK, Ctrl+S; the
+document on disk then holds "Tour" with Records last (560) and Records
+first (550).
+
 A missing tool fails the test and names the package that brings it.
 """
 
@@ -117,11 +123,7 @@ def define_and_run(program, display, work):
     width, height, pixels = screenshot(display, definition, os.path.join(work, "definition.png"))
     if count_colour(pixels, (0, 0, 0)) < 50:
         fail(f"the definition dialog shows no text (see {work}/definition.png):\n{p.errors()}")
-    # OK (the button at the top right).
-    code, geometry = xdotool(display, "getwindowgeometry", definition)
-    width = int(geometry.split("Geometry:")[1].split("x")[0])
-    xdotool(display, "mousemove", "--window", definition, str(width - 56), "43")
-    xdotool(display, "click", "1")
+    click_ok(display, definition)
     if not wait_for_window(display, "^Define Macro$", gone=True, timeout=IDLE_TIMEOUT):
         fail(f"OK did not close the definition dialog (see {work}/definition.png):\n{p.errors()}")
     macros = dialog(display, "Macros", p, "the Macros dialog again")
@@ -149,6 +151,63 @@ def define_and_run(program, display, work):
     exit_cleanly(p, display, frame)
 
 
+def click_ok(display, window):
+    """A click on the button at the top right of a dialog (its OK)."""
+    code, geometry = xdotool(display, "getwindowgeometry", window)
+    width = int(geometry.split("Geometry:")[1].split("x")[0])
+    xdotool(display, "mousemove", "--window", window, str(width - 56), "43")
+    xdotool(display, "click", "1")
+
+
+def record_tour(program, display, work):
+    # The form of a.ksr over the five customers of sheet/ (the same tables).
+    os.makedirs(work)
+    shutil.copy(os.path.join(DATA, "a.ksr"), work)
+    for name in ("Customers.dbf", "Orders.dbf"):
+        shutil.copy(os.path.join(DATA, "sheet", name), work)
+    document = os.path.join(work, "a.ksr")
+    with open(document, "rb") as f:
+        before = f.read()
+    p = start(program, display, work, [document])
+    p.wait_idle()
+    frame = frame_window(display)
+    time.sleep(1)
+    key(display, frame, "alt+c", "e")
+    record = dialog(display, "Record Macro", p, "Script > Record Macro...")
+    key(display, record, "alt+m", "Tab", "ctrl+a", "T", "o", "u", "r", "Return")
+    if not wait_for_window(display, "^Record Macro$", gone=True, timeout=IDLE_TIMEOUT):
+        fail(f"OK did not close the record dialog:\n{p.errors()}")
+    time.sleep(0.5)
+    key(display, frame, "ctrl+End", "ctrl+Home")
+    key(display, frame, "alt+c", "e")
+    definition = dialog(display, "Define Macro", p, "Script > Stop Recording")
+    width, height, pixels = screenshot(display, definition, os.path.join(work, "recorded.png"))
+    if count_colour(pixels, (0, 0, 0)) < 50:
+        fail(f"the definition dialog shows no text (see {work}/recorded.png):\n{p.errors()}")
+    click_ok(display, definition)
+    if not wait_for_window(display, "^Define Macro$", gone=True, timeout=IDLE_TIMEOUT):
+        fail(f"OK did not close the definition dialog (see {work}/recorded.png):\n{p.errors()}")
+    time.sleep(0.5)
+    key(display, frame, "ctrl+s")
+    deadline = time.time() + IDLE_TIMEOUT
+    while time.time() < deadline:
+        with open(document, "rb") as f:
+            if f.read() != before:
+                break
+        time.sleep(0.5)
+    else:
+        fail(f"Ctrl+S did not save the document:\n{p.errors()}")
+    time.sleep(1)
+    p.wait_idle()
+    saved = stored_macros(document)
+    if [name for name, _ in saved] != ["Tour"]:
+        fail(f"the document holds the macros {[name for name, _ in saved]}, not Tour (see {work}/recorded.png)")
+    steps = [(kind, words[1]) for kind, words, _ in saved[0][1]]
+    if steps != [(10, 560), (10, 550)]:
+        fail(f"Tour's steps are {steps}, not Records last and Records first (see {work}/recorded.png)")
+    exit_cleanly(p, display, frame)
+
+
 def main():
     if len(sys.argv) != 2:
         fail("usage: e2e_test.py PROGRAM")
@@ -163,6 +222,7 @@ def main():
         with tempfile.TemporaryDirectory(prefix="kestrane-macro-editor-e2e-") as work:
             try:
                 define_and_run(program, display, os.path.join(work, "define"))
+                record_tour(program, display, os.path.join(work, "record"))
             finally:
                 if os.environ.get("KESTRANE_E2E_KEEP"):
                     shutil.copytree(work, os.environ["KESTRANE_E2E_KEEP"], symlinks=True, dirs_exist_ok=True)
