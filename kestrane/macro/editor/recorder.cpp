@@ -463,8 +463,10 @@ void InstallMacroRecorder() {
                      nullptr});
     ChromeHooksTable().macroRecording = [] { return ApplicationRecorder()->state == 1; };
     RecordViewServices().isMacroRecording = IsMacroRecording;
+    // The views report (event, value, number); a tab move's value is its
+    // number.
     RecordViewServices().recordMacroEvent = [](uint32_t kind, uint32_t command, int32_t number) {
-        RecordMacroEvent(int32_t(kind), command, number);
+        RecordMacroEvent(int32_t(kind), kind == 21 ? uint32_t(number) : command, number);
     };
     RunnerHooks().isRecording = IsMacroRecording;
 }
