@@ -322,7 +322,7 @@ static INT_PTR CALLBACK ConvertMacroProc(HWND window, UINT message, WPARAM wPara
             d->OnCancel();
             return 1;
         }
-        if (id == kConvertOK) {
+        if (id == kConvertOK || id == IDOK) {
             d->ConvertMacroToScript();
             return 1;
         }

@@ -418,6 +418,7 @@ class ARecordMacroDialog : public AModalDialog {
                 }
                 break;
             case kRecordOK:
+            case IDOK:
                 d->Update();
                 d->recorder->target = IsDlgButtonChecked(window, kRecordAsMacro) == BST_CHECKED ? kRecordMacro
                                       : IsDlgButtonChecked(window, kRecordAsSub) == BST_CHECKED ? kRecordScriptSub

@@ -22,7 +22,9 @@ A second program records a macro: Script > Record Macro..., the name
 "Tour", OK; Ctrl+End and Ctrl+Home; Script > Stop Recording opens the
 definition dialog with the two Records steps (screenshot); OK, Ctrl+S; the
 document on disk then holds "Tour" with Records last (560) and Records
-first (550).
+first (550). Script > Macros..., Convert to Script, "TourScript", OK and
+Ctrl+S then leave in the document's "SCRIPT" storage a Sub TourScript with
+CurrentWindow.LastRecord and CurrentWindow.FirstRecord.
 
 A missing tool fails the test and names the package that brings it.
 """
@@ -205,7 +207,46 @@ def record_tour(program, display, work):
     steps = [(kind, words[1]) for kind, words, _ in saved[0][1]]
     if steps != [(10, 560), (10, 550)]:
         fail(f"Tour's steps are {steps}, not Records last and Records first (see {work}/recorded.png)")
+    # Script > Macros..., Tour (selected), Convert to Script, "TourScript".
+    with open(document, "rb") as f:
+        before = f.read()
+    key(display, frame, "alt+c", "m")
+    macros = dialog(display, "Macros", p, "Script > Macros...")
+    key(display, macros, "alt+v")
+    convert = dialog(display, "Convert to Script", p, "Convert to Script")
+    xdotool(display, "type", "--window", convert, "TourScript")
+    time.sleep(0.5)
+    key(display, convert, "Return")
+    if not wait_for_window(display, "^Macros$", gone=True, timeout=IDLE_TIMEOUT):
+        fail(f"the conversion did not close the Macros dialog:\n{p.errors()}")
+    time.sleep(1)
+    key(display, frame, "ctrl+s")
+    deadline = time.time() + IDLE_TIMEOUT
+    while time.time() < deadline:
+        with open(document, "rb") as f:
+            if f.read() != before:
+                break
+        time.sleep(0.5)
+    else:
+        fail(f"Ctrl+S did not save the converted script:\n{p.errors()}")
+    time.sleep(1)
+    p.wait_idle()
+    text = script_text(document)
+    for wanted in (b"Sub TourScript", b"CurrentWindow.LastRecord", b"CurrentWindow.FirstRecord"):
+        if wanted not in text:
+            fail(f"the document's script lacks {wanted!r}:\n{text[:2000]!r}\n{p.errors()}")
     exit_cleanly(p, display, frame)
+
+
+def script_text(document):
+    """The bytes of every stream of the document's "SCRIPT" storage."""
+    import olefile
+    out = b""
+    with olefile.OleFileIO(document) as ole:
+        for entry in ole.listdir():
+            if entry and entry[0].upper() == "SCRIPT" and len(entry) > 1:
+                out += ole.openstream(entry).read() + b"\n"
+    return out
 
 
 def main():
