@@ -454,7 +454,45 @@ void RecordMacroCommand() {
     InvalidateMenuBar(0);
 }
 
+void RecordMainCommand(UINT id) {
+    if (!IsMacroRecording())
+        return;
+    struct Mapped {
+        UINT id;
+        int32_t event;
+        uintptr_t value;
+    };
+    static constexpr Mapped kMapped[] = {
+        {IDM_FILE_EXIT, 7, 0},
+        {IDM_BROWSE_MODE, 2, 0},
+        {IDM_DELETE_RECORD, 4, 0},
+        {IDM_DELETE_RECORD_2, 4, 0},
+        {IDM_CUT, 6, 0},
+        {IDM_COPY, 6, 1},
+        {IDM_PASTE, 6, 2},
+        {IDM_PASTE_SPECIAL, 6, 3},
+        {IDM_SELECT_ALL, 6, 4},
+        {IDM_TOGGLE_PREVIEW, 14, 0},
+        {IDM_NEW_RECORD, 15, 570},
+        {IDM_DELETE_RECORD_DONE, 15, 580},
+        {IDM_DUPLICATE_RECORD, 15, 590},
+        {IDM_SPELL_CHECK, 19, 0},
+        {IDM_REFRESH_DATA, 9, 540},
+        {IDM_SHOW_ALL_RECORDS, 9, 530},
+    };
+    for (const Mapped &m : kMapped)
+        if (m.id == id) {
+            RecordMacroEvent(m.event, m.value, 0);
+            return;
+        }
+    if ((id >= 4326 && id <= 4328) || (id >= 4350 && id <= 4355))
+        RecordMacroEvent(20, id, 0);
+    else if (id == 1538 && ApplicationRecorder()->target != kRecordMacro)
+        RecordMacroEvent(27, 0, 0);
+}
+
 void InstallMacroRecorder() {
+    SetCommandObserver(RecordMainCommand);
     RegisterCommand(IDM_RECORD_MACRO,
                     {[](UINT, LPARAM) { RecordMacroCommand(); },
                      [](UINT) {

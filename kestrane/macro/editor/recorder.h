@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "kestrane/macro/model/macro_model.h"
+#include "platform/base/types.h"
 
 // Recording targets.
 enum : int32_t { kRecordMacro = 0, kRecordScriptSub = 1, kRecordIntoEditor = 2 };
@@ -61,5 +62,10 @@ const char *RecorderKeyName(uint32_t code);
 // The Record Macro command (1020): starts a recording through the record
 // dialog, or ends the recording.
 void RecordMacroCommand();
+// Records what a command of the main command handler stands for (Exit,
+// Browse, Delete, the edit commands, Preview, the record commands, Spell
+// Check, the zoom commands, Refresh, Show All, the internet tools) while
+// the recorder records; other ids record nothing.
+void RecordMainCommand(UINT id);
 // Registers command 1020 and fills the reporters' slots.
 void InstallMacroRecorder();

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kestrane/macro/editor/macro_dialogs.h"
 #include "kestrane/macro/editor/recorder.h"
 #include "kestrane/macro/model/macro_queue.h"
 #include "kestrane/macro/model/macro_records.h"
+#include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/winmgr/tests/record_fixture.h"
 #include "platform/testkit/user_kit.h"
@@ -93,6 +95,21 @@ TEST_F(Recorder, EventsAndTheStepsTheyMake) {
     EXPECT_EQ(s[3].word[1], 7u);
     EXPECT_EQ(s[4].kind, kStepExit);
     EXPECT_EQ(s[5].kind, kStepEmpty);
+}
+
+TEST_F(Recorder, TheMainCommandsRecordTheirSteps) {
+    AMacroRecorder *app = ApplicationRecorder();
+    app->Start();
+    for (UINT id : {UINT(IDM_NEW_RECORD), UINT(IDM_COPY), UINT(4354), UINT(IDM_REFRESH_DATA), UINT(IDM_FILE_EXIT),
+                    UINT(IDM_FIRST_RECORD)})
+        RecordMainCommand(id);
+    std::vector<std::pair<int16_t, uint32_t>> steps;
+    for (const MMSTEP &s : app->macro->steps)
+        steps.emplace_back(s.kind, s.word[1]);
+    app->Reset();
+    EXPECT_EQ(steps, (std::vector<std::pair<int16_t, uint32_t>>{
+                         {kStepRecords, 570}, {kStepEdit, 1}, {kStepZoom, 6}, {kStepFind, 540}, {kStepExit, 0}}));
+    RecordMainCommand(IDM_NEW_RECORD); // idle: nothing, no crash
 }
 
 TEST_F(Recorder, AFinishedRecordingOpensTheDefinitionDialogAndReplacesTheSameName) {
