@@ -135,6 +135,8 @@
 #include "kestrane/styles/style_object.h"
 #include "kestrane/styles/style_services.h"
 #include "kestrane/styles/style_store.h"
+#include "kestrane/macro/editor/macro_dialogs.h"
+#include "kestrane/macro/editor/recorder.h"
 #include "kestrane/macro/model/macro_queue.h"
 #include "kestrane/macro/model/macro_runner.h"
 #include "kestrane/macro/model/macro_records.h"
@@ -229,6 +231,10 @@ void InitMenuSystemHook() {
     InstallMacroServices();
     // The runner: every run of a macro goes through it.
     InstallMacroRunner();
+    // The Macros dialog and the macro definition dialog.
+    RegisterMacroEditorCommands();
+    // The recorder: command 1020 and the reporters' slots.
+    InstallMacroRecorder();
     GlobalFunctionHooks().runMacroByName = [](void *join, const char *name) {
         const int32_t n = FindMacroByName(static_cast<AJoin *>(join), name);
         if (n >= 0)

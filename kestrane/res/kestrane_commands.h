@@ -38,8 +38,8 @@
 #define IDM_SCRIPT_CLEAR_BREAKPOINTS 1306
 #define IDM_SCRIPT_WATCH 1307
 #define IDM_SCRIPT_CALLS 1308
-#define IDM_SCRIPT_RECORD 1309
-#define IDM_SCRIPT_MACROS 1310
+#define IDM_RECORD_MACRO 1020  // starts the macro recorder, or stops it
+#define IDM_MACROS_DIALOG 1210 // the Macros dialog (the document's macros)
 #define IDM_WINDOW_CASCADE 1401
 #define IDM_WINDOW_TILE 1402
 #define IDM_WINDOW_ARRANGE 1403

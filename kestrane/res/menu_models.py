@@ -148,6 +148,10 @@ VIEW = ("&View", "IDM_ORDINARY_MENU", [
 WINDOW = ("&Window", "IDM_WINDOW_MENU", [
     ("&Cascade", "IDM_WINDOW_CASCADE"), ("&Tile", "IDM_WINDOW_TILE"), ("&Arrange Icons", "IDM_WINDOW_ARRANGE")])
 HELP = ("&Help", "IDM_ORDINARY_MENU", [("&About Kestrane...", "IDM_HELP_ABOUT")])
+# The document's macros: listed, defined, run and turned into scripts.
+# Record Macro reads "Stop Recording" while the recorder records.
+SCRIPT = ("S&cript", "IDM_ORDINARY_MENU", [
+    ("R&ecord Macro...", "IDM_RECORD_MACRO"), ("&Macros...", "IDM_MACROS_DIALOG")])
 
 # Context menus of the design view. A model names what the right click
 # was on: a selection's model starts with its selection entry (the palette
@@ -235,8 +239,8 @@ CONTEXT_MODELS = [
 ]
 
 MODELS = [
-    ("IDR_MENU_DEFAULT", "Default", [FILE, EDIT, RECORDS, FIND, SORT, VIEW, WINDOW, HELP]),
-    ("IDR_MENU_ALTERNATE", "Data Source", [FILE, EDIT, RECORDS, FIND, SORT, VIEW, WINDOW, HELP]),
+    ("IDR_MENU_DEFAULT", "Default", [FILE, EDIT, RECORDS, FIND, SORT, VIEW, SCRIPT, WINDOW, HELP]),
+    ("IDR_MENU_ALTERNATE", "Data Source", [FILE, EDIT, RECORDS, FIND, SORT, VIEW, SCRIPT, WINDOW, HELP]),
     ("IDR_CONTEXT_NO_VIEW", "Document", [
         ("&New Record", "IDM_NEW_RECORD"), ("D&uplicate Record", "IDM_DUPLICATE_RECORD"),
         ("&Delete Record", "IDM_DELETE_RECORD"), None,

@@ -36,10 +36,18 @@ int IsCommandChecked(UINT id) {
     return entry && entry->checked && entry->checked(id) ? 1 : 0;
 }
 
+namespace {
+CommandObserver g_commandObserver = nullptr;
+} // namespace
+
+void SetCommandObserver(CommandObserver observer) { g_commandObserver = observer; }
+
 bool RunCommand(UINT id, LPARAM lParam) {
     const CommandEntry *entry = FindCommand(id);
     if (!entry || !entry->handler || !IsCommandAvailable(id))
         return false;
+    if (g_commandObserver)
+        g_commandObserver(id);
     entry->handler(id, lParam);
     return true;
 }

@@ -35,3 +35,7 @@ int IsCommandEnabled(UINT id);
 int IsCommandChecked(UINT id);
 // Runs the command when it is available; true when it ran.
 bool RunCommand(UINT id, LPARAM lParam);
+// Told of every command RunCommand is about to run (null: nobody); the
+// macro recorder notes the main command handler's commands here.
+using CommandObserver = void (*)(UINT id);
+void SetCommandObserver(CommandObserver observer);

@@ -297,8 +297,8 @@ TEST_F(MenuTest, IdleRebuildInstallsTheDefaultBarAndGreysWhatCannotRun) {
     std::vector<std::string> titles;
     for (int i = 0; i < GetMenuItemCount(bar); ++i)
         titles.push_back(MenuText(bar, UINT(i)));
-    EXPECT_EQ(titles,
-              (std::vector<std::string>{"&File", "&Edit", "&Records", "F&ind", "&Sort", "&View", "&Window", "&Help"}));
+    EXPECT_EQ(titles, (std::vector<std::string>{"&File", "&Edit", "&Records", "F&ind", "&Sort", "&View", "S&cript",
+                                                "&Window", "&Help"}));
 
     HMENU file = GetSubMenu(bar, 0);
     HMENU records = GetSubMenu(bar, 2);
@@ -323,7 +323,7 @@ TEST_F(MenuTest, IdleRebuildInstallsTheDefaultBarAndGreysWhatCannotRun) {
     RunIdle();
     EXPECT_FALSE(IsMenuBarRebuildPending());
     EXPECT_EQ(MenuItemCellsInUse(), cells);
-    EXPECT_EQ(GetMenuItemCount(GetMenu(frame_)), 8);
+    EXPECT_EQ(GetMenuItemCount(GetMenu(frame_)), 9);
 }
 
 TEST_F(MenuTest, ViewsSubmenuListsTheDocumentViews) {

@@ -554,6 +554,14 @@ void ReplaceMacroReferences(AMacroArray *array, int16_t oldNumber, int16_t newNu
         ReplaceMacroReference(m, oldNumber, newNumber);
 }
 
+bool MacroArrayUsesReference(const AMacroArray *array, int16_t number) {
+    bool used = false;
+    for (Macro30 *m : array ? array->macros : std::vector<Macro30 *>{})
+        for (MMSTEP &s : m->steps)
+            ForEachReference(s, [&](uint16_t *v, bool) { used = used || int16_t(*v) == number; });
+    return used;
+}
+
 void RemoveMacroReference(Macro30 *macro, int16_t removed) {
     for (MMSTEP &s : macro->steps)
         ForEachReference(s, [&](uint16_t *v, bool button) {

@@ -247,6 +247,8 @@ Macro30 *RemoveMacroAt(AMacroArray *array, int32_t i);
 void ReplaceMacroReference(Macro30 *macro, int16_t oldNumber, int16_t newNumber);
 void ReplaceMacroReferences(AMacroArray *array, int16_t oldNumber, int16_t newNumber);
 void RemoveMacroReference(Macro30 *macro, int16_t removed);
+// Whether a step of some macro of array runs or names macro number.
+bool MacroArrayUsesReference(const AMacroArray *array, int16_t number);
 // The document's script procedures moved: references to procedure i (8001 +
 // i) name map[i] (none for -1), for i below count.
 void RemapProcedureReferences(AMacroArray *array, const int32_t *map, size_t count);
