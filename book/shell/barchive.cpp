@@ -114,6 +114,10 @@ bool InitDialog(HWND dialog, ArchiveState *s) {
     if (PumpRaiseObjectEvent(s->window, BE_FILLSECTIONCOMBOBOX, 0, reinterpret_cast<LPARAM>(&request), nullptr,
                              nullptr) == PUMP_FAILED)
         return false;
+    // Before the first section (on the front cover) none is at or before
+    // the page: the first listed is chosen.
+    if (SendMessageA(request.control, CB_GETCURSEL, 0, 0) == CB_ERR)
+        SendMessageA(request.control, CB_SETCURSEL, 0, 0);
     PSECTIONINST chosen = ChosenEntry(dialog);
     if (!chosen)
         return PlIsErrorPending() ? false : PlReportError(kErrFailed, "section") && false;
@@ -142,10 +146,9 @@ bool Accept(HWND dialog, ArchiveState *s) {
     if (extension == RS_PART_ERROR)
         return false;
     if (!extension || !*extension) {
-        char full[RS_PATH_SIZE] = "";
-        if (!RsSetNamePart(&s->archive, RS_PART_EXTENSION, kExtension) || !RsGetFileFullName(&s->archive, 0, full))
+        if (!RsSetNamePart(&s->archive, RS_PART_EXTENSION, kExtension) ||
+            RsGetFileNameText(&s->archive, s->file, sizeof s->file) < 0)
             return false;
-        std::strncpy(s->file, full, sizeof s->file - 1);
         SetDlgItemTextA(dialog, kIdFile, s->file);
     }
     int32_t same = 1;
@@ -260,7 +263,7 @@ INT_PTR CALLBACK ArchiveDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 
 // Report modes made quiet for the command, given back at its end.
 struct Quiet {
-    QuietErrors errors{kErrNotBook, kErrNoFile, kErr90};
+    QuietErrors errors{kErrNotBook, kErrNoFile, kErr90, RS_ERROR_MISSING};
 };
 
 // Everything the command holds, given back on every way out in reverse.
@@ -304,7 +307,8 @@ int32_t Move(Run &r, ArchiveState *s, int32_t *moved) {
     PBOOKINST inst = r.inst;
     static const uint32_t kAccepted[] = {RS_VERSION_CURRENT, 0};
     r.archive = RsOpenFile(window, &s->archive, kAccepted, inst->pSession, s->cache, RS_OPEN_MODE, RS_OPEN_SHARE, "");
-    if (!r.archive && PlGetPendingError() == kErrNoFile) {
+    // No file there (the store says 102 where nothing is at the place).
+    if (!r.archive && (PlGetPendingError() == kErrNoFile || PlGetPendingError() == RS_ERROR_MISSING)) {
         PlClearError();
         if (!Book_CreateEmptyFile(window, inst, &s->archive))
             return 0;
@@ -314,11 +318,12 @@ int32_t Move(Run &r, ArchiveState *s, int32_t *moved) {
     if (!r.archive)
         return 0;
     const char *name = static_cast<const char *>(RsGetField(s->chosen->record, BOOK_SECTION_FIELD_NAME));
-    const void *typeValue = RsGetField(s->chosen->record, BOOK_SECTION_FIELD_ASSOCIATEDTYPE);
-    uint32_t type = 0;
-    if (!name || !typeValue)
+    PSECTIONINST content = Content(s->chosen);
+    uint32_t type = TransferAssociatedType(inst->hSectionsTable, s->chosen->record);
+    if (!type && content)
+        type = content->dwSectionType;
+    if (!name || !type)
         return PlReportError(kErrFailed, "section");
-    std::memcpy(&type, typeValue, sizeof type);
     r.included = GetSectionFromFile(window, inst, r.archive, s->chosen, &s->archive, name, type, TRUE);
     if (!r.included)
         return PlIsErrorPending() ? 0 : PlReportError(kErrFailed, name);
@@ -377,6 +382,8 @@ int32_t Archive(HWND window, PBOOKINST inst) {
         return PlReportError(kErrVf, 12u), 0;
     s->cache = RsNewSessionObject(inst->pSession);
     States().Add(s);
+    if (!PlRegisterDateControl())
+        return 0;
     for (;;) {
         INT_PTR answer = DialogBoxParamA(g.hResources, kTemplate, window, ArchiveDlgProc, reinterpret_cast<LPARAM>(s));
         if (answer == -1)

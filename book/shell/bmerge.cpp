@@ -505,6 +505,8 @@ void MergeMRU_Close(MERGESTATE *m) {
 }
 
 int32_t ShowMergingDialogBox(HWND window, MERGESTATE *m) {
+    if (!PlRegisterTabControl())
+        return PlReportError(kErrDialog);
     Review r;
     r.merge = m;
     Reviews().Add(&r);

@@ -51,6 +51,41 @@ bool Word(MEMREC *record, uint32_t field, uint32_t *value) {
     return true;
 }
 
+// The row's position in the sections table's order ("Sequence"), -1 when
+// it is not there.
+int32_t SequencePosition(MEMTABLE *table, MEMREC *row) {
+    for (int32_t k = 0;; ++k) {
+        MEMREC *r = RsFetchRecord(table, BOOK_SECTION_FIELD_SEQUENCE, k);
+        if (!r || r == RS_FAILED_RECORD)
+            return -1;
+        bool same = RsCompareIds(r, row) == 0;
+        RsReleaseRecord(r, 0);
+        if (same)
+            return k;
+    }
+}
+
+} // namespace
+
+uint32_t TransferAssociatedType(MEMTABLE *table, MEMREC *divider) {
+    uint32_t type = 0;
+    if (Word(divider, BOOK_SECTION_FIELD_ASSOCIATEDTYPE, &type) && type)
+        return type;
+    // Older dividers name no type: their content row, next in order, does.
+    int32_t at = SequencePosition(table, divider);
+    MEMREC *next = at >= 0 ? RsFetchRecord(table, BOOK_SECTION_FIELD_SEQUENCE, at + 1) : nullptr;
+    if (next && next != RS_FAILED_RECORD) {
+        if (!Word(next, BOOK_SECTION_FIELD_TYPE, &type) || type == DBID_DIVIDER || type == DBID_BACKCOVER)
+            type = 0;
+        RsReleaseRecord(next, 0);
+    }
+    if (next == RS_FAILED_RECORD)
+        PlClearError();
+    return type;
+}
+
+namespace {
+
 // A step tried once more after committing the table's update and file when
 // it failed for want of memory.
 template <typename Step> bool WithRecovery(MEMTABLE *table, Step step) {
@@ -150,9 +185,14 @@ int32_t Book_CopyRecords(HWND window, PSECTIONINST target, PSECTIONINST source, 
                 return -1;
             ++copied;
             if (move) {
-                RECORDDELETEREQUEST del{source, t.record, 1, 1};
+                // The content section: its type deletes the entry.
+                RECORDDELETEREQUEST del{from, t.record, 1, 1};
                 if (!WithRecovery(table, [&] { return Raise(window, BE_RECORDDELETE, &del); }))
                     return -1;
+                // An entry its section kept would be met again at the same
+                // place, for ever: the move stops there.
+                if (RsIsRecordStored(t.record))
+                    return PlReportError(RS_ERROR_FAILED, "move"), -1;
             } else {
                 ++position;
             }
@@ -212,8 +252,8 @@ PSECTIONINST GetSectionFromFile(HWND window, PBOOKINST inst, MEMFILE *other, PSE
                 break;
             }
             // A row without an associated type (a cover) never matches.
-            if (kind == DBID_DIVIDER && Word(row, BOOK_SECTION_FIELD_ASSOCIATEDTYPE, &associated) &&
-                associated == type && lstrcmpiA(rowName, name) == 0) {
+            if (kind == DBID_DIVIDER && lstrcmpiA(rowName, name) == 0 &&
+                (associated = TransferAssociatedType(table, row)) == type) {
                 match = row;
                 break;
             }
@@ -257,7 +297,7 @@ int32_t CreateIncludedSection(HWND window, MEMTABLE *sections, MEMREC *divider, 
     if (!RsBeginTableUpdate(sections, 0))
         return 0;
     MEMTABLE *source = RsGetRecordTable(divider);
-    const int32_t number = RsGetRecordNumber(divider);
+    const int32_t number = SequencePosition(source, divider);
     // Each copy: the source row with this book's order number, the include
     // mark, and the names this book knows its tables by.
     auto copy = [&](MEMREC *from, LPCSTR table, LPCSTR second) -> MEMREC * {
@@ -278,7 +318,7 @@ int32_t CreateIncludedSection(HWND window, MEMTABLE *sections, MEMREC *divider, 
         return r;
     };
     MEMREC *first = copy(divider, name && *name ? name : nullptr, nullptr);
-    bool ok = first != nullptr;
+    bool ok = first != nullptr && number >= 0;
     MEMFILE *file = RsGetTableFile(sections);
     for (int32_t k = number + 1; ok; ++k) {
         MEMREC *row = RsFetchRecord(source, BOOK_SECTION_FIELD_SEQUENCE, k);

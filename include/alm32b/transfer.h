@@ -27,6 +27,10 @@ BOOK_API PSECTIONINST GetSectionFromFile(HWND window, PBOOKINST inst, MEMFILE *o
                                          VIRTUALFILE *vf, LPCSTR name, uint32_t type, BOOL create);
 BOOK_API int32_t Archive_CreateSectionInFile(HWND window, PBOOKINST inst, MEMFILE *other, VIRTUALFILE *vf,
                                              MEMTABLE *sections, LPCSTR name, uint32_t type, int32_t sequence);
+// The section type of a divider row's content: its "Associated Type", or
+// for an older divider without one the type of the content row after it in
+// table's order; 0 when neither says.
+BOOK_API uint32_t TransferAssociatedType(MEMTABLE *table, MEMREC *divider);
 // Makes a new book file with every system table and both covers; 1 or 0
 // (a half-made file is removed).
 BOOK_API int32_t Book_CreateEmptyFile(HWND window, PBOOKINST inst, VIRTUALFILE *vf);
