@@ -455,7 +455,7 @@ int32_t MergeMRU_Load(MERGESTATE *m) {
         char value[16];
         std::snprintf(value, sizeof value, kRecentFormat, n);
         char name[RS_PATH_SIZE * 2] = "";
-        BookGetProfileString(g.pszSettingsKey, value, "", name, sizeof name, kRecentStore);
+        PlReadSetting(g.pszSettingsKey, value, "", name, sizeof name, g.pszIniFile, kRecentStore);
         if (!name[0])
             break;
         // A stored name too long for its place is passed over.
@@ -475,7 +475,7 @@ void MergeMRU_FillList(HWND combo, MERGESTATE *m) {
 }
 
 int32_t MergeMRU_Save(HWND window, MERGESTATE *m) {
-    if (!BookWriteProfileString(window, g.pszSettingsKey, "MergeFile1", m->otherName, kRecentStore))
+    if (!PlWriteSetting(g.pszSettingsKey, "MergeFile1", m->otherName, g.pszIniFile, kRecentStore))
         return 0;
     VIRTUALFILE chosen{RS_VF_KIND, HGLOBAL{}, 0};
     if (!RsSetFileNameText(&chosen, nullptr, m->otherName))
@@ -492,10 +492,11 @@ int32_t MergeMRU_Save(HWND window, MERGESTATE *m) {
         if (ok && same != 0) {
             char value[16];
             std::snprintf(value, sizeof value, kRecentFormat, ++written);
-            ok = BookWriteProfileString(window, g.pszSettingsKey, value, p, kRecentStore) != 0;
+            ok = PlWriteSetting(g.pszSettingsKey, value, p, g.pszIniFile, kRecentStore) != 0;
         }
     }
     RsReleaseFileName(&chosen);
+    PumpRaiseObjectEvent(window, BE_PROFILECHANGE, 0, reinterpret_cast<LPARAM>(g.pszSettingsKey), nullptr, nullptr);
     return ok ? 1 : 0;
 }
 

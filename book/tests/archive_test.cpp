@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -134,6 +135,216 @@ TEST_F(Archive, CalendarUpToADateMovesExactlyTheEarlierEntriesIntoANewFile) {
         EXPECT_NE(std::string(setting).find("archive-dated.AL4"), std::string::npos) << setting;
     });
     EXPECT_EQ(CalendarTexts(archive + ".AL4"), (std::vector<std::string>{"Eve", "March"}));
+}
+
+// The texts of the active dialog's children (a message box's text among
+// them).
+std::string DialogTexts() {
+    std::string all;
+    HWND dialog = testkit::ActiveDialog();
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        char text[512] = "";
+        GetWindowTextA(c, text, sizeof text);
+        all += std::string(text) + "|";
+    }
+    return all;
+}
+
+// Answers the merge dialog with name; the message that follows is read and
+// closed.
+void AnswerMerge(const std::string &name, std::string *message) {
+    testkit::Respond("the merge dialog", [name] {
+        HWND dialog = testkit::ActiveDialog();
+        ASSERT_TRUE(dialog);
+        SetDlgItemTextA(dialog, 256, name.c_str());
+        testkit::PressButton(IDOK);
+    });
+    testkit::Respond("the merge's message", [message] {
+        *message = DialogTexts();
+        testkit::PressButton(IDOK);
+    });
+}
+
+TEST_F(Archive, MergeRefusesTheOpenBookAndABookThatIsNoCopyOfIt) {
+    const std::string other = TempPath("unrelated.al4");
+    std::filesystem::remove(other);
+    Run([&](HWND window) {
+        PBOOKINST inst = BookGetInstance(window);
+        ASSERT_TRUE(RsFlushFile(inst->hFile));
+        EXPECT_TRUE(PumpIsCommandEnabled(window, kCmdMerge));
+        char own[RS_PATH_SIZE] = "";
+        ASSERT_GT(RsGetFileNameText(reinterpret_cast<VIRTUALFILE *>(&inst->vfOpen), own, sizeof own), 0);
+        std::string message;
+        AnswerMerge(own, &message);
+        SendMessageA(window, WM_COMMAND, kCmdMerge, 0);
+        testkit::PumpUntilIdle();
+        EXPECT_NE(message.find("is the open book"), std::string::npos) << message; // 4434
+        VIRTUALFILE vf{RS_VF_KIND, HGLOBAL{}, 0};
+        std::string user;
+        MEMFILE *made = CreateBookFile(window, other, &vf, &user);
+        ASSERT_TRUE(made);
+        RsCloseFile(made);
+        RsReleaseFileName(&vf);
+        message.clear();
+        AnswerMerge(other, &message);
+        SendMessageA(window, WM_COMMAND, kCmdMerge, 0);
+        testkit::PumpUntilIdle();
+        EXPECT_NE(message.find("not copies of one book"), std::string::npos) << message; // 4431
+        EXPECT_FALSE(PlIsErrorPending());
+    });
+}
+
+TEST_F(Archive, RecentMergeFilesKeepFiveTheNewestFirstWithoutTwins) {
+    Run([&](HWND window) {
+        MERGESTATE m{};
+        m.window = window;
+        auto save = [&](const std::string &name) {
+            ASSERT_TRUE(MergeMRU_Load(&m));
+            std::snprintf(m.otherName, sizeof m.otherName, "%s", name.c_str());
+            ASSERT_TRUE(MergeMRU_Save(window, &m));
+        };
+        auto listed = [&] {
+            std::vector<std::string> names;
+            EXPECT_TRUE(MergeMRU_Load(&m));
+            for (const char *p = m.recent; *p && names.size() < 5; p += std::strlen(p) + 1)
+                names.emplace_back(p);
+            return names;
+        };
+        const std::string dir = testkit::TempDir();
+        for (const char *n : {"a", "b", "c", "d", "e", "f"})
+            save(dir + "/" + n + ".al4");
+        // A sixth pushes the oldest out.
+        EXPECT_EQ(listed(), (std::vector<std::string>{dir + "/f.al4", dir + "/e.al4", dir + "/d.al4", dir + "/c.al4",
+                                                      dir + "/b.al4"}));
+        // One already listed moves to the top once, written another way too.
+        save(dir + "/./d.al4");
+        std::vector<std::string> now = listed();
+        ASSERT_EQ(now.size(), 5u);
+        EXPECT_EQ(now[0], dir + "/./d.al4");
+        EXPECT_EQ((std::vector<std::string>{now[1], now[2], now[3], now[4]}),
+                  (std::vector<std::string>{dir + "/f.al4", dir + "/e.al4", dir + "/c.al4", dir + "/b.al4"}));
+        // A stored name too long for its place is passed over.
+        PlWriteSetting(::g.pszSettingsKey, "MergeFile2", std::string(300, 'x').c_str(), ::g.pszIniFile, 1);
+        now = listed();
+        ASSERT_FALSE(now.empty());
+        for (const std::string &n : now)
+            EXPECT_LT(n.size(), 260u);
+        MergeMRU_Close(&m);
+        EXPECT_EQ(m.recent, nullptr);
+    });
+}
+
+// Deltas of the kinds given, in a list (their records the test's).
+struct Deltas {
+    std::vector<RSDELTA> all;
+    explicit Deltas(std::vector<uint32_t> flags) : all(flags.size()) {
+        for (size_t i = 0; i < flags.size(); ++i) {
+            all[i].flags = flags[i];
+            all[i].next = i + 1 < flags.size() ? &all[i + 1] : nullptr;
+        }
+    }
+    RSDELTA *head() { return all.empty() ? nullptr : &all[0]; }
+};
+
+void Notify(HWND dialog, int list) {
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(list, LBN_SELCHANGE),
+                 static_cast<LPARAM>(GetDlgItem(dialog, list).Value()));
+}
+
+TEST_F(Archive, ReviewListsTheUnsettledDeltasAndMarksBothVersionsChosen) {
+    Run([&](HWND window) {
+        Deltas d({MERGE_CHANGED, MERGE_CHANGED | MERGE_SETTLED, MERGE_ADDED, MERGE_DELETED, MERGE_ADDED | 0x800});
+        MERGESTATE m{};
+        m.window = window;
+        m.deltas = d.head();
+        MergeRegister(&m, TRUE);
+        int tab = 0, changed = -1, added = -1, deleted = -1;
+        uint32_t bothFlags = 0, afterFlags = 0;
+        testkit::Respond("the review", [&] {
+            HWND dialog = testkit::ActiveDialog();
+            ASSERT_TRUE(dialog);
+            tab = PlGetCurrentTab(GetDlgItem(dialog, 101));
+            changed = static_cast<int>(SendMessageA(GetDlgItem(dialog, 203), LB_GETCOUNT, 0, 0));
+            added = static_cast<int>(SendMessageA(GetDlgItem(dialog, 305), LB_GETCOUNT, 0, 0));
+            deleted = static_cast<int>(SendMessageA(GetDlgItem(dialog, 402), LB_GETCOUNT, 0, 0));
+            // Chosen in both lists: both versions, not settled.
+            SendMessageA(GetDlgItem(dialog, 207), LB_SETSEL, TRUE, 0);
+            Notify(dialog, 207);
+            bothFlags = d.all[0].flags;
+            // A change in the other book's list clears it again.
+            SendMessageA(GetDlgItem(dialog, 203), LB_SETSEL, TRUE, 0);
+            Notify(dialog, 203);
+            afterFlags = d.all[0].flags;
+            EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDCANCEL)));
+            testkit::PressButton(IDCANCEL);
+        });
+        EXPECT_EQ(ShowMergingDialogBox(window, &m), 2);
+        EXPECT_EQ(tab, 1);
+        EXPECT_EQ(changed, 1);
+        EXPECT_EQ(added, 1); // the one the store asked not to review is left out
+        EXPECT_EQ(deleted, 1);
+        EXPECT_EQ(bothFlags & (MERGE_BOTH | MERGE_SETTLED), MERGE_BOTH);
+        EXPECT_EQ(afterFlags & (MERGE_BOTH | MERGE_SETTLED), 0u);
+        EXPECT_FALSE(SendMessageA(HWND(), 0, 0, 0));
+        MergeRegister(&m, FALSE);
+    });
+}
+
+TEST_F(Archive, ReviewWithoutChangedShowsTheAddedAndNoCancelAfterAddedSections) {
+    Run([&](HWND window) {
+        Deltas d({MERGE_CHANGED, MERGE_ADDED});
+        MERGESTATE m{};
+        m.window = window;
+        m.deltas = d.head();
+        m.review[0] = 1;
+        m.addedSections = 1;
+        int tab = 0;
+        bool cancel = true;
+        testkit::Respond("the review", [&] {
+            HWND dialog = testkit::ActiveDialog();
+            tab = PlGetCurrentTab(GetDlgItem(dialog, 101));
+            cancel = IsWindowEnabled(GetDlgItem(dialog, IDCANCEL)) != FALSE;
+            testkit::PressButton(IDCANCEL); // disabled: the close box still applies it
+            SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        });
+        EXPECT_EQ(ShowMergingDialogBox(window, &m), 1);
+        EXPECT_EQ(tab, 2);
+        EXPECT_FALSE(cancel);
+    });
+}
+
+TEST_F(Archive, MergeCallbackAnswersForGoneSectionsAndSettlesIncludedRows) {
+    Run([&](HWND window) {
+        PBOOKINST inst = BookGetInstance(window);
+        MERGESTATE m{};
+        m.window = window;
+        MergeRegister(&m, TRUE);
+        // An entry of a table no section of the book shows.
+        ASSERT_TRUE(RsCreateTable(inst->hFile, "Gone", DBID_DIARY));
+        MEMTABLE *gone = RsOpenTable(inst->hFile, "Gone");
+        ASSERT_TRUE(gone && gone != RS_FAILED_TABLE);
+        MEMREC *entry = RsNewRecord(gone);
+        ASSERT_TRUE(entry && entry != RS_FAILED_RECORD);
+        ASSERT_TRUE(RsWriteRecord(entry));
+        RSDELTA changed{nullptr, MERGE_CHANGED, nullptr, entry};
+        EXPECT_EQ(MergeCallback(window, &changed), 2);
+        RSDELTA deleted{nullptr, MERGE_DELETED, nullptr, entry};
+        EXPECT_EQ(MergeCallback(window, &deleted), 2);
+        // A sections row of an included section, added in the other book.
+        MEMREC *row = RsNewRecord(inst->hSectionsTable);
+        ASSERT_TRUE(row && row != RS_FAILED_RECORD);
+        const uint32_t included = BOOK_SECTION_INCLUDED, divider = DBID_DIVIDER;
+        ASSERT_TRUE(RsSetField(row, BOOK_SECTION_FIELD_HEURISTICS, &included, 1));
+        ASSERT_TRUE(RsSetField(row, BOOK_SECTION_FIELD_TYPE, &divider, 1));
+        RSDELTA added{nullptr, MERGE_ADDED, nullptr, row};
+        EXPECT_EQ(MergeCallback(window, &added), 1);
+        EXPECT_TRUE(added.flags & MERGE_SETTLED);
+        EXPECT_EQ(m.addedSections, 0);
+        RsReleaseRecord(row, 0);
+        RsReleaseRecord(entry, 0);
+        RsCloseTable(gone, 0);
+        MergeRegister(&m, FALSE);
+    });
 }
 
 } // namespace archivetest

@@ -123,7 +123,9 @@ def main():
         press_closing_key(display, "Return")
         message = wait_for_window(display, "^" + TITLE + "$", timeout=30)
         if not message:
-            fail(f"merging a copy showed no message:\n{text()}")
+            shot = os.path.join(work, "merged.png")
+            screenshot(display, window, shot)
+            fail(f"merging a copy showed no message (windows {window_names(display)}, see {shot}):\n{text()}")
         shown = os.path.join(work, "not-replicas.png")
         settled_pixels(display, message, shown)
         xdotool(display, "windowfocus", "--sync", message)
