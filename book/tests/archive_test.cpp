@@ -13,6 +13,7 @@
 
 #include "alm32b/events.h"
 #include "alm32b/globals.h"
+#include "alm32b/section.h"
 #include "alm32b/transfer.h"
 #include "book/shell/merge_private.h"
 #include "book/tests/address_util.h"
@@ -344,6 +345,118 @@ TEST_F(Archive, MergeCallbackAnswersForGoneSectionsAndSettlesIncludedRows) {
         RsReleaseRecord(entry, 0);
         RsCloseTable(gone, 0);
         MergeRegister(&m, FALSE);
+    });
+}
+
+// The archive dialog's refusals and the ends without a move: what the
+// dialog is answered with, the message that follows (its text) and whether
+// the dialog comes back for another try.
+TEST_F(Archive, RefusalsAndEmptyArchivesSayWhyAndNothingIsLost) {
+    const std::string junk = TempPath("junk.al4");
+    {
+        std::FILE *f = std::fopen(junk.c_str(), "wb");
+        ASSERT_TRUE(f);
+        std::fputs("not a book", f);
+        std::fclose(f);
+    }
+    struct Case {
+        const char *name;
+        std::string file; // empty: the open book's own
+        bool compact;
+        const char *message;
+        bool dialogAgain;
+    };
+    const Case cases[] = {
+        {"the open book", "", false, "is the open book", true},
+        {"a file that is no book", junk, false, "is not a book file", true},
+        {"nothing, compact asked", TempPath("empty-archive2.al4"), true, "Compact the book file anyway", false},
+        {"nothing up to the date", TempPath("empty-archive.al4"), false, "no entries to archive", false},
+    };
+    // Each on a book of its own.
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Run([&](HWND window) {
+            PSECTIONINST calendar = CalendarSection(window);
+            ASSERT_TRUE(calendar);
+            StoreCalendarEntry(window, calendar, Day(2026, 5, 5), "May");
+            PBOOKINST inst = BookGetInstance(window);
+            ASSERT_TRUE(RsFlushFile(inst->hFile));
+            char own[RS_PATH_SIZE] = "";
+            ASSERT_GT(RsGetFileNameText(reinterpret_cast<VIRTUALFILE *>(&inst->vfOpen), own, sizeof own), 0);
+            ArchiveAnswer a;
+            a.file = c.file.empty() ? own : c.file;
+            a.date = Day(2025, 1, 1);
+            a.compact = c.compact;
+            AnswerArchive(&a);
+            std::string message;
+            testkit::Respond("the archive's message", [&message] {
+                message = DialogTexts();
+                HWND box = testkit::ActiveDialog();
+                if (GetDlgItem(box, IDNO))
+                    testkit::PressButton(IDNO);
+                else
+                    testkit::PressButton(IDOK);
+            });
+            bool again = false;
+            if (c.dialogAgain)
+                testkit::Respond("the archive dialog again", [&again] {
+                    again = FindWindowA(nullptr, "Archive") != HWND();
+                    testkit::PressButton(IDCANCEL);
+                });
+            SendMessageA(window, WM_COMMAND, kCmdArchive, 0);
+            testkit::PumpUntilIdle();
+            EXPECT_NE(message.find(c.message), std::string::npos) << message;
+            EXPECT_EQ(again, c.dialogAgain);
+            EXPECT_EQ(Entries(CalendarSection(window)), std::vector<std::string>{"May"});
+            EXPECT_FALSE(PlIsErrorPending()) << PlGetPendingError();
+            PlClearError();
+        });
+    }
+    // The missing archive file was made, with both covers and the calendar.
+    EXPECT_TRUE(std::filesystem::exists(TempPath("empty-archive.al4")));
+    EXPECT_TRUE(CalendarTexts(TempPath("empty-archive.al4")).empty());
+    // The junk stayed as it was.
+    EXPECT_EQ(std::filesystem::file_size(junk), 10u);
+}
+
+// The transfer on its own: no records give 0 (and no progress window); a
+// name differing in case finds the section, a cover row never does.
+TEST_F(Archive, TransferOfNothingGivesNoneAndSectionsAreFoundIgnoringCase) {
+    const std::string path = TempPath("other-book.al4");
+    std::filesystem::remove(path);
+    Run([&](HWND window) {
+        PBOOKINST inst = BookGetInstance(window);
+        PSECTIONINST calendar = CalendarSection(window);
+        ASSERT_TRUE(calendar);
+        VIRTUALFILE vf{RS_VF_KIND, HGLOBAL{}, 0};
+        ASSERT_TRUE(RsSetFileNameText(&vf, nullptr, path.c_str()));
+        ASSERT_TRUE(Book_CreateEmptyFile(window, inst, &vf));
+        static const uint32_t kAccepted[] = {RS_VERSION_CURRENT, 0};
+        MEMFILE *other = RsOpenFile(window, &vf, kAccepted, inst->pSession, nullptr, RS_OPEN_MODE, RS_OPEN_SHARE, "");
+        ASSERT_TRUE(other);
+        PSECTIONINST divider = BookGetDividerFromSection(window, calendar);
+        ASSERT_TRUE(divider);
+        // Not there and not to be made: error 1. Made, then found by a name in
+        // another case.
+        EXPECT_EQ(GetSectionFromFile(window, inst, other, divider, &vf, "CALENDAR", DBID_DIARY, FALSE), nullptr);
+        EXPECT_EQ(PlGetPendingError(), 1u);
+        PlClearError();
+        // A cover's name never matches.
+        EXPECT_EQ(GetSectionFromFile(window, inst, other, divider, &vf, "__BACKCOVER__", DBID_BACKCOVER, FALSE),
+                  nullptr);
+        PlClearError();
+        PSECTIONINST included = GetSectionFromFile(window, inst, other, divider, &vf, "Calendar", DBID_DIARY, TRUE);
+        ASSERT_TRUE(included);
+        EXPECT_EQ(Book_CopyRecords(window, included, divider, BOOK_COPY_ALL, nullptr, TRUE), 0);
+        EXPECT_FALSE(FindWindowA(nullptr, "Archiving entries"));
+        ASSERT_TRUE(Book_DeleteSection(window, included, FALSE));
+        PSECTIONINST again = GetSectionFromFile(window, inst, other, divider, &vf, "cALENDAR", DBID_DIARY, FALSE);
+        EXPECT_TRUE(again) << PlGetPendingError();
+        if (again)
+            EXPECT_TRUE(Book_DeleteSection(window, again, FALSE));
+        ASSERT_TRUE(RsFlushFile(inst->hFile));
+        RsCloseFile(other);
+        RsReleaseFileName(&vf);
     });
 }
 
