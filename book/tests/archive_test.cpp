@@ -131,6 +131,17 @@ TEST_F(Archive, CalendarUpToADateMovesExactlyTheEarlierEntriesIntoANewFile) {
             BookGetSectionFlags(s, &flags);
             EXPECT_FALSE(flags & BOOK_SECTION_INCLUDED);
         }
+        // A second archive in the same session finds the section again: the
+        // rest of last year's entries (none) leave nothing to move.
+        ArchiveAnswer second;
+        second.file = archive + ".AL4";
+        second.date = Day(2025, 12, 31);
+        AnswerArchive(&second);
+        testkit::Respond("nothing to archive", [] { testkit::PressButton(IDOK); });
+        SendMessageA(window, WM_COMMAND, kCmdArchive, 0);
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(second.listed, 1);
+        EXPECT_EQ(Entries(CalendarSection(window)), std::vector<std::string>{"New Year"});
         char setting[RS_PATH_SIZE] = "";
         BookGetProfileString(::g.pszSettingsKey, "ArchiveFile", "", setting, sizeof setting, 0);
         EXPECT_NE(std::string(setting).find("archive-dated.AL4"), std::string::npos) << setting;
