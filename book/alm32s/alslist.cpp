@@ -260,7 +260,7 @@ bool CreateSection(const AlsListType *type, MEMFILE *file, MEMTABLE *sections, i
         return PlReportError(RS_ERROR_BAD_ARGUMENT, "section") != 0;
     // A dated type's divider is one the show-through dialog offers as a
     // target (it lists the dividers with that bit).
-    if (!NewSectionRecord(sections, DBID_DIVIDER, name, sequence, DatedOf(type) ? kAlsDividerShownInto : 0) ||
+    if (!NewSectionRecord(sections, DBID_DIVIDER, name, sequence, DatedOf(type) ? kAlsDatedDividerFlags : 0) ||
         !NewSectionRecord(sections, type->number, tableName, sequence, type->sectionFlags) ||
         !RsCreateTable(file, tableName, type->number))
         return false;
@@ -892,6 +892,35 @@ int32_t CALLBACK OnBeginRecordEdit(PEVENTPARMBLOCK block, PSTATICEVENTDATA data)
     return list->dialogShown ? PUMP_HANDLED : PUMP_CONTINUE;
 }
 
+// Event 5515: a dated section's entries are walked by their date; other
+// types have no key.
+int32_t CALLBACK OnCopyKeyField(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    auto *request = reinterpret_cast<PCOPYKEYREQUEST>(block->lParam);
+    ListSection *list = request ? Mine(data, request->section) : nullptr;
+    if (!list)
+        return PUMP_CONTINUE;
+    request->keyField = list->dated ? list->dated->dateField : 0;
+    return PUMP_HANDLED;
+}
+
+// Event 5516: without a criterion every entry is taken; with one (the last
+// day), a dated entry on or before that day, and nothing of a type without
+// a date.
+int32_t CALLBACK OnCopySelect(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    auto *request = reinterpret_cast<PCOPYSELECTREQUEST>(block->lParam);
+    ListSection *list = request ? Mine(data, request->section) : nullptr;
+    if (!list)
+        return PUMP_CONTINUE;
+    request->selected = 0;
+    DATETIME day{};
+    if (!request->criterion)
+        request->selected = 1;
+    else if (list->dated && AlsFieldDate(request->record, list->dated->dateField, &day))
+        request->selected =
+            AlsDayNumber(day) <= AlsDayNumber(*static_cast<const DATETIME *>(request->criterion)) ? 1 : 0;
+    return PUMP_HANDLED;
+}
+
 // Event 5474: the record is written (keys first) and the pages rebuilt.
 int32_t CALLBACK OnRecordAdd(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     auto *request = reinterpret_cast<PRECORDADDREQUEST>(block->lParam);
@@ -1307,7 +1336,8 @@ int32_t AlsListStart(HWND window, PSECTIONTYPE descriptor, const AlsListType *ty
         {BE_RECORDDELETE, OnRecordDelete},     {BE_SHOWENTRY, OnShowEntry},
         {BE_GETOBJECTDESCRIPTION, OnDescribe}, {BE_GETSECTIONSTRING, OnSectionString},
         {BE_FINDQUERY, OnFindQuery},           {BE_TURNTODATE, OnTurnToDate},
-        {BE_REMINDERQUERY, OnReminderQuery},
+        {BE_REMINDERQUERY, OnReminderQuery},   {BE_COPYKEYFIELD, OnCopyKeyField},
+        {BE_COPYSELECT, OnCopySelect},
     };
     // The find's search of alarm messages (5469) is the alarm code's: it
     // walks every alarm once and reports the entry it belongs to, a dated

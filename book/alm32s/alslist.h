@@ -125,6 +125,10 @@ void AlsAddressLines(MEMREC *record, std::vector<std::string> *lines);
 // Show-through (alsshowthru.cpp). The Heuristics bit of a dated section's
 // divider by which the show-through dialog offers the section as a target.
 constexpr uint32_t kAlsDividerShownInto = 0x10;
+// The Heuristics bit of a divider whose entries the archive command offers
+// to move (the calendar's, set beside the show-through mark).
+constexpr uint32_t kAlsDividerArchivable = 0x80;
+constexpr uint32_t kAlsDatedDividerFlags = kAlsDividerShownInto | kAlsDividerArchivable;
 // Registers the answers beyond the pages' own, with the context of
 // AlsListStart's handlers: the type's sections as sources of a printed day,
 // and for a dated type its sections as targets without sources and the

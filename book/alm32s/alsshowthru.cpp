@@ -75,8 +75,8 @@ bool DividerFlags(PSECTIONINST divider, uint32_t *flags) {
 }
 
 // Event 5339: in a book the user may change, the divider of each section of
-// this dated type gets the target mark when it lacks it (books made before
-// the mark existed). A divider that cannot be written keeps its word: the
+// this dated type gets the target mark and the archive mark when it lacks
+// them (books made before the marks existed). A divider that cannot be written keeps its word: the
 // book opens all the same, and the section is no target of the dialog.
 int32_t CALLBACK OnFileOpened(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     HWND window = block->hwnd;
@@ -88,9 +88,9 @@ int32_t CALLBACK OnFileOpened(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
             continue;
         PSECTIONINST divider = BookGetDividerFromSection(window, s);
         uint32_t flags = 0;
-        if (!divider || !DividerFlags(divider, &flags) || (flags & kAlsDividerShownInto))
+        if (!divider || !DividerFlags(divider, &flags) || (flags & kAlsDatedDividerFlags) == kAlsDatedDividerFlags)
             continue;
-        flags |= kAlsDividerShownInto;
+        flags |= kAlsDatedDividerFlags;
         if (RsLockRecord(divider->record) != 1) {
             PlClearError();
             continue;

@@ -17,6 +17,7 @@
 #include "alm32b/globals.h"
 #include "alm32b/shell.h"
 #include "alm32b/tables.h"
+#include "alm32b/transfer.h"
 #include "alm32b/turn.h"
 #include "book/shell/file_private.h"
 #include "book/shell/shell_private.h"
@@ -355,7 +356,7 @@ int32_t ShellOpenBookHandlers(HWND window, PBOOKINST inst, PEVENTPARMBLOCK block
         return 0;
     if (!PumpAddTransientEventEvent(window, WM_KEYDOWN, PUMP_POS_END, nullptr, Book_OnKey, nullptr, BE_FILECLOSED) ||
         !Book_EnableImportExportMenuItems(block, data) || !Find_OnFileOpen(window) || !Goto_OnFileOpen(window) ||
-        !Glyphbar_RegisterMenulessIcons(window))
+        !Glyphbar_RegisterMenulessIcons(window) || !Transfer_OnFileOpen(window, inst->hFile))
         return 0;
     return PumpAddTransientEventEvent(window, BE_CHECKSAVE, PUMP_POS_END, nullptr, Book_OnCheckSave, nullptr,
                                       BE_FILECLOSED) &&

@@ -76,6 +76,10 @@ BOOL Customize_Rebuild(HWND window) {
             PlShowPendingError(window);
     };
     raise(BE_REMOVESECTIONS);
+    // The removal ended every section's registrations: each is bound to its
+    // type again (a section still naming its type would be passed over).
+    for (PSECTIONINST s = inst->pFirstSection; s; s = s->next)
+        s->type = nullptr;
     for (PSECTIONINST s = inst->pFirstSection; s; s = s->next)
         raise(BE_ADDSECTION, reinterpret_cast<LPARAM>(s));
     if (POBJECTTREE root = PumpGetRootObject(window))

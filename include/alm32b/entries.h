@@ -88,6 +88,24 @@ typedef struct _tagRECORDADDREQUEST {
     uintptr_t word6, word7, word8, word9;
 } RECORDADDREQUEST, *PRECORDADDREQUEST;
 
+// Event 5515: the field a transfer of the section's records walks them in
+// (0: the record ids' order).
+typedef struct _tagCOPYKEYREQUEST {
+    PSECTIONINST section; // in
+    uint32_t keyField;    // out
+} COPYKEYREQUEST, *PCOPYKEYREQUEST;
+
+// Event 5516: whether a transfer takes record. The criterion is null when
+// every record is wanted; a dated section's criterion is a DATETIME, the
+// last day whose entries are taken.
+typedef struct _tagCOPYSELECTREQUEST {
+    PSECTIONINST section; // the source section
+    uint32_t keyField;    // as event 5515 answered
+    MEMREC *record;
+    const void *criterion;
+    uint32_t selected; // out: nonzero takes the record
+} COPYSELECTREQUEST, *PCOPYSELECTREQUEST;
+
 // Events 5467 (an edit of the entry on its page begins: 0 or 2 vetoes it)
 // and 5468 (the edit ends; wParam 1 when it is saved). section is null at
 // the end.

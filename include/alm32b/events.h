@@ -163,8 +163,8 @@
 #define BE_DDESELECTINDEX 5512u     // DDE command "SelectIndex"
 #define BE_DDEFIND 5513u            // DDE command "Find"
 #define BE_FILLDIALINFO 5514u       // fill the dial information
-#define BE_COPYRECORDSBEGIN 5515u   // copying records between sections begins
-#define BE_COPYRECORDSEND 5516u     // copying records between sections ends
+#define BE_COPYKEYFIELD 5515u       // a transfer asks the section for its key field (COPYKEYREQUEST)
+#define BE_COPYSELECT 5516u         // a transfer asks whether a record is taken (COPYSELECTREQUEST)
 #define BE_COMPACTING 5517u         // memory is being compacted
 #define BE_MENUHELP 5518u           // help text of a menu item
 #define BE_BEGINPASTE 5519u         // a paste begins

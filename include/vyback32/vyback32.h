@@ -156,7 +156,7 @@ RS_API MEMFILE *RsGetSessionFile(SESSION *session);
 // no book is a convertible older file.
 #define RS_STORAGE_PLATFORM 2
 RS_API BOOL RsQueryCapability(uint32_t capability);
-RS_API BOOL RsAreReplicas(MEMFILE *a, MEMFILE *b);
+RS_API int32_t RsAreReplicas(MEMFILE *a, MEMFILE *b);
 RS_API BOOL RsIsConvertibleFile(const VIRTUALFILE *file, uint32_t version);
 // Importing into a groupware database: not available (FALSE, error 1).
 RS_API BOOL RsImportIntoDatabase(MEMFILE *file, const VIRTUALFILE *target);
@@ -761,6 +761,55 @@ RS_API BOOL RsIsFiltered(MEMTABLE *table);
 // not keep it or it is not a stored record (new, or deleted), 0 when it may
 // be selected, -1 on an error (left pending).
 RS_API int32_t RsIsRecordSkipped(MEMREC *record);
+
+// ---- Included tables, table locks, exclusive use, compaction -------------------
+
+// Notes in file that table of the other book lives there, under a name of
+// its own here (never one of this book's tables or includes) written into
+// name (size bytes). Opening that name (RsOpenTable) opens the other book,
+// held exclusively; a book this process has open already is shared, one
+// open elsewhere is error 21. RsGetTableFile answers the other book;
+// RsFlushFile of this book commits its included books first, RsAbandonFile
+// drops them too; RsDeleteTable of an included table removes the include only.
+RS_API BOOL RsIncludeTable(MEMFILE *file, const VIRTUALFILE *other, LPCSTR table, LPSTR name, uint32_t size);
+// 1 when the table's records may be changed by this caller: another handle
+// holding one of its records for an edit answers 3 (RS_LOCK_IN_EDIT); -1 on
+// an error.
+#define RS_LOCK_IN_EDIT 3
+RS_API int32_t RsLockTable(MEMTABLE *table);
+RS_API BOOL RsUnlockTable(MEMTABLE *table);
+// Books are held exclusively while open: exclusive use is always had (1).
+RS_API int32_t RsTakeExclusive(MEMFILE *file);
+RS_API BOOL RsReleaseExclusive(MEMFILE *file);
+// The progress callback of a compaction: kind 0 reports value (0 to 100);
+// 0 stops the compaction.
+typedef int32_t(CALLBACK *RSPROGRESSPROC)(uint32_t progress, uint8_t kind, uint16_t unused, int32_t value,
+                                          MEMFILE *file);
+// Compacts the book (its unsaved changes committed first): the file is
+// rebuilt without free pages. A stop from the callback is error 13 (the
+// callback's) and leaves the file as it was.
+RS_API BOOL RsCompactFile(uint32_t progress, MEMFILE *file, SESSION *session, DIRCACHE *cache, RSPROGRESSPROC callback,
+                          uint32_t flags);
+
+// ---- Merging replicas ------------------------------------------------------------
+
+// No two books are replicas here (RsAreReplicas answers RS_NOT_REPLICAS);
+// the merge calls answer "not available" (FALSE, error 1).
+#define RS_NOT_REPLICAS 2
+// One change between two replicas.
+typedef struct _tagRSDELTA {
+    struct _tagRSDELTA *next;
+    uint32_t flags;
+    MEMREC *other;  // the record in the other book
+    MEMREC *record; // the record in this book
+} RSDELTA;
+RS_API BOOL RsHasMergeChanges(MEMFILE *file, MEMFILE *other);
+RS_API BOOL RsCompareTable(MEMTABLE *table, MEMTABLE *other, RSDELTA **deltas);
+RS_API BOOL RsApplyDelta(MEMTABLE *table, RSDELTA *delta);
+RS_API void RsFreeDeltaList(RSDELTA *deltas);
+RS_API BOOL RsResequenceTable(MEMTABLE *table, uint32_t field);
+RS_API BOOL RsAddTableFromOther(MEMFILE *file, MEMFILE *other, LPCSTR table);
+RS_API BOOL RsFinishMerge(MEMFILE *file, MEMFILE *other, BOOL keep);
 
 // ---- Threads ---------------------------------------------------------------------
 

@@ -80,6 +80,7 @@ void Forget(MEMFILE *f) {
     for (auto &session : s.sessions)
         if (session->file == f)
             session->file = nullptr;
+    ForgetIncluded(f);
 }
 
 const char *BeginSql(const MEMFILE *f) { return f->readOnlyFile ? "BEGIN" : "BEGIN EXCLUSIVE"; }
@@ -321,7 +322,9 @@ BOOL RsIsFileChanged(MEMFILE *file) { return file && file->changed; }
 BOOL RsFlushFile(MEMFILE *file) {
     if (!file || file->batchDepth > 0)
         return PlReportError(RS_ERROR_BAD_ARGUMENT, "book");
-    return Commit(file);
+    // The included books first: the including book never names entries
+    // another book has not kept.
+    return CommitIncluded(file) && Commit(file);
 }
 
 BOOL RsDiscardChanges(MEMFILE *file) {
@@ -341,6 +344,7 @@ BOOL RsDiscardChanges(MEMFILE *file) {
 BOOL RsAbandonFile(MEMFILE *file) {
     if (!file)
         return PlReportError(RS_ERROR_BAD_ARGUMENT, "book");
+    DropIncluded(file, false);
     Forget(file);
     sqlite3_exec(file->db, "ROLLBACK", nullptr, nullptr, nullptr);
     CloseDb(file);
@@ -351,6 +355,7 @@ BOOL RsAbandonFile(MEMFILE *file) {
 BOOL RsCloseFile(MEMFILE *file) {
     if (!file)
         return PlReportError(RS_ERROR_BAD_ARGUMENT, "book");
+    DropIncluded(file, true);
     Forget(file);
     StopWalks(file);
     BOOL ok = file->batchDepth == 0 && Exec(file, "COMMIT");

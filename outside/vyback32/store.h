@@ -69,6 +69,15 @@ struct _tagMEMFILE {
     // the last record given from it is released.
     bool openedForLink = false;
     int32_t linkRecords = 0;
+    // Books holding tables this book includes: an owned one was opened for
+    // the include and goes with this book; a shared one was open already.
+    struct Included {
+        _tagMEMFILE *file = nullptr;
+        bool owned = false;
+    };
+    std::vector<Included> included;
+    // The book's edit locks of whole tables (RsLockTable), by table id.
+    std::map<int64_t, int32_t> tableLocks;
 };
 
 struct _tagDIRCACHE {
@@ -102,6 +111,10 @@ struct _tagMEMTABLE {
     ~_tagMEMTABLE() { sqlite3_finalize(walk); }
     RSCHANGECALLBACK callback = nullptr; // changes made through other handles of the table
     HWND callbackWindow{};
+    // A table of another book opened through an include: the including
+    // book and the name it knows the table by.
+    MEMFILE *includedBy = nullptr;
+    std::string includedAs;
 };
 
 struct ILockBytes;
@@ -195,6 +208,17 @@ bool VfPath(const VIRTUALFILE *file, std::string *linuxPath);
 MEMFILE *OpenBookAt(const std::string &linuxPath);
 // Opens a connection with the defensive settings a file from outside needs.
 sqlite3 *Connect(const std::string &path, int flags);
+// A table another book holds that file includes under name: null when it
+// includes none by that name, RS_FAILED_TABLE with the error pending.
+MEMTABLE *OpenIncluded(MEMFILE *file, const char *name);
+// Commits, drops or closes the books file holds included tables of
+// (before its own commit); false with the error pending.
+bool CommitIncluded(MEMFILE *file);
+void DropIncluded(MEMFILE *file, bool keep);
+// A book that closes is taken out of every includer's list.
+void ForgetIncluded(MEMFILE *file);
+// Removes the include of a table opened through one.
+bool RemoveInclude(MEMTABLE *table);
 // The name of the user of this process.
 std::string CurrentUser();
 

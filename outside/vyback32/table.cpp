@@ -105,7 +105,7 @@ MEMTABLE *RsOpenTable(MEMFILE *file, LPCSTR name) {
     auto type = static_cast<uint32_t>(rc == SQLITE_ROW ? sqlite3_column_int64(st, 1) : 0);
     sqlite3_finalize(st);
     if (rc == SQLITE_DONE)
-        return nullptr;
+        return OpenIncluded(file, name);
     if (rc != SQLITE_ROW)
         return Fail(file->db, rc), RS_FAILED_TABLE;
     auto t = std::make_unique<MEMTABLE>();
@@ -201,6 +201,9 @@ int32_t RsGetTableName(MEMTABLE *table, LPSTR buffer, uint32_t size) {
 BOOL RsDeleteTable(MEMTABLE *table) {
     if (!table || table == RS_FAILED_TABLE)
         return PlReportError(RS_ERROR_BAD_ARGUMENT, "table");
+    // An included table stays in its book: only the include goes.
+    if (table->includedBy)
+        return RemoveInclude(table) ? TRUE : FALSE;
     MEMFILE *f = table->file;
     if (!CanChange(f, kLevelCustomise))
         return FALSE;
