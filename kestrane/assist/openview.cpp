@@ -6,6 +6,7 @@
 
 #include "kestrane/assist/crosstab.h"
 #include "kestrane/assist/formassist.h"
+#include "kestrane/assist/notes.h"
 #include "kestrane/assist/mailassist.h"
 #include "kestrane/assist/report.h"
 #include "kestrane/assist/transbitmap.h"
@@ -129,5 +130,7 @@ bool OpenViewOfKind(AJoin *join, uint16_t kind) {
 
 void InstallAssistants() {
     RegisterTransBitmapClass();
+    RegisterSunkenStaticClass(AppState().programInstance);
+    RegisterYellowStickyClass(AppState().programInstance);
     ViewLifeServices().openViewOfKind = OpenViewOfKind;
 }
