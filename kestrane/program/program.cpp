@@ -96,6 +96,7 @@
 #include "kestrane/hqform/field_definition.h"
 #include "kestrane/hqform/field_order.h"
 #include "kestrane/hqform/new_database.h"
+#include "kestrane/hqform/welcome.h"
 #include "kestrane/query/formula_dialog.h"
 #include "kestrane/services/document_info.h"
 #include "kestrane/assist/table_fields.h"
@@ -872,6 +873,9 @@ void RegisterViewCommands() {
     RegisterCommand(IDM_DEFINE_FIELDS,
                     {[](UINT, LPARAM) { RunFieldDefinitionDialog(0, 1, 0); }, HasDocumentWindow, nullptr});
     RegisterCommand(IDM_FILE_NEW_DATABASE, {[](UINT, LPARAM) { NewDatabaseCommand(); }, nullptr, nullptr});
+    // The last document window has closed: the welcome dialog.
+    RegisterCommand(IDM_LAST_DOCUMENT_CLOSED,
+                    {[](UINT, LPARAM) { ShowWelcomeDialog(AppState().mainFrame); }, nullptr, nullptr});
     RegisterCommand(IDM_NAMED_FINDS,
                     {[](UINT, LPARAM) { RunNamedFindDialog(AppState().mainFrame); }, HasDocumentWindow, nullptr});
     RegisterCommand(IDM_FIND_ASSISTANT, {[](UINT, LPARAM) { FindAssistantCommand(); }, HasDocumentWindow, nullptr});
