@@ -26,6 +26,7 @@ class WelcomeTest : public winmgr_test::ProgramTest {
         ProgramTest::SetUp();
         ASSERT_TRUE(testkit::CopyFromBuild("KSTMPLEN.DAT"));
         Start({});
+        WriteIniInt(kIdkSkipWelcome, 0);
     }
     void LastDocumentClosed() {
         SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_LAST_DOCUMENT_CLOSED, 0);
