@@ -46,7 +46,7 @@ enum : int32_t {
     kPartBody30 = 30,
 };
 
-AJoin *CurrentJoin() { return static_cast<AJoin *>(AppState().currentJoin); }
+AJoin *DesignJoin() { return static_cast<AJoin *>(AppState().currentJoin); }
 
 // The nearest multiple of step to value (halves up); value itself without a
 // grid.
@@ -125,7 +125,7 @@ int32_t LayoutBodyFields(ViewData *view, const AFieldIDArray &fields, int32_t ar
     (void)columnHeadings; // headed columns come with the columnar layouts
     (void)fieldStyle;
     (void)labelStyle;
-    AJoin *join = CurrentJoin();
+    AJoin *join = DesignJoin();
     DocumentData *d = Doc();
     if (!view || !join || !d)
         return 1;
@@ -243,7 +243,7 @@ int32_t LayoutBodyFields(ViewData *view, const AFieldIDArray &fields, int32_t ar
 int32_t GenerateViewDesign(uint16_t flags, int32_t value, const ViewLayoutSpec *spec, const char *title) {
     (void)value;
     auto *view = View();
-    AJoin *join = CurrentJoin();
+    AJoin *join = DesignJoin();
     if (!view)
         return 0;
     // Worksheet and chart views are laid out with their own views.

@@ -3,6 +3,7 @@
 
 #include "kestrane/assist/assistant.h"
 #include "kestrane/assist/assistdlg.h"
+#include "kestrane/assist/crosstab.h"
 #include "kestrane/assist/formassist.h"
 #include "kestrane/assist/grouppages.h"
 #include "kestrane/assist/layoutpage.h"
@@ -146,6 +147,15 @@ std::unique_ptr<AAssistantPage> CreateAssistantPage(AAssistantDialog *owner, int
         break;
     case kPageGroups:
         page = std::make_unique<AGroupFieldsPage>(owner);
+        break;
+    case kPageRowFields:
+        page = std::make_unique<AFieldListPage7>(owner);
+        break;
+    case kPageColumnFields:
+        page = std::make_unique<AFieldListPage8>(owner);
+        break;
+    case kPageMultiSeries20:
+        page = std::make_unique<AMultiSeriesPage20>(owner);
         break;
     case kPageCalculations:
     case kPageCalculations11:

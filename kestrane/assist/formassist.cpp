@@ -80,6 +80,11 @@ int32_t ABodyPartAssistant::GetFieldIDs(int32_t count, uint32_t *out) const {
     return fieldIds.GetSize();
 }
 
+void ABodyPartAssistant::GetFieldData(int32_t count, uint32_t *out) const {
+    for (int32_t i = 0; out && i < count && i < fieldData.GetSize(); ++i)
+        out[i] = fieldData.GetData(i);
+}
+
 int32_t ABodyPartAssistant::Generate(int32_t xUnit, int32_t yUnit) {
     auto *view = View();
     if (!view || !owner)

@@ -55,6 +55,8 @@ class ABodyPartAssistant : public APartAssistant {
     std::unique_ptr<APartAssistant> Clone() const override;
     int32_t Generate(int32_t xUnit, int32_t yUnit) override;
     int32_t GetFieldIDs(int32_t count, uint32_t *out) const override;
+    // The data word of each field (at most count).
+    void GetFieldData(int32_t count, uint32_t *out) const override;
 
     AFieldIDArray fieldIds;
     AFieldDataArray fieldData;

@@ -4,7 +4,9 @@
 
 #include <memory>
 
+#include "kestrane/assist/crosstab.h"
 #include "kestrane/assist/formassist.h"
+#include "kestrane/assist/notes.h"
 #include "kestrane/assist/mailassist.h"
 #include "kestrane/assist/report.h"
 #include "kestrane/assist/transbitmap.h"
@@ -92,6 +94,9 @@ bool OpenViewOfKind(AJoin *join, uint16_t kind) {
         if (kind == kViewKindWorksheet) {
             controller = std::make_unique<AWorksheetAssistant>(join);
             dialog = std::make_unique<AWorksheetAssistantDialog>(controller.get(), join, HWND());
+        } else if (kind == kViewGridKinds) {
+            controller = std::make_unique<ACrosstabAssistant>(join);
+            dialog = std::make_unique<ACrosstabAssistantDialog>(controller.get(), join, HWND());
         } else if (kind == kViewKindForm) {
             auto form = std::make_unique<AFormAssistant>(join);
             MakeUniqueViewName(join, kViewKindForm, &form->name, nullptr);
@@ -125,5 +130,7 @@ bool OpenViewOfKind(AJoin *join, uint16_t kind) {
 
 void InstallAssistants() {
     RegisterTransBitmapClass();
+    RegisterSunkenStaticClass(AppState().programInstance);
+    RegisterYellowStickyClass(AppState().programInstance);
     ViewLifeServices().openViewOfKind = OpenViewOfKind;
 }

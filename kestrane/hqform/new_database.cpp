@@ -85,7 +85,7 @@ int32_t CreateDatabaseTable(const char *path, int32_t templateNumber) {
     return failures == 0 ? 1 : 0;
 }
 
-void NewDatabaseCommand() {
+void NewDatabaseCommand(int32_t templateNumber) {
     char path[MAX_PATH + 1] = {};
     OPENFILENAMEA file{};
     file.lStructSize = sizeof file;
@@ -102,6 +102,6 @@ void NewDatabaseCommand() {
         ShowMessageById(kMsgTableExists, MB_ICONEXCLAMATION, path);
         return;
     }
-    if (CreateDatabaseTable(path, 1))
+    if (CreateDatabaseTable(path, templateNumber))
         OpenDocumentFile(path);
 }

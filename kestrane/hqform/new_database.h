@@ -12,5 +12,6 @@
 // the template list. 1 when the table was made; 0 when the user cancelled
 // (no file is left behind) or it could not be made (reported).
 int32_t CreateDatabaseTable(const char *path, int32_t templateNumber);
-// The command: asks the new table's name, makes it and opens it.
-void NewDatabaseCommand();
+// The command: asks the new table's name, makes it (seeded from template
+// templateNumber) and opens it.
+void NewDatabaseCommand(int32_t templateNumber = 1);

@@ -97,6 +97,7 @@
 #include "kestrane/hqform/field_order.h"
 #include "kestrane/hqform/hostform_import.h"
 #include "kestrane/hqform/new_database.h"
+#include "kestrane/hqform/welcome.h"
 #include "kestrane/query/formula_dialog.h"
 #include "kestrane/services/document_info.h"
 #include "kestrane/assist/table_fields.h"
@@ -879,6 +880,9 @@ void RegisterViewCommands() {
     RegisterCommand(IDM_DEFINE_FIELDS,
                     {[](UINT, LPARAM) { RunFieldDefinitionDialog(0, 1, 0); }, HasDocumentWindow, nullptr});
     RegisterCommand(IDM_FILE_NEW_DATABASE, {[](UINT, LPARAM) { NewDatabaseCommand(); }, nullptr, nullptr});
+    // The last document window has closed: the welcome dialog.
+    RegisterCommand(IDM_LAST_DOCUMENT_CLOSED,
+                    {[](UINT, LPARAM) { ShowWelcomeDialog(AppState().mainFrame); }, nullptr, nullptr});
     RegisterCommand(IDM_NAMED_FINDS,
                     {[](UINT, LPARAM) { RunNamedFindDialog(AppState().mainFrame); }, HasDocumentWindow, nullptr});
     RegisterCommand(IDM_FIND_ASSISTANT, {[](UINT, LPARAM) { FindAssistantCommand(); }, HasDocumentWindow, nullptr});
@@ -912,8 +916,9 @@ void RegisterViewCommands() {
     for (UINT id = IDM_ZOOM_LEVEL_FIRST; id <= IDM_ZOOM_LEVEL_LAST; ++id)
         RegisterCommand(id, {SendToActiveView, HasDocumentWindow, nullptr});
     RegisterCommand(IDM_NEW_WORKSHEET, {SendToActiveView, HasDocumentWindow, nullptr});
-    // New forms, reports and mailing labels, made by their assistants.
-    for (UINT id : {IDM_NEW_FORM, IDM_NEW_REPORT, IDM_NEW_COLUMNS})
+    // New forms, reports, mailing labels and crosstabs, made by their
+    // assistants.
+    for (UINT id : {IDM_NEW_FORM, IDM_NEW_REPORT, IDM_NEW_COLUMNS, IDM_NEW_TABLE_VIEW})
         RegisterCommand(id, {SendToActiveView, HasDocumentWindow, nullptr});
     // The pages of a multi-page form (the status bar's page panes post them).
     for (UINT id : {IDM_NEXT_FORM_PAGE, IDM_PREVIOUS_FORM_PAGE})

@@ -13,6 +13,7 @@
 #define IDD_PAGE_GROUPS 32660        // the group page (kind 9)
 #define IDD_PAGE_PANEL 32652         // the panel field page (kind 3)
 #define IDD_PAGE_CALCULATIONS 32659  // the calculation pages (kinds 10, 11 and 31)
+#define IDD_ASSIST_CROSSTAB 32665    // the crosstab assistant's dialog
 
 #define IDR_WORKSHEET_DESCRIPTION 26496 // type 870: the worksheet's layouts
 #define RT_WORKSHEET_DESCRIPTION 870
@@ -22,6 +23,11 @@
 #define RT_REPORT_DESCRIPTION 864
 #define IDR_REPORT_STYLES 26399 // type 861: the report's styles
 #define IDR_HOSTFORM_LAYOUTS 26491 // type 864: the host form import's report layouts
+#define IDR_CROSSTAB_DESCRIPTION 26495 // type 866: the crosstab's layouts
+#define RT_CROSSTAB_DESCRIPTION 866
+#define IDR_CROSSTAB_STYLES 26395 // type 861: the crosstab's styles
+#define IDS_ROW_FIELDS_HEADING 4    // the heading of the rows page (kind 7)
+#define IDS_COLUMN_FIELDS_HEADING 5 // the heading of the columns page (kind 8)
 
 #define IDS_ASSIST_STEP_FACE 643  // the face of the step list's font
 #define IDS_VIEW_NAME_TAKEN 32795 // %s: a view of that name exists

@@ -94,7 +94,7 @@ SORT_ORDER_LIST = (174, 18, 284, 122)
 
 
 class Program:
-    def __init__(self, program, display, work, args):
+    def __init__(self, program, display, work, args, welcome=False):
         self.work = work
         self.display = display
         self.idle_file = os.path.join(work, "idle")
@@ -104,6 +104,13 @@ class Program:
                    XDG_RUNTIME_DIR=os.path.join(work, "run"), XDG_CACHE_HOME=os.path.join(work, "cache"))
         env.pop("KESTRANE_DISPLAY", None)
         os.makedirs(env["KESTRANE_SETTINGS_DIR"], exist_ok=True)
+        if not welcome:
+            # Closing the last document shows the welcome dialog unless the
+            # settings say not to; the tests that want it pass welcome.
+            ini = os.path.join(env["KESTRANE_SETTINGS_DIR"], "KESTRANE.INI")
+            if not os.path.exists(ini):
+                with open(ini, "w") as f:
+                    f.write("[Preferences]\r\nSkipWelcome=1\r\n")
         os.makedirs(env["KESTRANE_TEMP_DIR"], exist_ok=True)
         os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
         self.env = env

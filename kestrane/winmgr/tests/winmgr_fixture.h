@@ -49,6 +49,10 @@ inline void EndProgram(bool started) {
     StartHooks() = StartupHooks{};
 }
 
+// Closing the last document shows the welcome dialog unless setting 581
+// (SkipWelcome) says not to: the tests keep it away unless they test it.
+inline void SkipWelcomeDialog() { WriteIniInt(581, 1); }
+
 class ProgramTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -72,6 +76,7 @@ class ProgramTest : public ::testing::Test {
         StartHooks().showSplash = nullptr; // no splash screen holds the start back
         ASSERT_TRUE(StartProgram(args));
         started_ = true;
+        SkipWelcomeDialog();
         MessageHooks().messageBox = RecordBoxButOptionalModules;
         MessageHooks().messageBoxWithHelp = nullptr;
         testkit::PumpUntilIdle();
@@ -107,6 +112,7 @@ class RunningProgramTest : public ::testing::Test {
         StartHooks().bindPaletteModule = nullptr;
         StartHooks().showSplash = nullptr;
         ASSERT_TRUE(StartProgram({}));
+        SkipWelcomeDialog();
         Started();
         testkit::PumpUntilIdle();
         frame_ = AppState().mainFrame;
