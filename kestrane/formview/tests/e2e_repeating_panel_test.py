@@ -37,7 +37,7 @@ from e2e_test import (MENU_BAR_BOTTOM, Program, append_records, deleted_flags, e
                       print_form, printed_text, read_table, run_cases, settled_shot, shot_until, shown_windows, steady_shot, type_file_name, wait_for,
                       wait_new_window, wait_window, wait_window_gone)
 
-HELP_MENU = (397, 32)  # the Help and Records menus on the main frame's menu bar
+HELP_MENU = (440, 32)  # the Help and Records menus on the main frame's menu bar
 RECORDS_MENU = (144, 32)
 STATUS_BAR_HEIGHT = 50  # the frame's horizontal scroll bar and status bar
 FIXTURES = os.path.join(ROOT, "kestrane", "winmgr", "tests", "data")
