@@ -21,11 +21,11 @@
 #define RT_ASSIST_STYLES 861
 #define IDR_REPORT_DESCRIPTION 26499 // type 864: the report's layouts
 #define RT_REPORT_DESCRIPTION 864
-#define IDR_REPORT_STYLES 26399 // type 861: the report's styles
-#define IDR_HOSTFORM_LAYOUTS 26491 // type 864: the host form import's report layouts
+#define IDR_REPORT_STYLES 26399        // type 861: the report's styles
+#define IDR_HOSTFORM_LAYOUTS 26491     // type 864: the host form import's report layouts
 #define IDR_CROSSTAB_DESCRIPTION 26495 // type 866: the crosstab's layouts
 #define RT_CROSSTAB_DESCRIPTION 866
-#define IDR_CROSSTAB_STYLES 26395 // type 861: the crosstab's styles
+#define IDR_CROSSTAB_STYLES 26395   // type 861: the crosstab's styles
 #define IDS_ROW_FIELDS_HEADING 4    // the heading of the rows page (kind 7)
 #define IDS_COLUMN_FIELDS_HEADING 5 // the heading of the columns page (kind 8)
 
