@@ -12,6 +12,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/text.h"
 #include "platform/user/paint.h"
+#include "platform/user/user.h"
 
 namespace zorva {
 
