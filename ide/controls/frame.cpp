@@ -1,5 +1,5 @@
-// ZorvaFrame: ClipControls, the caption on its group box, its record and
-// palette answers, and its window.
+// ZorvaFrame: ClipControls, the caption on its window, its record and
+// palette answers, and its window, which paints itself.
 #include "ide/controls/frame.h"
 
 #include "ide/controls/classes.h"
@@ -9,12 +9,22 @@
 #include "ide/controls/zc_buttons.h"
 #include "ide/controls/zc_dialog.h"
 #include "outside/zvsomo10/zvsomo10.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/text.h"
+#include "platform/user/paint.h"
+#include "platform/user/user.h"
 
 namespace zorva {
 
 namespace frame_detail {
 
 constexpr int32_t kPropClipControls = 20051;
+// The etched group line: a light outline under a shadow outline one pixel
+// up and left of it. A disabled frame's caption is grey.
+constexpr COLORREF kLightLine = 0xFFFFFF, kShadowLine = 0x808080, kDisabledCaption = 0x808080;
+// The caption starts this far from the window's left edge; the line stops
+// this far short of the text on either side.
+constexpr int32_t kCaptionLeft = 8, kCaptionGap = 2;
 
 #define ZORVA_FRAME_THUNK(name) void name(SOMObject *self_object, Environment *ev, SomArgReader &args, void *result)
 #define ZORVA_FRAME_SELF                                                                                               \
@@ -59,19 +69,20 @@ ZORVA_FRAME_THUNK(WithNameParent) {
 ZORVA_FRAME_THUNK(SetCaption) {
     ZORVA_FRAME_SELF;
     CallParent("_set_Caption", self, ev, args, result);
-    if (ZCFrameWindow *w = FrameWindowOf(self); w && !Raised(ev)) {
-        w->window->setText(self->caption ? self->caption->str().c_str() : "");
-        w->window->refresh();
+    if (ZCFrame *w = FrameWindowOf(self); w && !Raised(ev)) {
+        const std::string text = self->caption ? self->caption->str() : std::string();
+        w->window->setText(text.c_str());
+        w->setCaption(text);
     }
 }
 ZORVA_FRAME_THUNK(TheWindow) {
     ZORVA_FRAME_SELF;
-    ZCFrameWindow *w = FrameWindowOf(self);
+    ZCFrame *w = FrameWindowOf(self);
     PutResult<void *>(result, w ? static_cast<IWindow *>(w->window.get()) : nullptr);
 }
 ZORVA_FRAME_THUNK(TheComponent) {
     ZORVA_FRAME_SELF;
-    ZCFrameWindow *w = FrameWindowOf(self);
+    ZCFrame *w = FrameWindowOf(self);
     PutResult<void *>(result, w ? static_cast<ZCBase *>(w->peer.get()) : nullptr);
 }
 ZORVA_FRAME_THUNK(FrameSave) {
@@ -132,8 +143,11 @@ void ReachWindow(SOMObject *self_object, Environment *ev, SomArgReader &args, vo
     CallParent(Name, self_object, ev, args, result);
     ZorvaFrameObject *self = AsFrame(self_object);
     if (self && !Raised(ev))
-        if (ZCFrameWindow *w = FrameWindowOf(self))
+        if (ZCFrame *w = FrameWindowOf(self)) {
             PushControlWindowState(self, w->window.get(), w->peer.get());
+            // Colours and the enabled state show in the frame's own painting.
+            InvalidateRect(w->window->handle(), nullptr, TRUE);
+        }
 }
 constexpr char kSetEnabled[] = "_set_Enabled", kSetVisible[] = "_set_Visible", kSetFore[] = "_set_ForeColor",
                kSetBack[] = "_set_BackColor", kSetTop[] = "_set_Top", kSetLeft[] = "_set_Left",
@@ -143,11 +157,27 @@ constexpr char kSetEnabled[] = "_set_Enabled", kSetVisible[] = "_set_Visible", k
 const TypeCodeRec kPointer{tk_pointer, tk_null, nullptr};
 const TypeCodeRec kStream{tk_objref, tk_null, "ZorvaStream"};
 
+void Fill(HDC dc, const RECT &r, COLORREF colour) {
+    HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+}
+void Outline(HDC dc, const RECT &r, COLORREF colour) {
+    HBRUSH brush = CreateSolidBrush(colour);
+    FrameRect(dc, &r, brush);
+    DeleteObject(brush);
+}
+
 } // namespace frame_detail
 
-ZCFrameWindow::ZCFrameWindow(int id, IWindow *client, ZorvaFrameObject *c, const IRectangle &r) {
-    window = std::make_unique<IGroupBox>(id, client, r);
-    peer = std::make_unique<ZCControl>(c, window.get(), true);
+ZCFrame::ZCFrame(int id, IWindow *client, ZorvaFrameObject *c, const IRectangle &r) : control(c) {
+    window = std::make_unique<IPlainWindow>(id, client, r);
+    // The frame lies behind the controls it groups; its painting leaves
+    // them alone.
+    SetWindowLongA(window->handle(), GWL_STYLE, GetWindowLongA(window->handle(), GWL_STYLE) | WS_CLIPSIBLINGS);
+    peer = std::make_unique<Peer>(c, window.get(), this);
+    painter.owner = this;
+    painter.handleEventsFor(window.get());
     uint8_t run = 0, events = 0;
     CallFresh(c, "isRunMode", nullptr, &run);
     CallFresh(c, "isEventsEnabled", nullptr, &events);
@@ -155,9 +185,70 @@ ZCFrameWindow::ZCFrameWindow(int id, IWindow *client, ZorvaFrameObject *c, const
     setEventsEnabled(events != 0);
 }
 
-ZCFrameWindow *FrameWindowOf(ZorvaObject *o) {
-    return o && o->peer ? dynamic_cast<ZCFrameWindow *>(o->peer.get()) : nullptr;
+ZCFrame::~ZCFrame() {
+    painter.stopHandlingEventsFor(window.get());
+    peer.reset();
 }
+
+void ZCFrame::Peer::setBorder(bool flag) {
+    frame->border = flag;
+    InvalidateRect(frame->window->handle(), nullptr, TRUE);
+}
+
+void ZCFrame::setCaption(const std::string &text) {
+    caption = text;
+    InvalidateRect(window->handle(), nullptr, TRUE);
+}
+
+void ZCFrame::paint(HDC dc) {
+    using namespace frame_detail;
+    const int32_t w = window->clientWidth(), h = window->clientHeight();
+    const RECT all{0, 0, w, h};
+    Fill(dc, all, control->back);
+    if (border)
+        Outline(dc, all, GetSysColor(COLOR_WINDOWFRAME));
+    HGDIOBJ font = HGDIOBJ::FromValue(static_cast<uint32_t>(SendMessageA(window->handle(), WM_GETFONT, 0, 0)));
+    HGDIOBJ old = font ? SelectObject(dc, font) : HGDIOBJ{};
+    int32_t half = 0;
+    if (!caption.empty()) {
+        TEXTMETRICA tm{};
+        GetTextMetricsA(dc, &tm);
+        half = tm.tmHeight / 2;
+    }
+    // The two outlines, the shadow over the light one; with a caption the
+    // top line runs at the caption's half height.
+    Outline(dc, RECT{1, half + 1, w, h}, kLightLine);
+    Outline(dc, RECT{0, half, w - 2, h - 2}, kShadowLine);
+    if (!caption.empty()) {
+        const INT n = static_cast<INT>(caption.size());
+        SIZE extent{};
+        GetTextExtentPoint32A(dc, caption.c_str(), n, &extent);
+        // The line breaks round the text.
+        Fill(dc, RECT{kCaptionLeft - kCaptionGap, 0, kCaptionLeft + extent.cx + kCaptionGap, extent.cy}, control->back);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, window->isEnabled() ? control->fore : kDisabledCaption);
+        TextOutA(dc, kCaptionLeft, 0, caption.c_str(), n);
+    }
+    if (font)
+        SelectObject(dc, old);
+}
+
+bool ZCFrame::Painter::dispatchHandlerEvent(IEvent &event) {
+    if (event.message == WM_ERASEBKGND) {
+        event.result = 1;
+        return true;
+    }
+    if (event.message != WM_PAINT)
+        return false;
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(owner->window->handle(), &ps);
+    owner->paint(dc);
+    EndPaint(owner->window->handle(), &ps);
+    event.result = 0;
+    return true;
+}
+
+ZCFrame *FrameWindowOf(ZorvaObject *o) { return o && o->peer ? dynamic_cast<ZCFrame *>(o->peer.get()) : nullptr; }
 
 void ZorvaFrameObject::Setup() {
     ZorvaControlObject::Setup();
@@ -172,7 +263,7 @@ void ZorvaFrameObject::MakeWindow() {
     events_enabled = false;
     DeleteView();
     const ZorvaRectangle &pixels = PixelRectangle();
-    auto *w = new ZCFrameWindow(id, client, this, IRectangle{pixels.left, pixels.top, pixels.right, pixels.bottom});
+    auto *w = new ZCFrame(id, client, this, IRectangle{pixels.left, pixels.top, pixels.right, pixels.bottom});
     ZorvaAttachView(this, w);
     ApplyControlWindowState(this, w->window.get(), w->peer.get());
     w->window->positionBehindSiblings();

@@ -468,6 +468,111 @@ TEST_F(FrameTest, ArrowsStayInsideTheGroupAndOutsideSkipIt) {
     }
 }
 
+// The frame paints itself: a grey line with a white one a pixel below and
+// right of it round the window; with a caption the top line runs at the
+// caption's half height, through the caption, and breaks round its text,
+// which is grey while the frame is disabled. The frame leaves the controls
+// in front of it alone.
+TEST_F(FrameTest, TheFramePaintsItsEtchedLineThroughItsCaption) {
+    SOMObject *d = New("ZorvaDialog", "D3");
+    SOMObject *frame = New("ZorvaFrame", "Ways", d);
+    Call(frame, "Move", A(frame).Add(tk_long, 150).Add(tk_long, 150).Add(tk_long, 3000).Add(tk_long, 1800));
+    EXPECT_EQ(Set<uint32_t>(frame, "BackColor", tk_ulong, 0xE0E0E0u), 0);
+    EXPECT_EQ(Set<uint32_t>(frame, "ForeColor", tk_ulong, 0x000000u), 0);
+    SOMObject *post = New("ZorvaOptionButton", "Post", d);
+    Call(post, "Move", A(post).Add(tk_long, 300).Add(tk_long, 600).Add(tk_long, 2400).Add(tk_long, 360));
+    Set(post, "Caption", tk_string, "Post");
+    Call(post, "setGroup", A(post).Add(tk_objref, frame->somHandle()));
+    Call<uint8_t>(d, "Show", A(d).Add(tk_short, int16_t{0}));
+    testkit::PumpUntilIdle();
+    const HWND box = HWND::FromValue(Get<uint32_t>(frame, "hWnd"));
+    const HWND button = HWND::FromValue(Get<uint32_t>(post, "hWnd"));
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(button);
+    RECT rc{};
+    GetClientRect(box, &rc);
+    const int w = rc.right, h = rc.bottom;
+    ASSERT_GT(w, 60);
+    ASSERT_GT(h, 40);
+    using Shot = std::vector<std::vector<COLORREF>>;
+    auto shot = [](HWND window) {
+        testkit::PumpUntilIdle();
+        RECT r{};
+        GetClientRect(window, &r);
+        Shot pixels(r.bottom, std::vector<COLORREF>(r.right));
+        HDC dc = GetDC(window);
+        for (int y = 0; y < r.bottom; ++y)
+            for (int x = 0; x < r.right; ++x)
+                pixels[y][x] = GetPixel(dc, x, y);
+        ReleaseDC(window, dc);
+        return pixels;
+    };
+    constexpr COLORREF grey = 0x808080, white = 0xFFFFFF, black = 0x000000, back = 0xE0E0E0;
+    const Shot button_before = shot(button);
+
+    struct Case {
+        const char *caption;
+        bool enabled;
+        COLORREF text; // the caption's colour; none without a caption
+    };
+    const Case cases[] = {{"Ways", true, black}, {"Ways", false, grey}, {"", true, black}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(std::string("caption \"") + k.caption + "\" enabled " + (k.enabled ? "1" : "0"));
+        Set(frame, "Caption", tk_string, k.caption);
+        Set(frame, "Enabled", tk_boolean, uint8_t{k.enabled});
+        const Shot p = shot(box);
+        ASSERT_EQ(p.size(), static_cast<size_t>(h));
+        EXPECT_EQ(p[h / 2][w / 2], back);
+        // The top line: the first grey pixel down the column left of the
+        // caption, the white line just under it.
+        int top = -1;
+        for (int y = 0; y < h && top < 0; ++y)
+            if (p[y][3] == grey)
+                top = y;
+        ASSERT_GE(top, 0);
+        EXPECT_EQ(p[top + 1][3], white);
+        EXPECT_EQ(p[top][w - 8], grey);
+        EXPECT_EQ(p[top + 1][w - 8], white);
+        // The sides and the bottom: grey, then white outside it.
+        for (int y = top + 2; y < h - 3; y += 5) {
+            EXPECT_EQ(p[y][0], grey) << y;
+            EXPECT_EQ(p[y][1], white) << y;
+            EXPECT_EQ(p[y][w - 3], grey) << y;
+            EXPECT_EQ(p[y][w - 2], back) << y;
+            EXPECT_EQ(p[y][w - 1], white) << y;
+        }
+        for (int x = 2; x < w - 3; x += 7) {
+            EXPECT_EQ(p[h - 3][x], grey) << x;
+            EXPECT_EQ(p[h - 2][x], back) << x;
+            EXPECT_EQ(p[h - 1][x], white) << x;
+        }
+        // The caption's pixels: the rows and columns they cover.
+        int first_row = h, last_row = -1, first_col = w, last_col = -1;
+        for (int y = 0; y < h / 2; ++y)
+            for (int x = 4; x < w - 8; ++x)
+                if (p[y][x] != back && p[y][x] != grey && p[y][x] != white && p[y][x] != k.text)
+                    ADD_FAILURE() << "a pixel of neither line nor caption at " << x << ", " << y;
+                else if (p[y][x] == k.text && y != top && y != top + 1) {
+                    first_row = std::min(first_row, y), last_row = std::max(last_row, y);
+                    first_col = std::min(first_col, x), last_col = std::max(last_col, x);
+                }
+        if (!*k.caption) {
+            EXPECT_EQ(top, 0);
+            EXPECT_EQ(last_row, -1) << "no caption, no text";
+            continue;
+        }
+        ASSERT_GE(last_row, 0) << "the caption shows";
+        EXPECT_LT(first_row, top) << "the line runs through the caption";
+        EXPECT_GT(last_row, top + 1) << "the line runs through the caption";
+        EXPECT_LT(first_col, 20) << "the caption starts near the line's left end";
+        // Across the text the line breaks; past it, it runs on.
+        for (int x = first_col; x <= last_col; ++x)
+            EXPECT_NE(p[top + 1][x], white) << x;
+        EXPECT_EQ(p[top][last_col + 8], grey);
+    }
+    EXPECT_TRUE(shot(button) == button_before) << "the frame painted over the control in front of it";
+}
+
 } // namespace frame_test
 } // namespace controls_test
 
