@@ -228,12 +228,8 @@ INT_PTR CALLBACK ArchiveDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         return TRUE;
     }
     ArchiveState *s = States().Of(dialog);
-    if (message == g.helpMessage && message) {
-        if (auto *request = reinterpret_cast<BookHelpRequest *>(lParam))
-            *request = BookHelpRequest{g.hResources, kHelpFile, 0};
-        SetWindowLongA(dialog, DWL_MSGRESULT, kHelpTopic);
+    if (DialogAnswerHelp(dialog, message, lParam, kHelpFile, kHelpTopic))
         return TRUE;
-    }
     switch (message) {
     case WM_COMMAND:
         if (s)

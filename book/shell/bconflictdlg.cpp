@@ -322,12 +322,8 @@ INT_PTR CALLBACK RepConflictDlgProc(HWND dialog, UINT message, WPARAM wParam, LP
     if (!d)
         return FALSE;
     INT_PTR result = FALSE;
-    if (message == g.helpMessage && message) {
-        if (auto *request = reinterpret_cast<BookHelpRequest *>(lParam))
-            *request = BookHelpRequest{g.hResources, kHelpFile, 0};
-        SetWindowLongA(dialog, DWL_MSGRESULT, kHelpTopic);
+    if (DialogAnswerHelp(dialog, message, lParam, kHelpFile, kHelpTopic))
         return TRUE;
-    }
     switch (message) {
     case WM_COMMAND:
         if (HIWORD(wParam) != 0)

@@ -374,10 +374,7 @@ INT_PTR CALLBACK GotoDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
         return 0;
     }
     INT_PTR result = 0;
-    if (message == g.helpMessage && message) {
-        if (auto *request = reinterpret_cast<BookHelpRequest *>(lParam))
-            *request = BookHelpRequest{g.hResources, kHelpFile, 0};
-        SetWindowLongA(dialog, DWL_MSGRESULT, kHelpTopic);
+    if (DialogAnswerHelp(dialog, message, lParam, kHelpFile, kHelpTopic)) {
         result = TRUE;
     } else {
         switch (message) {

@@ -19,6 +19,15 @@ constexpr uint32_t kErrBrowseFailed = 53;
 
 } // namespace
 
+bool DialogAnswerHelp(HWND dialog, UINT message, LPARAM lParam, uint32_t file, INT_PTR topic) {
+    if (message == 0 || message != g.helpMessage)
+        return false;
+    if (auto *request = reinterpret_cast<BookHelpRequest *>(lParam))
+        *request = BookHelpRequest{g.hResources, file, 0};
+    SetWindowLongA(dialog, DWL_MSGRESULT, topic);
+    return true;
+}
+
 void DialogAfterMessage(HWND dialog, HWND owner, UINT message, WPARAM wParam) {
     if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE)
         SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);

@@ -36,6 +36,11 @@ template <typename T> class DialogRecords {
 // by owner.
 void DialogAfterMessage(HWND dialog, HWND owner, UINT message, WPARAM wParam);
 
+// The book's help question (message g.helpMessage): names the help file
+// (file, in the book's resources) in the request lParam points at and
+// answers topic. False for any other message.
+bool DialogAnswerHelp(HWND dialog, UINT message, LPARAM lParam, uint32_t file, INT_PTR topic);
+
 // The platform's open-file dialog over filter (a resource string whose last
 // character separates its parts) with title (a resource string), for an
 // existing file, the read-only box hidden and the current directory kept.
