@@ -82,6 +82,9 @@ struct DialogHooks {
     // Appends to the list box the values a design object's field offers
     // (its own value list, else its list field's values). Null: none.
     void (*fillObjectValues)(DesignObject *object, HWND list); // filled in program/program.cpp
+    // The dialer page's settings through the dialer library: 1 fills the
+    // page, 0 takes it; 0 when the library is not available. Null: none.
+    int32_t (*dialerPageSettings)(int32_t fill, HWND page); // filled in program/program.cpp
     // Fills the list box with field's distinct values (an empty entry
     // last). Null: no field offers values.
     void (*fillFieldValues)(uint32_t field, HWND list); // filled in program/program.cpp

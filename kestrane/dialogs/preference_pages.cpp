@@ -409,8 +409,8 @@ INT_PTR CALLBACK DisplayPageProc(HWND window, UINT message, WPARAM wParam, LPARA
 ADialerPrefsPage::ADialerPrefsPage(HWND parentWindow, PreferencesState *runState)
     : APrefsPage(kDialerPageTemplate, DialerPageProc, parentWindow, runState) {}
 
-// The dialer library is not part of the program: the page is filled and
-// then disabled as a whole.
+// With a document open and the dialer library at hand the library fills the
+// page from its settings; otherwise the page is disabled as a whole.
 BOOL ADialerPrefsPage::OnInitDialog() {
     HWND ports = GetDlgItem(window, kPortCombo);
     for (const char *port : {"COM1", "COM2", "COM3", "COM4"})
@@ -422,8 +422,15 @@ BOOL ADialerPrefsPage::OnInitDialog() {
         const LRESULT index = SendMessageA(speeds, CB_ADDSTRING, 0, LPARAM(text));
         SendMessageA(speeds, CB_SETITEMDATA, WPARAM(index), LPARAM(speed));
     }
-    EnableWindow(window, FALSE);
+    const auto settings = DialogHooksTable().dialerPageSettings;
+    if (!CurrentDocument() || !settings || !settings(1, window))
+        EnableWindow(window, FALSE);
     return TRUE;
+}
+
+void ADialerPrefsPage::OnOK() {
+    if (const auto settings = DialogHooksTable().dialerPageSettings; CurrentDocument() && settings)
+        settings(0, window);
 }
 
 INT_PTR CALLBACK DialerPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -174,7 +174,7 @@ class ADialerPrefsPage : public APrefsPage {
   public:
     ADialerPrefsPage(HWND parent, PreferencesState *state);
     BOOL OnInitDialog() override;
-    void OnOK() override {}
+    void OnOK() override;
 };
 
 class AGeneralPrefsPage : public APrefsPage {

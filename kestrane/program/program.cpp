@@ -138,6 +138,7 @@
 #include "kestrane/styles/style_store.h"
 #include "kestrane/macro/editor/macro_dialogs.h"
 #include "kestrane/macro/editor/recorder.h"
+#include "kestrane/macro/model/dialer.h"
 #include "kestrane/macro/model/macro_queue.h"
 #include "kestrane/macro/model/macro_runner.h"
 #include "kestrane/macro/model/macro_records.h"
@@ -236,6 +237,9 @@ void InitMenuSystemHook() {
     RegisterMacroEditorCommands();
     // The recorder: command 1020 and the reporters' slots.
     InstallMacroRecorder();
+    // The phone dialer: scripts' KestraneDial and the dialer preferences page.
+    GlobalFunctionHooks().dial = [](HWND owner, const char *number) { DialNumber(owner, DialRequest{number}); };
+    DialogHooksTable().dialerPageSettings = DialerPageSettings;
     GlobalFunctionHooks().runMacroByName = [](void *join, const char *name) {
         const int32_t n = FindMacroByName(static_cast<AJoin *>(join), name);
         if (n >= 0)
@@ -1246,6 +1250,7 @@ void InstallFrameHooks() {
     // The script host starts with the main frame and ends with it.
     StartHooks().startScriptHost = StartScriptHostAsAsked;
     FrameHooks().frameDestroyed = [] {
+        UnloadDialer();
         ShutdownScriptHost();
         // The chart engine's session ends with the frame, and so does the
         // frame's in-place record.

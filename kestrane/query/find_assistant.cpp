@@ -767,7 +767,7 @@ void AFindAssistantSheet::FinishFindAssistant() {
         return ok;
     };
     busy_ = true;
-    const FindStoreResult result = StoreAssistantFind(request);
+    const FindStoreResult result = StoreAssistantFind(request, &storedFind);
     busy_ = false;
     if (result == kFindStoreNameTaken && namePage_)
         SelectPage(IndexOfPage(namePage_.get()));
@@ -776,13 +776,16 @@ void AFindAssistantSheet::FinishFindAssistant() {
 }
 
 int32_t RunFindAssistant(HWND parent, bool performAtOnce, const char *findName, bool editFind, bool newOnly,
-                         uint16_t findNumber) {
+                         uint16_t findNumber, uint16_t *madeFind) {
     EndActiveObjectEdit();
     if (const auto *doc = static_cast<const DocumentData *>(AppState().currentDocumentData))
         if (doc->modeWord & kModeFind)
             SetDocumentViewMode(2, 1);
     AFindAssistantSheet sheet(parent, performAtOnce, findName, editFind, newOnly, findNumber);
-    return int32_t(sheet.DoModal());
+    const int32_t result = int32_t(sheet.DoModal());
+    if (madeFind)
+        *madeFind = result == 1 ? sheet.storedFind : 0;
+    return result;
 }
 
 int32_t FindAssistantCommand() {

@@ -128,12 +128,16 @@ class AFindAssistantSheet : public APageListSheet {
     bool editFind_, newOnly_;
     uint16_t findNumber_;
     bool busy_ = false;
+
+  public:
+    uint16_t storedFind = 0; // the find the finish stored (0 none)
 };
 
 // Runs the sheet modally over the current document (find mode left first);
-// the result of the modal run (1 when a find was kept).
+// the result of the modal run (1 when a find was kept). madeFind, when
+// given, receives the number of the find the sheet stored (0 when none).
 int32_t RunFindAssistant(HWND parent, bool performAtOnce, const char *findName, bool editFind, bool newOnly,
-                         uint16_t findNumber);
+                         uint16_t findNumber, uint16_t *madeFind = nullptr);
 
 // Builders of the kinds over chosen fields: the key of the fields in order,
 // ascending, the key's table the first field's. Duplicates: every record

@@ -40,6 +40,7 @@
 #define IDM_SCRIPT_CALLS 1308
 #define IDM_RECORD_MACRO 1020  // starts the macro recorder, or stops it
 #define IDM_MACROS_DIALOG 1210 // the Macros dialog (the document's macros)
+#define IDM_DIAL 1040          // dials the focus field's number, or one typed
 #define IDM_WINDOW_CASCADE 1401
 #define IDM_WINDOW_TILE 1402
 #define IDM_WINDOW_ARRANGE 1403

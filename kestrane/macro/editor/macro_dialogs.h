@@ -70,8 +70,22 @@ class AMacroStepPage : public ASubDialog {
 
     uint32_t created = 0;
     int32_t errorControl = 0;
+    // Set while RefreshStepLine stores the page into a scratch step.
+    bool refreshingLine = false;
     AMacroDefinitionDialog *owner = nullptr;
 };
+
+// What the Replicate and Mail pages' set-up buttons call: the groupware
+// replication dialog (mode 1 sets options only; the new option word, 0
+// when cancelled or not available) and the mail routing of the current
+// view (nonzero when the user confirmed). Empty slots answer 0: the step
+// keeps its plain form.
+struct StepPageServiceHooks {
+    int32_t (*runReplication)(uint16_t options, int32_t mode, AMacroString *first,
+                              AMacroString *second);                                    // filled by nobody yet
+    int32_t (*mailCurrentView)(uint32_t *options, uint8_t *routing, int32_t, int32_t); // filled by nobody yet
+};
+StepPageServiceHooks &StepPageServices();
 
 // The page of a kind (null for the kinds without a page); a new object.
 AMacroStepPage *MakeStepPage(int16_t kind);
@@ -181,5 +195,8 @@ bool MacrosDialogOpen();
 // (a procedure of that name is replaced): 0, or -2 without a script host.
 int32_t ConvertMacroToProcedure(AJoin *join, const Macro30 &macro, const char *name);
 
-// Registers the Macros command (1210).
+// Registers the Macros command (1210) and the Dial command (1040).
 void RegisterMacroEditorCommands();
+// The Dial command: the focus field's number or one typed, dialled.
+void DialCommand();
+void RegisterDialCommand();

@@ -411,6 +411,7 @@ AMacrosDialog *CurrentMacrosDialog() { return g_macrosDialog; }
 bool MacrosDialogOpen() { return g_macrosDialogOpen; }
 
 void RegisterMacroEditorCommands() {
+    RegisterDialCommand();
     RegisterCommand(IDM_MACROS_DIALOG,
                     {[](UINT, LPARAM) { RunMacrosCommand(static_cast<AJoin *>(AppState().currentJoin), -1); },
                      [](UINT) {

@@ -1,7 +1,7 @@
-// The step pages: the base class, the common procedure, and the pages of the
-// kinds whose only option is one small number (Close, Edit, Save, Zoom) or
-// that have none (see macro_dialogs.h). The other kinds' pages are still to
-// come: until then their steps show the blank page area.
+// The step pages: the base class, the common procedure, the helpers the
+// pages share, and the pages of the kinds whose only option is one small
+// number (Close, Edit, Save, Zoom) or that have none (see macro_dialogs.h).
+// The other kinds' pages are in their own files (editor_private.h).
 #include <cstdio>
 #include <cstring>
 
@@ -11,7 +11,10 @@
 #include "kestrane/macro/editor/editor_private.h"
 #include "kestrane/macro/editor/macro_dialogs.h"
 #include "kestrane/macro/editor/step_texts.h"
+#include "kestrane/shell/appstate.h"
 #include "kestrane/shell/resources.h"
+#include "kestrane/viewsvc/current.h"
+#include "kestrane/viewsvc/docdata.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/input.h"
 #include "platform/user/user.h"
@@ -26,10 +29,7 @@ constexpr int kBrowseButton = 444;
 constexpr int kCloseDisconnect = 510;
 constexpr int kFirstRadio = 500;
 constexpr int kRadioStep = 10;
-
-template <class T> T *PageOf(HWND window) {
-    return dynamic_cast<T *>(reinterpret_cast<BaseDialog *>(GetWindowLongPtrA(window, GWL_USERDATA)));
-}
+constexpr uint16_t kOlderFindSortTemplate = 32424;
 
 // A click (notification 0) on one of the page's buttons first..last.
 bool Clicked(UINT message, WPARAM wParam, int first, int last) {
@@ -166,8 +166,11 @@ INT_PTR CALLBACK StepPageProc(HWND window, UINT message, WPARAM wParam, LPARAM l
                 page->OnOK();
             return 1;
         }
-        if (LOWORD(wParam) == kBrowseButton)
-            return 1; // the Browse chooser comes with the pages that have the button
+        if (LOWORD(wParam) == kBrowseButton && HIWORD(wParam) == BN_CLICKED) {
+            if (auto *page = PageOf<AMacroStepPage>(window))
+                BrowseForStepFile(page);
+            return 1;
+        }
         break;
     default:
         break;
@@ -180,7 +183,9 @@ void RefreshStepLine(AMacroStepPage *page) {
         return;
     MMSTEP step;
     ResetMacroStep(&step, int16_t(page->owner->GetCurrentStepKind()));
+    page->refreshingLine = true;
     page->StoreToStep(&step);
+    page->refreshingLine = false;
     char detail[kStepDetailSize] = "";
     MakeStepDetailText(step, page->window, detail);
     page->owner->SetCurrentStepText(detail);
@@ -194,9 +199,11 @@ AMacroStepPage *MakeStepPage(int16_t kind) {
     case kStepExit:
     case kStepSpellCheck:
     case kStepPreview:
-    case kStepOlderFindSort:
     case kStepKindLast:
         return new AGenericStepPage(uint16_t(32450 - kind));
+    case kStepOlderFindSort:
+        // Its text page moved aside: 32423 is the Tab page's template.
+        return new AGenericStepPage(kOlderFindSortTemplate);
     case kStepClose:
         return new ACloseStepPage();
     case kStepEdit:
@@ -206,7 +213,66 @@ AMacroStepPage *MakeStepPage(int16_t kind) {
         return new ASaveStepPage();
     case kStepZoom:
         return new ARadioStepPage(32427, RadioPageProc, 8, 0);
+    case kStepDial:
+    case kStepRecords:
+    case kStepView:
+    case kStepMenuSwitch:
+    case kStepSetField:
+    case kStepPage:
+    case kStepTab:
+    case kStepKeys:
+        return MakeFieldStepPage(kind);
+    case kStepDelete:
+    case kStepOpen:
+    case kStepReplicate:
+    case kStepExport:
+    case kStepMail:
+    case kStepPrint:
+        return MakeSetupStepPage(kind);
+    case kStepMessage:
+    case kStepRunMacro:
+        return MakeMessageStepPage(kind);
+    case kStepFind:
+        return MakeFindStepPage();
+    case kStepSort:
+    case kStepImport:
+        return MakeSortStepPage(kind);
     default:
-        return nullptr; // pages still to come: the page area stays blank
+        return nullptr; // kinds 29 and 30: the page area stays blank
     }
 }
+
+namespace macro_editor {
+
+AMacroStepPage *BoundStepPage(HWND window) {
+    if (!window)
+        return nullptr;
+    return dynamic_cast<AMacroStepPage *>(reinterpret_cast<BaseDialog *>(GetWindowLongPtrA(window, GWL_USERDATA)));
+}
+
+std::string ControlString(HWND page, int id, size_t room) {
+    std::string text(room, '\0');
+    const int n = GetDlgItemTextA(page, id, text.data(), int(room));
+    text.resize(n > 0 ? size_t(n) : 0);
+    return text;
+}
+
+AJoin *PageJoin(const AMacroStepPage *page) {
+    if (page && page->owner && page->owner->join)
+        return page->owner->join;
+    return static_cast<AJoin *>(AppState().currentJoin);
+}
+
+DocumentData *CurrentDocument() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
+ViewData *CurrentView() { return static_cast<ViewData *>(AppState().currentViewData); }
+
+void MakeDocumentCurrent() {
+    if (AppState().currentViewData)
+        return;
+    if (HWND active = AppState().activeViewWindow) {
+        ReleaseCurrentDocument();
+        ActivateDocumentWindow(active);
+    }
+}
+
+} // namespace macro_editor
