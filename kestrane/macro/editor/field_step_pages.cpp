@@ -284,6 +284,7 @@ class AMenuSwitchStepPage : public AMacroStepPage {
         if (const auto *own = part ? static_cast<const AMenuListMap *>(part->menuListMap) : nullptr)
             for (const auto &entry : *own)
                 SendMessageA(combo, CB_ADDSTRING, 0, LPARAM(entry.first.c_str()));
+        EnsureMenuListMap();
         if (const AMenuListMap *builtIn = GetMenuListMap())
             for (const auto &entry : *builtIn)
                 SendMessageA(combo, CB_ADDSTRING, 0, LPARAM(entry.first.c_str()));

@@ -10,7 +10,7 @@ user does:
 - Script > Macros..., New opens the definition dialog on a new macro;
 - in the step grid, Down reaches the empty last row and "s" twice gives it
   the action Set field; on its page the field (NOTE, the second "n" of the
-  field list) and the formula "called" are chosen by the keyboard;
+  field list) and the formula 'called' (a text in single quotes) are chosen by the keyboard;
 - Ctrl+Tab goes back to the grid, Down to the next empty row, and "m"
   three times gives it the action Message; on its page the title becomes
   "Done" and the text <<NAME>>;
@@ -120,7 +120,7 @@ def run(program, display, work):
     # The empty last row becomes a Set-field step.
     key(display, definition, "Tab", "Down", "s", "s")
     key(display, definition, "alt+s", "n", "n", "alt+v")
-    xdotool(display, "type", "--window", definition, '"called"')
+    xdotool(display, "type", "--window", definition, "'called'")
     time.sleep(0.5)
     screenshot(display, definition, os.path.join(work, "set_field.png"))
     # Back in the grid, the next empty row becomes a Message step.

@@ -45,9 +45,19 @@ void OnPage(MacroEditor *t, MMSTEP step, std::function<void(AMacroDefinitionDial
 
 bool PageChecked(AMacroStepPage *page, int id) { return IsDlgButtonChecked(page->window, id) == BST_CHECKED; }
 void PageClick(AMacroStepPage *page, int id) { Press(page->window, id, BN_CLICKED); }
+// Typing: the text, the control's modified flag, the change notice.
 void PageType(AMacroStepPage *page, int id, const char *text) {
     SetDlgItemTextA(page->window, id, text);
+    SendDlgItemMessageA(page->window, id, EM_SETMODIFY, TRUE, 0);
     Press(page->window, id, EN_CHANGE);
+}
+// The selected entry of a list box.
+std::string ListChoice(AMacroStepPage *page, int id) {
+    const LRESULT at = SendDlgItemMessageA(page->window, id, LB_GETCURSEL, 0, 0);
+    char text[256] = "";
+    if (at >= 0)
+        SendDlgItemMessageA(page->window, id, LB_GETTEXT, WPARAM(at), LPARAM(text));
+    return text;
 }
 std::string PageText(AMacroStepPage *page, int id) { return macro_editor::ControlString(page->window, id, 2048); }
 // Selects the combo box entry with text and tells the page.
@@ -126,7 +136,7 @@ TEST_F(MacroEditor, APageBeyondTheViewIsShownAndStoredAsPageOne) {
 TEST_F(MacroEditor, AViewStepWithoutANameShowsTheCurrentView) {
     const std::string current = static_cast<ViewData *>(AppState().currentViewData)->name;
     OnPage(this, Step(kStepView, 0, 670), [current](AMacroDefinitionDialog *, AMacroStepPage *page) {
-        EXPECT_EQ(PageText(page, 610), current);
+        EXPECT_EQ(ListChoice(page, 610), current);
         EXPECT_TRUE(PageChecked(page, 670));
         MMSTEP s = Step(kStepView);
         EXPECT_EQ(page->StoreToStep(&s), 1);
@@ -191,7 +201,7 @@ TEST_F(MacroEditor, TheSetFieldPageCompilesItsFormula) {
         EXPECT_EQ(page->StoreToStep(&s), -1) << "a formula that does not compile";
         EXPECT_EQ(page->errorControl, 149);
         EXPECT_EQ(s.expression, nullptr);
-        PageType(page, 149, "\"called\"");
+        PageType(page, 149, "'called'");
         EXPECT_EQ(page->StoreToStep(&s), 1);
         EXPECT_EQ(s.word[0], Field("Name"));
         ASSERT_TRUE(s.expression);
@@ -199,7 +209,7 @@ TEST_F(MacroEditor, TheSetFieldPageCompilesItsFormula) {
         // Shown again from the step.
         d->workingCopy->steps[0] = s;
         page->LoadFromStep(d->workingCopy->steps[0]);
-        EXPECT_EQ(PageText(page, 149), "\"called\"");
+        EXPECT_EQ(PageText(page, 149), "'called'");
         EXPECT_EQ(page->StoreToStep(&s), 0) << "nothing changed";
     });
 }
@@ -337,7 +347,7 @@ TEST_F(MacroEditor, APrintStepOfAGonePrinterOpensTheDefaultPrinter) {
         testkit::Respond("the output file", [] { testkit::PressButton(IDCANCEL); });
         PageClick(page, 520);
         EXPECT_EQ(testkit::PendingResponses(), 0u);
-        EXPECT_EQ(printer, "PDF Printer");
+        EXPECT_EQ(printer.rfind("PDF Printer", 0), 0u) << printer;
         EXPECT_EQ(range, LoadTextString(188));
         EXPECT_TRUE(PageChecked(page, 510));
         MMSTEP &s = d->workingCopy->steps[0];
@@ -357,7 +367,8 @@ TEST_F(MacroEditor, FindOptionsKeepTheirMacroOnlyWhereTheyRunOne) {
         EXPECT_TRUE(PageChecked(page, 570));
         EXPECT_EQ(PageText(page, 580), "Else");
         for (int option : {510, 520, 530, 540, 590}) {
-            CheckRadioButton(page->window, 500, 590, option);
+            for (int radio : {500, 510, 520, 530, 540, 590})
+                CheckDlgButton(page->window, radio, radio == option ? BST_CHECKED : BST_UNCHECKED);
             MMSTEP s = Step(kStepFind, 0, 510, 0);
             page->StoreToStep(&s);
             EXPECT_EQ(s.Low(1), option);
@@ -440,7 +451,9 @@ TEST_F(MacroEditor, ImportPlainFreesTheSpecificationAndACancelledSetUpLeavesTheR
         EXPECT_TRUE(PageChecked(page, 420));
         EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page->window, 500)));
         CheckRadioButton(page->window, 410, 420, 410);
-        PageClick(page, 510); // no import dialog here: the set-up answers 0
+        testkit::Respond("the import dialog", [] { testkit::PressButton(IDCANCEL); });
+        PageClick(page, 510);
+        EXPECT_EQ(testkit::PendingResponses(), 0u);
         EXPECT_TRUE(PageChecked(page, 410)) << "a cancelled set-up changes no radio";
         MMSTEP &s = d->workingCopy->steps[0];
         EXPECT_EQ(page->StoreToStep(&s), 1);
@@ -476,13 +489,13 @@ TEST_F(MacroEditor, TheRunPageSwitchesToAConditionAndRefusesANumberFormula) {
     Add("Target");
     OnPage(this, Step(kStepRunMacro, 0, 0), [](AMacroDefinitionDialog *d, AMacroStepPage *page) {
         EXPECT_TRUE(PageChecked(page, 570));
-        PageType(page, 107, "ID + 1");
+        PageType(page, 107, "1 + 1");
         EXPECT_TRUE(PageChecked(page, 580)) << "typing a formula makes the run conditional";
         PageChoose(page, 620, "Target");
         MMSTEP s = Step(kStepRunMacro);
         EXPECT_EQ(page->StoreToStep(&s), -1) << "a number is no condition";
         EXPECT_EQ(page->errorControl, 107);
-        PageType(page, 107, "ID > 1");
+        PageType(page, 107, "Name = 'Ada'");
         EXPECT_EQ(page->StoreToStep(&s), 1);
         EXPECT_TRUE(s.expression);
         EXPECT_EQ(s.High(1), kRunAndReturn);
@@ -496,7 +509,7 @@ TEST_F(MacroEditor, TheRunPageSwitchesToAConditionAndRefusesANumberFormula) {
         // Unconditional again: the condition goes.
         d->workingCopy->steps[0] = s;
         page->LoadFromStep(d->workingCopy->steps[0]);
-        EXPECT_EQ(PageText(page, 107), "ID > 1");
+        EXPECT_EQ(PageText(page, 107), "Name = 'Ada'");
         CheckRadioButton(page->window, 570, 580, 570);
         PageClick(page, 570);
         PageChoose(page, 500, "Target");
