@@ -61,7 +61,8 @@ int32_t DialerFillSettings(uint8_t *block, HWND page) {
         return 0;
     const std::string port = BlockText(block, kDialerPortSize);
     HWND ports = GetDlgItem(page, kDialerPortControl);
-    const LRESULT at = port.empty() ? CB_ERR : SendMessageA(ports, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(port.c_str()));
+    const LRESULT at =
+        port.empty() ? CB_ERR : SendMessageA(ports, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(port.c_str()));
     SendMessageA(ports, CB_SETCURSEL, WPARAM(at < 0 ? 0 : at), 0);
     const uint32_t speed = kst::LoadLE32(block + kDialerSpeedOffset);
     HWND speeds = GetDlgItem(page, kDialerSpeedControl);
@@ -103,7 +104,8 @@ int32_t DialerDial(uint32_t call, const char *number) {
     GetPrivateProfileStringA(kSection, kJournalKey, "", path, sizeof path, kSettingsFile);
     if (!path[0])
         return 1;
-    HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, HANDLE());
+    HANDLE file =
+        CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, HANDLE());
     if (file == INVALID_HANDLE_VALUE)
         return 0;
     SetFilePointer(file, 0, nullptr, FILE_END);

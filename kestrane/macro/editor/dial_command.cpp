@@ -48,7 +48,5 @@ void DialCommand() {
 
 void RegisterDialCommand() {
     RegisterCommand(IDM_DIAL, {[](UINT, LPARAM) { DialCommand(); }, nullptr, nullptr});
-    RunnerHooks().dialNumber = [](const char *number) {
-        return DialNumber(AppState().mainFrame, DialRequest{number});
-    };
+    RunnerHooks().dialNumber = [](const char *number) { return DialNumber(AppState().mainFrame, DialRequest{number}); };
 }

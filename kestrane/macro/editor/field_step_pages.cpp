@@ -83,8 +83,7 @@ void RefillFieldCombo(AMacroStepPage *page, uint32_t flags) {
     HWND fields = GetDlgItem(page->window, kFieldCombo);
     const int32_t chosen = GetSelectedItemData(fields);
     const int32_t table = GetSelectedItemData(GetDlgItem(page->window, kTableCombo));
-    FillJoinFieldList(PageJoin(page), table < 0 ? 1 : TableID(uint32_t(table) >> 16), page->window, kFieldCombo,
-                      flags);
+    FillJoinFieldList(PageJoin(page), table < 0 ? 1 : TableID(uint32_t(table) >> 16), page->window, kFieldCombo, flags);
     if (chosen == -1 || FindListItemByData(fields, uint32_t(chosen)) < 0)
         SendMessageA(fields, CB_SETCURSEL, WPARAM(-1), 0);
     else
@@ -172,8 +171,8 @@ class ARecordsStepPage : public AMacroStepPage {
         int32_t changed = step->word[1] != button;
         step->word[1] = button;
         if (button == kRecordsGoTo) {
-            const uint32_t number = uint32_t(std::strtol(ControlString(window, kRecordNumber, kNumberReadRoom).c_str(),
-                                                         nullptr, 10));
+            const uint32_t number =
+                uint32_t(std::strtol(ControlString(window, kRecordNumber, kNumberReadRoom).c_str(), nullptr, 10));
             changed |= step->word[0] != number;
             step->word[0] = number;
         }

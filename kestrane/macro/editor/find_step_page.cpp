@@ -227,8 +227,8 @@ class AFindStepPage : public AMacroStepPage {
     }
 
     void NewFind() {
-        const int answer = ShowComposedMessageBox(kTextNewFindQuestion, kTextByAssistant, kTextByForm,
-                                                  kTextNewFindTitle);
+        const int answer =
+            ShowComposedMessageBox(kTextNewFindQuestion, kTextByAssistant, kTextByForm, kTextNewFindTitle);
         HWND dialog = owner ? owner->window : HWND();
         if (answer == 1) {
             RunAssistant(dialog, false, true, 0);
@@ -424,8 +424,8 @@ class AFindStepPage : public AMacroStepPage {
             return true;
         if (msg.message == WM_SYSCOMMAND && (msg.wParam & 0xFFF0) == SC_CLOSE)
             return true;
-        return msg.message == WM_COMMAND && ((LOWORD(msg.wParam) & 0xFFF0) == SC_CLOSE ||
-                                             LOWORD(msg.wParam) == kCommandClose);
+        return msg.message == WM_COMMAND &&
+               ((LOWORD(msg.wParam) & 0xFFF0) == SC_CLOSE || LOWORD(msg.wParam) == kCommandClose);
     }
     static bool IsCommandMessage(const MSG &msg, UINT id) {
         return msg.message == WM_COMMAND && LOWORD(msg.wParam) == id;

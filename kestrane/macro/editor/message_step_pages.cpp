@@ -168,8 +168,8 @@ class AMessageStepPage : public AMacroStepPage {
     void SetMacroContext(int32_t, const char *) override { RefreshStepLine(this); }
     static INT_PTR CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (auto *page = message == WM_INITDIALOG ? nullptr : PageOf<AMessageStepPage>(window);
-            page && (IsCommand(message, wParam, kTitleEdit, EN_CHANGE) ||
-                     IsCommand(message, wParam, kTextEdit, EN_CHANGE))) {
+            page &&
+            (IsCommand(message, wParam, kTitleEdit, EN_CHANGE) || IsCommand(message, wParam, kTextEdit, EN_CHANGE))) {
             if (!page->loading)
                 RefreshStepLine(page);
             return 1;

@@ -71,7 +71,7 @@ enum : int32_t {
 // Driver kinds whose file filters the step-file chooser offers, in order.
 constexpr uint32_t kFilterDriverKinds[] = {1, 7, 6, 4};
 constexpr size_t kBrowseTitleRoom = 40;
-constexpr size_t kNameRoom = 257;
+constexpr size_t kStepFileNameRoom = 257;
 constexpr uint16_t kReplicateDefault = 1027;
 constexpr uint32_t kDeleteKindMask = 3, kDeleteFile = 2, kDeleteFoundSet = 1, kDeleteNoAsk = 4;
 constexpr uint32_t kMailWithRouting = 4;
@@ -140,15 +140,15 @@ class AStepFileDialog : public AFileDialog {
 void Browse(AMacroStepPage *page, bool stepFile) {
     if (!page || !page->window)
         return;
-    const std::string name = ControlString(page->window, kFileName, kNameRoom);
+    const std::string name = ControlString(page->window, kFileName, kStepFileNameRoom);
     char title[kBrowseTitleRoom + 1] = "";
     page->GetBrowseTitle(title);
     const std::string filter = stepFile ? StepFileFilter() : LoadTextString(kTextAllFilesFilter);
     HWND owner = page->owner ? page->owner->window : GetParent(page->window);
     std::unique_ptr<AFileDialog> dialog(
-        stepFile ? new AStepFileDialog(name.c_str(), filter.c_str(), owner)
-                 : new AFileDialog(true, nullptr, name.c_str(), OFN_HIDEREADONLY | OFN_NOCHANGEDIR, filter.c_str(),
-                                   owner));
+        stepFile
+            ? new AStepFileDialog(name.c_str(), filter.c_str(), owner)
+            : new AFileDialog(true, nullptr, name.c_str(), OFN_HIDEREADONLY | OFN_NOCHANGEDIR, filter.c_str(), owner));
     dialog->file.lpstrTitle = title;
     if (dialog->DoModal() != IDOK)
         return;
@@ -190,7 +190,7 @@ class ADeleteStepPage : public AMacroStepPage {
         int32_t changed = v != step->word[1];
         step->word[1] = v;
         if (v & kDeleteFile) {
-            std::string name = ControlString(window, kFileName, kNameRoom);
+            std::string name = ControlString(window, kFileName, kStepFileNameRoom);
             if (name.empty() || SubstituteFieldMarkers(PageJoin(this), &name, nullptr, 1) < 0)
                 return -1;
             if (!step->text[0] || step->Text(0) != name) {
@@ -212,8 +212,7 @@ class ADeleteStepPage : public AMacroStepPage {
                 CheckRadioButton(window, kFirstChoice, kThirdChoice, kThirdChoice);
                 return 1;
             }
-            if (IsCommand(message, wParam, kFileName, EN_CHANGE) ||
-                IsCommand(message, wParam, kDoNotAsk, BN_CLICKED) ||
+            if (IsCommand(message, wParam, kFileName, EN_CHANGE) || IsCommand(message, wParam, kDoNotAsk, BN_CLICKED) ||
                 IsCommand(message, wParam, kFirstChoice, BN_CLICKED) ||
                 IsCommand(message, wParam, kSecondChoice, BN_CLICKED) ||
                 IsCommand(message, wParam, kThirdChoice, BN_CLICKED)) {
@@ -253,7 +252,7 @@ class AOpenStepPage : public AMacroStepPage {
         }
         if (!step->text[0])
             step->SetText(0, "");
-        std::string name = ControlString(window, kFileName, kNameRoom);
+        std::string name = ControlString(window, kFileName, kStepFileNameRoom);
         if (SubstituteFieldMarkers(PageJoin(this), &name, nullptr, 1) < 0)
             return -1;
         if (step->Text(0) != name) {
@@ -480,9 +479,8 @@ class AMailStepPage : public AMacroStepPage {
         HWND dialog = owner ? owner->window : HWND();
         if (dialog)
             EnableWindow(dialog, FALSE);
-        const int32_t answer = StepPageServices().mailCurrentView
-                                   ? StepPageServices().mailCurrentView(&options, routing.data(), 1, 0)
-                                   : 0;
+        const int32_t answer =
+            StepPageServices().mailCurrentView ? StepPageServices().mailCurrentView(&options, routing.data(), 1, 0) : 0;
         if (answer) {
             changed = 1;
             CheckRadioButton(window, kFirstChoice, kSecondChoice, kSecondChoice);

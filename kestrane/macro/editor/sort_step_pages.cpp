@@ -178,8 +178,7 @@ class ASortStepPage : public AMacroStepPage {
         }
         if (message == WM_COMMAND || message == kMsgCommandRelay) {
             const int id = LOWORD(wParam);
-            if (std::find(std::begin(kChooserControls), std::end(kChooserControls), id) !=
-                std::end(kChooserControls)) {
+            if (std::find(std::begin(kChooserControls), std::end(kChooserControls), id) != std::end(kChooserControls)) {
                 CheckRadioButton(window, kSortAsk, kSortStored, kSortStored);
                 FieldChooserDialogProc(window, WM_COMMAND, wParam, lParam);
                 RefreshStepLine(page);

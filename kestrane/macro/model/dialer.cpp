@@ -110,7 +110,8 @@ class ADialNumberDialog : public AModalDialog {
     static INT_PTR CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (message == WM_COMMAND && LOWORD(wParam) == kDialNumberHelp && HIWORD(wParam) == 0) {
             if (HWND frame = AppState().mainFrame)
-                SendMessageA(frame, kMsgCommandRelay, kHelpCommand, LPARAM(GetDlgItem(frame, int(kHelpCommand)).Value()));
+                SendMessageA(frame, kMsgCommandRelay, kHelpCommand,
+                             LPARAM(GetDlgItem(frame, int(kHelpCommand)).Value()));
             return 1;
         }
         return DefaultDialogProc(window, message, wParam, lParam);
@@ -165,7 +166,7 @@ int32_t DialNumber(HWND owner, const DialRequest &request) {
     Entry<ResetFn>(kReset)(0, 0);
     uint32_t line = 0, call = 0;
     if (Entry<OpenLineFn>(kOpenLine)(&line, int32_t(kOpenDevice), AppState().languageModule.Value(), 1, 2, 0, 0,
-                                      int32_t(kOpenVersion), int32_t(kOpenTimeout)) != 1) {
+                                     int32_t(kOpenVersion), int32_t(kOpenTimeout)) != 1) {
         ShowMessageById(kMsgDialFailed, 0);
         return 1;
     }

@@ -105,8 +105,8 @@ TEST_F(Dialer, AModuleThatIsMissingIsReportedOnceAndNeverTriedAgain) {
 TEST_F(Dialer, TheDialerPageKeepsItsSettingsInTheProgramsSettings) {
     ASSERT_TRUE(testkit::CopyFromBuild("dialer.so"));
     // A page of the three controls the module fills and reads.
-    HWND page = CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 10, 10, AppState().mainFrame, HMENU(), HINSTANCE(),
-                                nullptr);
+    HWND page =
+        CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 10, 10, AppState().mainFrame, HMENU(), HINSTANCE(), nullptr);
     HWND port = CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | CBS_DROPDOWNLIST, 0, 0, 10, 60, page,
                                 HMENU::FromValue(400), HINSTANCE(), nullptr);
     HWND speed = CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | CBS_DROPDOWNLIST, 0, 0, 10, 60, page,

@@ -8,15 +8,18 @@ python3-dbf and the program opens it from the command line. Then, as a
 user does:
 
 - Script > Macros..., New opens the definition dialog on a new macro;
-- in the step grid, Down reaches the empty last row and "s" twice gives it
-  the action Set field; on its page the field (NOTE, the second "n" of the
-  field list) and the formula 'called' (a text in single quotes) are chosen by the keyboard;
-- Ctrl+Tab goes back to the grid, Down to the next empty row, and "m"
-  three times gives it the action Message; on its page the title becomes
-  "Done" and the text <<NAME>>;
+- in the step grid, Down reaches the empty last row and "m" three times
+  give it the action Message; on its page the title becomes "Done" and the
+  text <<NAME>>;
+- a click on Insert puts an empty step before it; after a click in the name
+  box, Tab reaches it in
+  the grid and "s" twice gives it the action Set field; on its page the
+  field (NOTE, below NAME in the field list) and the formula 'called' (a
+  text in single quotes) are chosen by the keyboard;
 - OK stores the macro; Run in the Macros dialog runs it: the message box
   "Done" comes up (screenshot) and Return closes it;
-- Ctrl+S asks for the document's name and writes it.
+- Enter stores the record; Ctrl+S asks for the document's name and
+  writes it.
 
 /usr/bin/python3 with python3-dbf then reads NOTE = "called" for Ada, and
 with olefile the document's tag-15 record: the macro with a Set-field and
@@ -30,6 +33,7 @@ import importlib.util
 import os
 import re
 import shutil
+import struct
 import sys
 import tempfile
 import time
@@ -54,6 +58,9 @@ start, frame_window, exit_cleanly = editor_e2e.start, editor_e2e.frame_window, e
 key, dialog, click_ok = editor_e2e.key, editor_e2e.dialog, editor_e2e.click_ok
 
 NAME_FIELD = 0x00010001  # table 1, field 1
+# Where the definition dialog's Insert button and name box are (its window's
+# pixels: the caption is 20 pixels high).
+INSERT_BUTTON, NAME_BOX = (431, 111), (150, 43)
 
 
 def write_table(path):
@@ -117,20 +124,23 @@ def run(program, display, work):
     macros = dialog(display, "Macros", p, "Script > Macros...")
     key(display, macros, "alt+n")
     definition = dialog(display, "Define Macro", p, "New in the Macros dialog")
-    # The empty last row becomes a Set-field step.
-    key(display, definition, "Tab", "Down", "s", "s")
-    key(display, definition, "alt+s", "n", "n", "alt+v")
-    xdotool(display, "type", "--window", definition, "'called'")
-    time.sleep(0.5)
-    screenshot(display, definition, os.path.join(work, "set_field.png"))
-    # Back in the grid, the next empty row becomes a Message step.
-    key(display, definition, "ctrl+Tab", "Down", "m", "m", "m")
+    # The empty last row becomes a Message step.
+    key(display, definition, "Tab", "Down", "m", "m", "m")
     key(display, definition, "alt+t")
     xdotool(display, "type", "--window", definition, "Done")
     key(display, definition, "alt+x")
     xdotool(display, "type", "--window", definition, "<<NAME>>")
     time.sleep(0.5)
     screenshot(display, definition, os.path.join(work, "message.png"))
+    # Insert puts an empty step before it; from the name box Tab reaches the
+    # grid on that step, which becomes a Set-field step.
+    click_at(display, definition, *INSERT_BUTTON)
+    click_at(display, definition, *NAME_BOX)
+    key(display, definition, "Tab", "s", "s")
+    key(display, definition, "alt+s", "Down", "alt+v")
+    xdotool(display, "type", "--window", definition, "'called'")
+    time.sleep(0.5)
+    screenshot(display, definition, os.path.join(work, "set_field.png"))
     click_ok(display, definition)
     if not wait_for_window(display, "^Define Macro$", gone=True, timeout=IDLE_TIMEOUT):
         fail(f"OK did not close the definition dialog (see {work}/message.png):\n{p.errors()}")
@@ -147,21 +157,33 @@ def run(program, display, work):
         fail(f"Return did not close the message box:\n{p.errors()}")
     time.sleep(0.5)
     p.wait_idle()
+    # Enter stores the record the Set-field step changed.
+    key(display, frame, "Return")
+    p.wait_idle()
     save_as(p, display, frame, document)
     notes = read_notes(table)
-    if notes.get("Ada") != "called":
+    if notes != {"Ada": "called", "Bob": ""}:
         fail(f"the customers' notes on disk are {notes}, not Ada's 'called' (see {work}/set_field.png):\n"
              f"{p.errors()}")
     bodies = macro_bodies(document)
     if len(bodies) != 1:
         fail(f"the document holds {len(bodies)} macros, not the new one")
     body = bodies[0]
+    (count,) = struct.unpack_from("<H", body, 126)
+    if count != 3:
+        fail(f"the stored macro has {count} steps, not View, Set field and Message: {body!r}")
     markers = [int(m, 16) for m in re.findall(rb"<<([0-9A-Fa-f]+)>>", body)]
     if NAME_FIELD not in markers or b"Done" not in body:
         fail(f"the stored macro has no Message step titled Done with NAME's marker: {body!r}")
     if b"<<NAME>>" in body:
         fail("the Message text is stored with the field's name instead of its id")
     exit_cleanly(p, display, frame)
+
+
+def click_at(display, window, x, y):
+    xdotool(display, "mousemove", "--window", window, str(x), str(y))
+    xdotool(display, "click", "1")
+    time.sleep(0.5)
 
 
 def save_as(p, display, frame, document):
