@@ -11,6 +11,7 @@
 #include "kestrane/macro/editor/tests/editor_fixture.h"
 #include "kestrane/macro/model/dialer.h"
 #include "kestrane/macro/model/macro_runner.h"
+#include "kestrane/res/kestrane_commands.h"
 #include "platform/kernel/profile.h"
 #include "platform/testkit/testkit.h"
 
@@ -62,7 +63,7 @@ TEST_F(Dialer, ATypedNumberIsCutTo79CharactersAndOnlyAFieldsNumberIsRecorded) {
         testkit::PressButton(IDOK);
     });
     HangUp();
-    DialCommand();
+    SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_DIAL, 0);
     testkit::PumpUntilIdle();
     EXPECT_EQ(testkit::PendingResponses(), 0u);
     EXPECT_EQ(Journal(), std::string(79, '5') + "\n");
@@ -70,7 +71,7 @@ TEST_F(Dialer, ATypedNumberIsCutTo79CharactersAndOnlyAFieldsNumberIsRecorded) {
     // The focus field's number is dialled without asking, and recorded.
     Doc()->focusFieldId = Field("Name");
     HangUp();
-    DialCommand();
+    SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_DIAL, 0);
     testkit::PumpUntilIdle();
     EXPECT_EQ(Journal(), std::string(79, '5') + "\n" + Shown() + "\n");
     ASSERT_EQ(recorder->macro->steps.size(), 1u);

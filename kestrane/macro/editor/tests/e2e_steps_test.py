@@ -19,7 +19,10 @@ user does:
 - OK stores the macro; Run in the Macros dialog runs it: the message box
   "Done" comes up (screenshot) and Return closes it;
 - Enter stores the record; Ctrl+S asks for the document's name and
-  writes it.
+  writes it;
+- Edit > Dial a Number..., 123 and OK dial through the dialer stand-in
+  (its journal named in the test's settings): Hang Up closes the dialing
+  dialog and the journal holds 123.
 
 /usr/bin/python3 with python3-dbf then reads NOTE = "called" for Ada, and
 with olefile the document's tag-15 record: the macro with a Set-field and
@@ -177,7 +180,30 @@ def run(program, display, work):
         fail(f"the stored macro has no Message step titled Done with NAME's marker: {body!r}")
     if b"<<NAME>>" in body:
         fail("the Message text is stored with the field's name instead of its id")
+    dial_typed_number(p, display, frame, work)
     exit_cleanly(p, display, frame)
+
+
+def dial_typed_number(p, display, frame, work):
+    """Edit > Dial a Number..., 123 typed, OK; Hang Up in the dialing dialog.
+    The dialer stand-in's journal (named in its settings) holds 123."""
+    journal = os.path.join(work, "dialled.txt")
+    with open(os.path.join(work, "settings", "DIALER.INI"), "w") as f:
+        f.write(f"[Dialer]\r\nJournal={journal}\r\n")
+    key(display, frame, "alt+e", "b")
+    number = dialog(display, "Dial", p, "Edit > Dial a Number...")
+    xdotool(display, "type", "--window", number, "123")
+    time.sleep(0.3)
+    key(display, number, "Return")
+    dialing = dialog(display, "Dialing", p, "OK in the Dial dialog")
+    screenshot(display, dialing, os.path.join(work, "dialing.png"))
+    key(display, dialing, "Return")
+    if not wait_for_window(display, "^Dialing$", gone=True, timeout=IDLE_TIMEOUT):
+        fail(f"Hang Up did not close the dialing dialog:\n{p.errors()}")
+    p.wait_idle()
+    text = open(journal).read() if os.path.exists(journal) else None
+    if text != "123\n":
+        fail(f"the dialer's journal holds {text!r}, not the number dialled:\n{p.errors()}")
 
 
 def click_at(display, window, x, y):

@@ -14,6 +14,8 @@
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/macro/editor/editor_private.h"
 #include "kestrane/macro/editor/tests/editor_fixture.h"
+#include "kestrane/res/kestrane_commands.h"
+#include "kestrane/viewsvc/docdata.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/resources.h"
 #include "kstrexpr/key.h"
@@ -400,6 +402,66 @@ TEST_F(MacroEditor, ANamedFindStepWithoutAFindIsInvalidAndLeavingItReleasesAUse)
         s.join = nullptr;
     });
     JoinFindRelease(join_, n);
+}
+
+// New find by form: the definition dialog hides while the request is typed
+// into the form; an empty request accepted leaves the step as it was.
+TEST_F(MacroEditor, AnEmptyRequestAcceptedInTheFormLeavesTheStepAsItWas) {
+    const auto inUse = [this] {
+        int n = 0;
+        for (uint16_t i = 1; i <= JoinFindCount(join_); ++i)
+            if (const StoredFind *f = JoinStoredFind(join_, i); f && f->useCount)
+                ++n;
+        return n;
+    };
+    const int finds = inUse();
+    OnPage(this, Step(kStepFind, 0, 530, 0xFFFF), [](AMacroDefinitionDialog *d, AMacroStepPage *page) {
+        CheckRadioButton(page->window, 500, 590, 500);
+        PageClick(page, 500);
+        ASSERT_TRUE(IsWindowEnabled(GetDlgItem(page->window, 560)));
+        static bool hidden, findMode;
+        hidden = findMode = false;
+        testkit::Respond("new find: by form", [] { testkit::PressButton(IDNO); });
+        testkit::Respond("the empty request", [d] {
+            hidden = !IsWindowVisible(d->window);
+            const auto *doc = static_cast<const DocumentData *>(AppState().currentDocumentData);
+            findMode = doc && (doc->modeWord & kModeFind);
+            PostMessageA(AppState().mainFrame, WM_COMMAND, IDM_ENTER_RECORD, 0);
+        });
+        PageClick(page, 560);
+        EXPECT_EQ(testkit::PendingResponses(), 0u);
+        EXPECT_TRUE(hidden) << "the definition dialog hides while the form takes the request";
+        EXPECT_TRUE(findMode);
+        EXPECT_TRUE(IsWindowVisible(d->window));
+        EXPECT_EQ(SendDlgItemMessageA(page->window, 600, CB_GETCURSEL, 0, 0), -1);
+        MMSTEP s = d->workingCopy->steps[0];
+        EXPECT_EQ(page->StoreToStep(&s), -1) << "still no stored find";
+        EXPECT_EQ(d->workingCopy->steps[0].Low(1), 530);
+    });
+    EXPECT_EQ(inUse(), finds) << "no find was kept";
+}
+
+// Closing the program while the form takes a request asks 33095; Cancel
+// keeps the editing going, Escape then abandons it.
+TEST_F(MacroEditor, ClosingDuringFindEditingAsksAndCancelKeepsEditing) {
+    OnPage(this, Step(kStepFind, 0, 500), [](AMacroDefinitionDialog *d, AMacroStepPage *page) {
+        static bool stillHidden;
+        stillHidden = false;
+        g_answers = {IDCANCEL};
+        testkit::Respond("new find: by form", [] { testkit::PressButton(IDNO); });
+        testkit::Respond("a close", [] { PostMessageA(AppState().mainFrame, WM_CLOSE, 0, 0); });
+        testkit::Respond("escape", [d] {
+            stillHidden = !IsWindowVisible(d->window);
+            PostMessageA(AppState().activeViewWindow, WM_CHAR, 27, 0);
+        });
+        PageClick(page, 560);
+        EXPECT_EQ(testkit::PendingResponses(), 0u);
+        EXPECT_TRUE(stillHidden) << "Cancel kept the form editing";
+        EXPECT_TRUE(IsWindowVisible(d->window));
+        EXPECT_TRUE(IsWindow(AppState().mainFrame));
+    });
+    ASSERT_FALSE(g_boxes.empty());
+    EXPECT_EQ(g_boxes.front(), 33095);
 }
 
 // ---- Sort, Import
