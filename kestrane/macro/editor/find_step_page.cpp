@@ -76,16 +76,6 @@ std::string ViewName() {
     return view ? std::string(view->name) : std::string();
 }
 
-// The finds renumbered by a redefinition: steps naming the old number now
-// name the new one.
-struct Renumbering {
-    uint16_t from, to;
-};
-uint16_t RenumberedFind(uint16_t find, void *context) {
-    const auto *r = static_cast<const Renumbering *>(context);
-    return find == r->from ? r->to : find;
-}
-
 class AFindStepPage : public AMacroStepPage {
   public:
     AFindStepPage() : AMacroStepPage(kFindTemplate, Procedure) {}
@@ -436,12 +426,23 @@ class AFindStepPage : public AMacroStepPage {
     void TakeFinishedFind(uint16_t n) {
         AJoin *join = PageJoin(this);
         if (n != findNumber && findNumber) {
-            Renumbering r{findNumber, n};
-            RenumberFindReferences(join, RenumberedFind, &r);
-            if (owner)
+            // Each step moves its use of the find along with its number.
+            const auto follow = [from = findNumber, n](MMSTEP &s) {
+                if (s.kind != kStepFind || s.Low(1) != kNamedFind || s.High(1) != from)
+                    return;
+                if (s.join) {
+                    JoinFindAddRef(s.join, n);
+                    JoinFindRelease(s.join, from);
+                }
+                s.SetHigh(1, n);
+            };
+            if (AMacroArray *array = JoinMacroArray(join))
+                for (Macro30 *m : array->macros)
+                    for (MMSTEP &s : m->steps)
+                        follow(s);
+            if (owner && owner->workingCopy)
                 for (MMSTEP &s : owner->workingCopy->steps)
-                    if (s.kind == kStepFind && s.Low(1) == kNamedFind && s.High(1) == findNumber)
-                        s.SetHigh(1, n);
+                    follow(s);
             StoredFind *old = JoinStoredFind(join, findNumber);
             StoredFind *made = JoinStoredFind(join, n);
             if (old && made) {
