@@ -141,6 +141,40 @@ TEST_F(DatabasePagesTest, PrivilegesRunningOpensOnThePasswordsWithoutItsButton) 
 
 // The tone and pulse buttons change the character after "ATD" in the dial
 // string, and only that.
+// With the dialer library at hand (its slot here a stand-in) the page is
+// enabled and filled by the library, and OK hands it the page; without a
+// library the page stays disabled.
+std::vector<int32_t> g_dialerCalls;
+TEST_F(DatabasePagesTest, TheDialerPageIsTheLibrarysWhileTheLibraryLoads) {
+    const auto saved = DialogHooksTable().dialerPageSettings;
+    g_dialerCalls.clear();
+    DialogHooksTable().dialerPageSettings = [](int32_t fill, HWND page) -> int32_t {
+        g_dialerCalls.push_back(fill);
+        if (fill)
+            SetDlgItemTextA(page, 402, "ATDT9");
+        return 1;
+    };
+    bool enabled = false;
+    std::string shown;
+    Run([&](PreferencesState *s) {
+        enabled = IsWindowEnabled(s->pageWindows[3]);
+        char text[32] = {};
+        GetDlgItemTextA(s->pageWindows[3], 402, text, sizeof text);
+        shown = text;
+        SendMessageA(testkit::ActiveDialog(), WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_TRUE(enabled);
+    EXPECT_EQ(shown, "ATDT9");
+    EXPECT_EQ(g_dialerCalls, (std::vector<int32_t>{1, 0}));
+    DialogHooksTable().dialerPageSettings = [](int32_t, HWND) -> int32_t { return 0; };
+    Run([&](PreferencesState *s) {
+        enabled = IsWindowEnabled(s->pageWindows[3]);
+        SendMessageA(testkit::ActiveDialog(), WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_FALSE(enabled) << "no library: the page is disabled";
+    DialogHooksTable().dialerPageSettings = saved;
+}
+
 TEST_F(DatabasePagesTest, ToneAndPulseChangeTheCharacterAfterATD) {
     enum : int { kDialEdit = 402, kTone = 413, kPulse = 414 };
     struct Case {
