@@ -449,6 +449,10 @@ class AGoToPageStepPage : public AMacroStepPage {
                                 ? step.Low(1)
                                 : uint16_t(kPageFirst);
         CheckRadioButton(window, kPageFirst, kPageNumbered, op);
+        // Loading mends the step itself: an unknown move becomes the first
+        // page, a page beyond the view page 1.
+        auto &mended = const_cast<MMSTEP &>(step);
+        mended.SetLow(1, op);
         if (!CurrentView())
             MakeDocumentCurrent();
         const ViewData *view = CurrentView();
@@ -462,6 +466,7 @@ class AGoToPageStepPage : public AMacroStepPage {
             SendMessageA(combo, CB_SETITEMDATA, WPARAM(at), LPARAM(n));
         }
         const int page = step.Low(0) < 1 || step.Low(0) > pages ? 1 : step.Low(0);
+        mended.SetLow(0, uint16_t(page));
         SelectListItemByData(combo, uint32_t(page));
     }
     int32_t StoreToStep(MMSTEP *step) override {

@@ -112,8 +112,9 @@ TEST_F(MacroEditor, APageBeyondTheViewIsShownAndStoredAsPageOne) {
     ASSERT_TRUE(view);
     const uint16_t pages = view->pageCount;
     view->pageCount = 3;
-    OnPage(this, Step(kStepPage, 9, 540), [](AMacroDefinitionDialog *, AMacroStepPage *page) {
+    OnPage(this, Step(kStepPage, 9, 540), [](AMacroDefinitionDialog *d, AMacroStepPage *page) {
         EXPECT_TRUE(PageChecked(page, 540));
+        EXPECT_EQ(d->workingCopy->steps[0].Low(0), 1) << "loading mended the step";
         EXPECT_EQ(SendDlgItemMessageA(page->window, 550, CB_GETCOUNT, 0, 0), 3);
         EXPECT_EQ(PageText(page, 550), "1");
         MMSTEP s = Step(kStepPage, 9, 540);
