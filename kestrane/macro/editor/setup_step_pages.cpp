@@ -112,10 +112,11 @@ LRESULT CALLBACK StepFileButtonProc(HWND button, UINT message, WPARAM wParam, LP
 
 UINT_PTR CALLBACK StepFileHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
-        HWND dialog = GetParent(window) ? GetParent(window) : window;
-        HWND ok = GetDlgItem(dialog, IDOK);
-        if (!ok)
-            ok = GetDlgItem(window, IDOK);
+        // The hook's window is the file dialog itself, or (explorer look) a
+        // child of it.
+        HWND ok = GetDlgItem(window, IDOK);
+        if (!ok && GetParent(window))
+            ok = GetDlgItem(GetParent(window), IDOK);
         if (ok && !GetPropA(ok, kOldProcedureProperty)) {
             // The procedure's 32-bit id, not its address, is kept.
             const LONG old = GetWindowLongA(ok, GWL_WNDPROC);

@@ -241,6 +241,33 @@ TEST_F(MacroEditor, ADeleteStepOfBothKindsIsARecordDeletion) {
     });
 }
 
+// Browse on the Delete page: the chooser's OK button reads Delete (and
+// keeps that text), the chosen name fills the page and chooses the file.
+TEST_F(MacroEditor, BrowseOnTheDeletePageChoosesTheFileToDelete) {
+    const std::string path = testkit::TempDir() + "/old.txt";
+    ASSERT_TRUE(testkit::WriteFile(path, "x"));
+    OnPage(this, Step(kStepDelete, 0, 1), [path](AMacroDefinitionDialog *, AMacroStepPage *page) {
+        static std::string ok, kept;
+        ok = kept = "?";
+        testkit::Respond("the step file chooser", [path] {
+            ok = testkit::ControlText(IDOK);
+            SetWindowTextA(GetDlgItem(testkit::ActiveDialog(), IDOK), "Open");
+            kept = testkit::ControlText(IDOK);
+            testkit::ChooseFile(path);
+        });
+        PageClick(page, 444);
+        EXPECT_EQ(testkit::PendingResponses(), 0u);
+        EXPECT_EQ(ok, LoadTextString(872));
+        EXPECT_EQ(kept, ok) << "the button takes no text without the prefix";
+        EXPECT_TRUE(PageChecked(page, 520));
+        EXPECT_NE(PageText(page, 448).find("old.txt"), std::string::npos) << PageText(page, 448);
+        MMSTEP s = Step(kStepDelete, 0, 1);
+        EXPECT_EQ(page->StoreToStep(&s), 1);
+        EXPECT_EQ(s.word[1], 2u);
+        EXPECT_EQ(s.Text(0), PageText(page, 448));
+    });
+}
+
 TEST_F(MacroEditor, TypingOnTheOpenPageNamesTheDocumentAndTheNameIsAlwaysStored) {
     OnPage(this, Step(kStepOpen), [](AMacroDefinitionDialog *, AMacroStepPage *page) {
         EXPECT_TRUE(PageChecked(page, 500));
