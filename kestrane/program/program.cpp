@@ -138,6 +138,7 @@
 #include "kestrane/styles/style_store.h"
 #include "kestrane/macro/editor/macro_dialogs.h"
 #include "kestrane/macro/editor/recorder.h"
+#include "kestrane/macro/ide/script_ide.h"
 #include "kestrane/macro/model/macro_queue.h"
 #include "kestrane/macro/model/macro_runner.h"
 #include "kestrane/macro/model/macro_records.h"
@@ -236,6 +237,9 @@ void InitMenuSystemHook() {
     RegisterMacroEditorCommands();
     // The recorder: command 1020 and the reporters' slots.
     InstallMacroRecorder();
+    // The script IDE: command 1279, the frame's procedure, the runtime's
+    // requests about the IDE.
+    InstallScriptIde();
     GlobalFunctionHooks().runMacroByName = [](void *join, const char *name) {
         const int32_t n = FindMacroByName(static_cast<AJoin *>(join), name);
         if (n >= 0)
@@ -1302,6 +1306,8 @@ void InstallBarHooks() {
 // Script classes, document scripts and the idle rebuild of the menu bar.
 void InstallScriptAndMenuBarHooks() {
     InstallScriptClasses();
+    // The IDE frame's procedure before the script host registers its class.
+    InstallScriptIde();
     InstallDocumentScripts();
     StartHooks().exitMenuSystem = ExitMenuSystemHook;
     IdleHooks().serve[std::countr_zero(uint32_t(kIdleMenuBar))] = RebuildMenuBarAndTitle;
