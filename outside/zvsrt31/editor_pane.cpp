@@ -420,16 +420,21 @@ LRESULT CALLBACK PaneProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
+// The class is the process's, the procedure this module's: a class left by
+// an earlier load of the module is made again.
 void RegisterPaneClass() {
-    static bool registered = false;
-    if (registered)
-        return;
+    WNDCLASSA existing{};
+    if (GetClassInfoA(HINSTANCE(), kPaneClass, &existing)) {
+        if (existing.lpfnWndProc == &PaneProc)
+            return;
+        UnregisterClassA(kPaneClass, HINSTANCE());
+    }
     WNDCLASSA wc{};
     wc.lpfnWndProc = &PaneProc;
     wc.hbrBackground = HBRUSH(GetStockObject(LTGRAY_BRUSH));
     wc.hCursor = LoadCursorA(HINSTANCE(), IDC_ARROW);
     wc.lpszClassName = kPaneClass;
-    registered = RegisterClassA(&wc) != 0;
+    RegisterClassA(&wc);
 }
 
 // ---- Entries -------------------------------------------------------------------------
@@ -987,6 +992,9 @@ void ForgetEditors(ZsRuntime *rt) {
     auto &panes = Panes();
     panes.erase(std::remove_if(panes.begin(), panes.end(), [&](const std::unique_ptr<Pane> &q) { return q->rt == rt; }),
                 panes.end());
+    // The module may be unloaded next: its class goes with its last pane.
+    if (panes.empty())
+        UnregisterClassA(kPaneClass, HINSTANCE());
 }
 
 } // namespace zvsrt31

@@ -84,6 +84,10 @@ struct FindState {
     std::string find, replace;
 };
 
+// The state of the dialog open now (the dialogs are modal; no address is
+// kept in a window's words).
+FindState *g_find = nullptr;
+
 void UpdateFindButtons(HWND dialog) {
     const bool any = GetWindowTextLengthA(GetDlgItem(dialog, IDC_IDE_FIND_TEXT)) > 0;
     for (int id : {IDC_IDE_FIND_REPLACE, IDC_IDE_FIND_REPLACE_ALL, IDC_IDE_FIND_NEXT})
@@ -96,12 +100,10 @@ void ReadFindControls(HWND dialog, FindState *s) {
     s->replace = ItemText(dialog, IDC_IDE_FIND_REPLACE_TEXT, kSelectionMost);
 }
 
-INT_PTR CALLBACK FindProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto *s = reinterpret_cast<FindState *>(GetWindowLongPtrA(dialog, DWLP_USER));
+INT_PTR CALLBACK FindProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    FindState *s = g_find;
     switch (message) {
     case WM_INITDIALOG: {
-        s = reinterpret_cast<FindState *>(lParam);
-        SetWindowLongPtrA(dialog, DWLP_USER, lParam);
         CheckDlgButton(dialog, IDC_IDE_FIND_WRAP, BST_CHECKED);
         CheckDlgButton(dialog, IDC_IDE_FIND_MODULE, BST_CHECKED);
         SendDlgItemMessageA(dialog, IDC_IDE_FIND_TEXT, EM_LIMITTEXT, kFindTextMost, 0);
@@ -163,6 +165,8 @@ struct OptionsState {
     int32_t slots[kColourCount] = {-1, -1, -1, -1, -1};
 };
 
+OptionsState *g_options = nullptr;
+
 void MakeColourControls(HWND dialog, OptionsState *s) {
     for (int i = 0; i < kColourCount; ++i) {
         HWND frame = GetDlgItem(dialog, kColourControls[i]);
@@ -207,12 +211,10 @@ bool TakeOptions(HWND dialog, OptionsState *s) {
     return true;
 }
 
-INT_PTR CALLBACK OptionsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto *s = reinterpret_cast<OptionsState *>(GetWindowLongPtrA(dialog, DWLP_USER));
+INT_PTR CALLBACK OptionsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    OptionsState *s = g_options;
     switch (message) {
     case WM_INITDIALOG:
-        s = reinterpret_cast<OptionsState *>(lParam);
-        SetWindowLongPtrA(dialog, DWLP_USER, lParam);
         SetDlgItemInt(dialog, IDC_IDE_OPTIONS_SIZE, UINT(s->options.size), FALSE);
         CheckDlgButton(dialog, IDC_IDE_OPTIONS_A, s->options.option_a ? BST_CHECKED : BST_UNCHECKED);
         CheckDlgButton(dialog, IDC_IDE_OPTIONS_B, s->options.option_b ? BST_CHECKED : BST_UNCHECKED);
@@ -251,11 +253,12 @@ struct NewProcedureState {
     bool globals = false;
 };
 
-INT_PTR CALLBACK NewProcedureProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto *s = reinterpret_cast<NewProcedureState *>(GetWindowLongPtrA(dialog, DWLP_USER));
+NewProcedureState *g_newProcedure = nullptr;
+
+INT_PTR CALLBACK NewProcedureProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    NewProcedureState *s = g_newProcedure;
     switch (message) {
     case WM_INITDIALOG:
-        SetWindowLongPtrA(dialog, DWLP_USER, lParam);
         SendDlgItemMessageA(dialog, IDC_IDE_NEW_NAME, EM_LIMITTEXT, kNameMost, 0);
         return TRUE;
     case WM_COMMAND:
@@ -402,8 +405,12 @@ INT_PTR RunFindDialog(HWND frame) {
     FindState state;
     state.frame = frame;
     state.module = ModuleOf(frame);
-    return RunModalDialogBoxParam(AppState().languageModule, MAKEINTRESOURCEA(IDD_IDE_FIND), Owner(frame), FindProc,
-                                  reinterpret_cast<LPARAM>(&state));
+    FindState *outer = g_find;
+    g_find = &state;
+    INT_PTR result =
+        RunModalDialogBoxParam(AppState().languageModule, MAKEINTRESOURCEA(IDD_IDE_FIND), Owner(frame), FindProc, 0);
+    g_find = outer;
+    return result;
 }
 
 int32_t ReadEditorOptions(ZsrtEditorOptions *options) {
@@ -447,14 +454,21 @@ INT_PTR RunEditorOptionsDialog(HWND frame) {
     if (!ReadEditorOptions(&state.options))
         if (auto get = ScriptEngine<ZsrtEditorOptionsFn>(311); get && ScriptRuntime())
             get(ScriptRuntime(), state.module, &state.options);
-    return RunModalDialogBoxParam(AppState().languageModule, MAKEINTRESOURCEA(IDD_IDE_EDITOR_OPTIONS), Owner(frame),
-                                  OptionsProc, reinterpret_cast<LPARAM>(&state));
+    OptionsState *outer = g_options;
+    g_options = &state;
+    INT_PTR result = RunModalDialogBoxParam(AppState().languageModule, MAKEINTRESOURCEA(IDD_IDE_EDITOR_OPTIONS),
+                                            Owner(frame), OptionsProc, 0);
+    g_options = outer;
+    return result;
 }
 
 INT_PTR RunNewProcedureDialog(HWND frame, int32_t templateId, std::string *name, bool *globals) {
     NewProcedureState state;
+    NewProcedureState *outer = g_newProcedure;
+    g_newProcedure = &state;
     INT_PTR result = RunModalDialogBoxParam(AppState().languageModule, MAKEINTRESOURCEA(templateId), Owner(frame),
-                                            NewProcedureProc, reinterpret_cast<LPARAM>(&state));
+                                            NewProcedureProc, 0);
+    g_newProcedure = outer;
     if (name)
         *name = result == 1 ? state.name : std::string();
     if (globals)

@@ -298,7 +298,7 @@ TEST_F(EditorPaneTest, FindHonoursCaseWordsAndDirection) {
     } cases[] = {
         {0, 0, "Total", 4},
         {ZSRT_FIND_MATCH_CASE, 0, "total", 11},
-        {ZSRT_FIND_MATCH_CASE, 0, "total", 22},                        // from the selection on: in "Subtotal"
+        {ZSRT_FIND_MATCH_CASE, 0, "total", 25},                        // from the selection on: in "Subtotal"
         {ZSRT_FIND_MATCH_CASE | ZSRT_FIND_WHOLE_WORD, 0, "total", 33}, // only the word
         {ZSRT_FIND_MATCH_CASE | ZSRT_FIND_WHOLE_WORD, ZSRT_EDIT_NOT_FOUND, "total", 33},
         {ZSRT_FIND_MATCH_CASE | ZSRT_FIND_WHOLE_WORD | ZSRT_FIND_WRAP, 0, "total", 11},

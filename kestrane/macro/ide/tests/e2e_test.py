@@ -140,16 +140,18 @@ def run(program, display, work):
              f"{p.errors()}")
 
     # File > Print, OK: the PDF printer gets the three lines.
-    seen = idle_count(p.idle_file)
     key(display, ide, "alt+f", "p")
     dialog = wait_for_window(display, "^Print Script$", timeout=IDLE_TIMEOUT)
     if not dialog:
         fail(f"File > Print opened no print dialog:\n{p.errors()}")
-    p.wait_idle(seen)
-    time.sleep(1)
+    time.sleep(1.5)
     xdotool(display, "windowfocus", "--sync", dialog)
     seen = idle_count(p.idle_file)
     press_closing_key(display, "Return")
+    time.sleep(2)
+    other = wait_for_window(display, "^Print$", timeout=2)
+    if other:
+        screenshot(display, other, os.path.join(work, "print-other.png"))
     p.wait_idle(seen)
     pdf, text = printed_text(printed, p, lambda t: all(line in t for line in LINES))
     for line in LINES:
@@ -158,12 +160,10 @@ def run(program, display, work):
 
     # File > Export Script Text...: the module's text with CR LF ends.
     exported = os.path.join(work, "hello.zss")
-    seen = idle_count(p.idle_file)
     key(display, ide, "alt+f", "e")
     dialog = wait_for_window(display, "^Save As$", timeout=IDLE_TIMEOUT)
     if not dialog:
         fail(f"File > Export Script Text... opened no save dialog:\n{p.errors()}")
-    p.wait_idle(seen)
     type_file_name(p, display, dialog, exported)
     if not winmgr_e2e.wait_for(lambda: os.path.exists(exported)):
         fail(f"the export wrote no {exported}:\n{p.errors()}")
