@@ -329,7 +329,8 @@ UINT_PTR CALLBACK ExportHook(HWND child, UINT message, WPARAM, LPARAM) {
     if (message == WM_INITDIALOG) {
         CheckRadioButton(child, IDC_IDE_EXPORT_MODULE, IDC_IDE_EXPORT_ALL, IDC_IDE_EXPORT_MODULE);
         ExportOption() = ZSRT_EXPORT_MODULE;
-        return TRUE;
+        // The keyboard stays on the file name.
+        return FALSE;
     }
     if (message == WM_DESTROY)
         ExportOption() = Checked(child, IDC_IDE_EXPORT_ALL) ? ZSRT_EXPORT_ALL : ZSRT_EXPORT_MODULE;
