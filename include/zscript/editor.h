@@ -91,8 +91,8 @@ struct ZsrtEditorOptions {
     uint32_t colours[5]; // text, keywords, comments, strings, background (0x00BBGGRR)
     uint32_t reserved[2];
     int32_t size;      // tab width in characters, 2-16
-    uint16_t option_a; // keep the indent of the line above on a new line
-    uint16_t option_b; // check a module each time the editor leaves it
+    uint16_t option_a; // 1: the procedure list shows the object's events too
+    uint16_t option_b; // 1: a module is checked when the editor leaves it
 };
 
 // The entries (ordinal: signature after the runtime and the key).

@@ -232,7 +232,8 @@ void FillProcedures(Pane &p) {
     p.filling = true;
     SendMessageA(p.procedures, CB_RESETCONTENT, 0, 0);
     p.procedureList.clear();
-    if (const ZsClassDescriptor *d = p.shown ? ClassOf(p, p.shown) : nullptr) {
+    const ZsClassDescriptor *d = p.shown && p.options.option_a ? ClassOf(p, p.shown) : nullptr;
+    if (d) {
         for (uint32_t i = 0; d->events && i < d->event_count; ++i)
             if (d->events[i].name)
                 p.procedureList.push_back(d->events[i].name);
@@ -263,6 +264,9 @@ void FillProcedures(Pane &p) {
 }
 
 void ShowObject(Pane &p, void *object) {
+    // Leaving a changed module checks it when the options say so.
+    if (p.options.option_b && p.shown && p.shown != object && SendMessageA(p.edit, EM_GETMODIFY, 0, 0))
+        WriteEditorChanges(p.rt, p.key);
     KeepEdit(p);
     p.shown = object;
     SetCurrentObject(p.rt, p.key, object);

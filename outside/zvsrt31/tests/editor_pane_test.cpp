@@ -414,5 +414,25 @@ TEST_F(EditorPaneTest, TextGoesInAtTheCaretAndTheStateFollowsTheEdit) {
     EXPECT_EQ(back.size, 8);
 }
 
+TEST_F(EditorPaneTest, TheOptionsChooseTheListAndTheCheckOnLeaving) {
+    Open();
+    ZsrtEditorOptions options{};
+    ASSERT_EQ(Call<ZsrtEditorOptionsFn>(311)(rt_, &host_, &options), 0);
+    EXPECT_EQ(options.option_a, 1);
+    EXPECT_EQ(options.option_b, 0);
+    // Without option A the list holds the module's procedures only.
+    options.option_a = 0;
+    options.option_b = 1;
+    ASSERT_EQ(Call<ZsrtEditorOptionsFn>(312)(rt_, &host_, &options), 0);
+    Pick(ZSRT_PANE_OBJECTS, 2);
+    EXPECT_TRUE(ListItems(ZSRT_PANE_PROCEDURES).empty());
+    // With option B leaving a changed module writes it.
+    Type("Sub Pressed\r\nEnd Sub\r\n");
+    EXPECT_TRUE(host_.button.streams.empty());
+    Pick(ZSRT_PANE_OBJECTS, 0);
+    EXPECT_EQ(host_.button.streams[ZSRT_STREAM_SOURCE], "Sub Pressed\nEnd Sub\n");
+    EXPECT_EQ(Pane(321), 0);
+}
+
 } // namespace
 } // namespace editor_pane_test
