@@ -337,6 +337,41 @@ UINT_PTR CALLBACK ExportHook(HWND child, UINT message, WPARAM, LPARAM) {
     return 0;
 }
 
+// The OK button of the import and compiled-export dialogs keeps a caption
+// of their own: a caption reaches it only behind the marker (string 559),
+// which is stripped; any other the dialog sets is ignored.
+WNDPROC g_okPrevious = nullptr;
+
+LRESULT CALLBACK OkButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SETTEXT) {
+        const std::string marker = LoadTextString(IDS_IDE_BUTTON_MARKER);
+        const char *text = reinterpret_cast<const char *>(lParam);
+        if (!text || marker.empty() || std::strncmp(text, marker.c_str(), marker.size()) != 0)
+            return TRUE;
+        lParam = reinterpret_cast<LPARAM>(text + marker.size());
+    }
+    return CallWindowProcA(g_okPrevious, button, message, wParam, lParam);
+}
+
+UINT_PTR CALLBACK ButtonCaptionHook(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        const auto *ofn = reinterpret_cast<const OPENFILENAMEA *>(lParam);
+        HWND ok = GetDlgItem(dialog, IDOK);
+        if (!ok || !ofn)
+            return TRUE;
+        g_okPrevious =
+            reinterpret_cast<WNDPROC>(SetWindowLongPtrA(ok, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&OkButtonProc)));
+        const std::string caption = LoadTextString(IDS_IDE_BUTTON_MARKER) + LoadTextString(int32_t(ofn->lCustData));
+        SetWindowTextA(ok, caption.c_str());
+        return TRUE;
+    }
+    if (message == WM_DESTROY && g_okPrevious) {
+        SetWindowLongPtrA(GetDlgItem(dialog, IDOK), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_okPrevious));
+        g_okPrevious = nullptr;
+    }
+    return 0;
+}
+
 std::string RunFileDialog(OPENFILENAMEA &ofn, bool save) {
     char path[kPathRoom] = {};
     ofn.lStructSize = sizeof ofn;
@@ -492,7 +527,9 @@ std::string ChooseImportFile(HWND frame) {
     ofn.lpstrFilter = filter.c_str();
     ofn.lpstrDefExt = "ZSS";
     ofn.lpstrTitle = title.c_str();
-    ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+    ofn.lCustData = IDS_IDE_IMPORT_BUTTON;
+    ofn.lpfnHook = ButtonCaptionHook;
+    ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_ENABLEHOOK;
     return RunFileDialog(ofn, false);
 }
 
@@ -522,6 +559,8 @@ std::string ChooseCompiledExportFile(HWND frame) {
     ofn.lpstrFilter = filter.c_str();
     ofn.lpstrDefExt = "ZSO";
     ofn.lpstrTitle = title.c_str();
-    ofn.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
+    ofn.lCustData = IDS_IDE_EXPORT_BUTTON;
+    ofn.lpfnHook = ButtonCaptionHook;
+    ofn.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_ENABLEHOOK;
     return RunFileDialog(ofn, true);
 }

@@ -267,8 +267,17 @@ TEST_F(ScriptIdeTest, ExportWritesTheModulesTextAndImportReplacesIt) {
     EXPECT_EQ(ReadWhole(out), "Sub Hello\r\nMsgBox \"Hi\"\r\nEnd Sub\r\n");
     const std::string in = testkit::TempDir() + "/other.zss";
     std::ofstream(in, std::ios::binary) << "Sub Other\r\nEnd Sub\r\n";
-    testkit::Respond("the import dialog", [in] { testkit::ChooseFile(in); });
+    std::string okCaption, keptCaption;
+    testkit::Respond("the import dialog", [&] {
+        okCaption = testkit::ControlText(IDOK);
+        // A caption without the marker does not reach the button.
+        SetWindowTextA(GetDlgItem(testkit::ActiveDialog(), IDOK), "Open");
+        keptCaption = testkit::ControlText(IDOK);
+        testkit::ChooseFile(in);
+    });
     EXPECT_EQ(ScriptFrameCommand(frame, IDM_IDE_IMPORT), 1);
+    EXPECT_EQ(okCaption, Text(IDS_IDE_IMPORT_BUTTON));
+    EXPECT_EQ(keptCaption, Text(IDS_IDE_IMPORT_BUTTON));
     EXPECT_EQ(EditText(frame), "Sub Other\r\nEnd Sub\r\n");
 }
 
