@@ -26,6 +26,7 @@ enum : int {
 enum : uint32_t {
     ZSRT_REQ_CREATE_FRAME = 33,  // -, HWND * (out: the frame's child 62)
     ZSRT_REQ_DESTROY_FRAME = 34, // child window
+    ZSRT_REQ_CONTEXT_MENU = 39,  // -: the IDE's context menu at the cursor
     ZSRT_REQ_SAVE_AND_CHECK = 48,
 };
 

@@ -411,6 +411,11 @@ LRESULT CALLBACK PaneProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         if (p)
             SetFocus(p->edit);
         return 0;
+    case WM_CONTEXTMENU:
+        // A right click in the pane: the host's context menu of the IDE.
+        if (p)
+            Ask(p->rt, p->key, ZSRT_REQ_CONTEXT_MENU, 0, nullptr);
+        return 0;
     case WM_NCDESTROY: {
         auto &panes = Panes();
         panes.erase(std::remove_if(panes.begin(), panes.end(),

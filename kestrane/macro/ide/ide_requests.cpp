@@ -31,7 +31,6 @@ enum : uint32_t {
     kMainFrame = 36,
     kFocus = 37,
     kHelp = 38,
-    kContextMenu = 39,
     kEditorEntry309 = 41,
     kEditorEntry308 = 42,
     kEndRecording = 44,
@@ -175,7 +174,7 @@ int32_t ScriptIdeRequest(ZsRuntime *runtime, void *module, uint32_t request, int
         OpenScriptHelp(file, r->context);
         return 0;
     }
-    case kContextMenu:
+    case ZSRT_REQ_CONTEXT_MENU:
         ShowScriptContextMenu(module);
         return 0;
     case kEditorEntry309:

@@ -481,6 +481,24 @@ TEST_F(ScriptIdeTest, RecordingIntoTheEditorInsertsAtTheCaret) {
     EXPECT_LT(at, text.find("End Sub"));
 }
 
+// A right click in the editor shows the IDE's context menu, its document
+// item named after the document; its commands go to the frame.
+TEST_F(ScriptIdeTest, ARightClickInTheEditorShowsTheContextMenu) {
+    HWND frame = Open();
+    Type(frame, "Sub A\r\nEnd Sub\r\n");
+    std::string documentItem;
+    testkit::Respond("the context menu: Select All", [&] {
+        HMENU popup = GetSubMenu(ScriptIdeMenu(0), 0);
+        for (int i = 0; i < GetMenuItemCount(popup); ++i)
+            if (GetMenuItemID(popup, i) == IDM_IDE_DOCUMENT_SCRIPTS)
+                documentItem = MenuText(popup, i);
+        testkit::KeyPress(VK_ESCAPE);
+    });
+    SendMessageA(GetParent(Edit(frame)), WM_CONTEXTMENU, WPARAM(Edit(frame).Value()), 0);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(documentItem, "Scripts of a.ksr");
+}
+
 TEST_F(ScriptIdeTest, HelpOpensTheWindowOfTheContext) {
     HMODULE help = LoadLibraryA("zvhlpo11.dll");
     ASSERT_TRUE(help);
