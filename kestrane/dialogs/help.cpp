@@ -40,7 +40,9 @@ bool HelpFileInstalled() {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-bool ShowHelpTopic(uint32_t command, uint32_t context) {
+bool ShowHelpTopic(uint32_t command, uint32_t context) { return ShowHelpFileTopic(kHelpFileName, command, context); }
+
+bool ShowHelpFileTopic(const char *file, uint32_t command, uint32_t context) {
     HelpBinding &b = Binding();
     if (!b.winHelp) {
         if (!b.module)
@@ -51,7 +53,7 @@ bool ShowHelpTopic(uint32_t command, uint32_t context) {
         if (!b.winHelp)
             return false;
     }
-    b.winHelp(AppState().mainFrame.Value(), kHelpFileName, command, context);
+    b.winHelp(AppState().mainFrame.Value(), file, command, context);
     return true;
 }
 

@@ -22,6 +22,9 @@ bool HelpFileInstalled();
 // Asks the help module for the command (the context is the command's
 // data); false when the help module is missing.
 bool ShowHelpTopic(uint32_t command, uint32_t context);
+// The same for another help file (a name the help module looks up, with a
+// ">window" part when given).
+bool ShowHelpFileTopic(const char *file, uint32_t command, uint32_t context);
 // Shows help for the context id; false when the help module is missing.
 bool ShowContextHelp(uint32_t context);
 

@@ -139,6 +139,7 @@
 #include "kestrane/macro/editor/macro_dialogs.h"
 #include "kestrane/macro/editor/recorder.h"
 #include "kestrane/macro/model/dialer.h"
+#include "kestrane/macro/ide/script_ide.h"
 #include "kestrane/macro/model/macro_queue.h"
 #include "kestrane/macro/model/macro_runner.h"
 #include "kestrane/macro/model/macro_records.h"
@@ -240,6 +241,9 @@ void InitMenuSystemHook() {
     // The phone dialer: scripts' KestraneDial and the dialer preferences page.
     GlobalFunctionHooks().dial = [](HWND owner, const char *number) { DialNumber(owner, DialRequest{number}); };
     DialogHooksTable().dialerPageSettings = DialerPageSettings;
+    // The script IDE: command 1279, the frame's procedure, the runtime's
+    // requests about the IDE.
+    InstallScriptIde();
     GlobalFunctionHooks().runMacroByName = [](void *join, const char *name) {
         const int32_t n = FindMacroByName(static_cast<AJoin *>(join), name);
         if (n >= 0)
@@ -1307,6 +1311,8 @@ void InstallBarHooks() {
 // Script classes, document scripts and the idle rebuild of the menu bar.
 void InstallScriptAndMenuBarHooks() {
     InstallScriptClasses();
+    // The IDE frame's procedure before the script host registers its class.
+    InstallScriptIde();
     InstallDocumentScripts();
     StartHooks().exitMenuSystem = ExitMenuSystemHook;
     IdleHooks().serve[std::countr_zero(uint32_t(kIdleMenuBar))] = RebuildMenuBarAndTitle;

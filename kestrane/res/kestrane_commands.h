@@ -30,14 +30,9 @@
 #define IDM_VIEW_DESIGN 1202
 #define IDM_VIEW_FIND 1203
 #define IDM_VIEW_STATUS_BAR 1529 // the program's status-bar command
-#define IDM_SCRIPT_RUN 1301
-#define IDM_SCRIPT_STEP 1302
-#define IDM_SCRIPT_STEP_OVER 1303
-#define IDM_SCRIPT_STOP 1304
-#define IDM_SCRIPT_BREAKPOINT 1305
-#define IDM_SCRIPT_CLEAR_BREAKPOINTS 1306
-#define IDM_SCRIPT_WATCH 1307
-#define IDM_SCRIPT_CALLS 1308
+// The script IDE of the current document (the main frame's Script menu);
+// the IDE frame's own commands (1280-1449) are in kestrane_script_ide_ids.h.
+#define IDM_SCRIPT_EDITOR 1279
 #define IDM_RECORD_MACRO 1020  // starts the macro recorder, or stops it
 #define IDM_MACROS_DIALOG 1210 // the Macros dialog (the document's macros)
 #define IDM_DIAL 1040          // dials the focus field's number, or one typed

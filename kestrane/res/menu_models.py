@@ -148,9 +148,11 @@ VIEW = ("&View", "IDM_ORDINARY_MENU", [
 WINDOW = ("&Window", "IDM_WINDOW_MENU", [
     ("&Cascade", "IDM_WINDOW_CASCADE"), ("&Tile", "IDM_WINDOW_TILE"), ("&Arrange Icons", "IDM_WINDOW_ARRANGE")])
 HELP = ("&Help", "IDM_ORDINARY_MENU", [("&About Kestrane...", "IDM_HELP_ABOUT")])
-# The document's macros: listed, defined, run and turned into scripts.
+# The document's scripts in their editor; its macros: listed, defined,
+# run and turned into scripts.
 # Record Macro reads "Stop Recording" while the recorder records.
 SCRIPT = ("S&cript", "IDM_ORDINARY_MENU", [
+    ("Script E&ditor", "IDM_SCRIPT_EDITOR"), None,
     ("R&ecord Macro...", "IDM_RECORD_MACRO"), ("&Macros...", "IDM_MACROS_DIALOG")])
 
 # Context menus of the design view. A model names what the right click

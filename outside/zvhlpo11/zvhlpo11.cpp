@@ -1,12 +1,15 @@
 // The help module's stand-in: records the last request.
 #include "outside/zvhlpo11/zvhlpo11.h"
 
+#include <string>
+
 namespace {
 
 struct HelpState {
     uint32_t command = 0;
     uint32_t data = 0;
     uint32_t requests = 0;
+    std::string file;
 };
 
 HelpState &State() {
@@ -16,8 +19,9 @@ HelpState &State() {
 
 } // namespace
 
-KST_API int32_t WinHelpX(uint32_t, const char *, uint32_t command, uint32_t data) {
+KST_API int32_t WinHelpX(uint32_t, const char *file, uint32_t command, uint32_t data) {
     HelpState &s = State();
+    s.file = file ? file : "";
     s.command = command;
     s.data = data;
     ++s.requests;
@@ -27,3 +31,4 @@ KST_API int32_t WinHelpX(uint32_t, const char *, uint32_t command, uint32_t data
 KST_API uint32_t HelpLastCommand() { return State().command; }
 KST_API uint32_t HelpLastData() { return State().data; }
 KST_API uint32_t HelpRequestCount() { return State().requests; }
+KST_API const char *HelpLastFile() { return State().file.c_str(); }

@@ -26,4 +26,7 @@ typedef int32_t (*WinHelpXFn)(uint32_t window, const char *helpFile, uint32_t co
 KST_API uint32_t HelpLastCommand();
 KST_API uint32_t HelpLastData();
 KST_API uint32_t HelpRequestCount();
+// The help file (with its ">window" part) of the last request.
+KST_API const char *HelpLastFile();
+typedef const char *(*HelpFileQueryFn)();
 typedef uint32_t (*HelpQueryFn)();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "outside/zvsrt31/editor_pane.h"
 #include "outside/zvsrt31/zso.h"
 #include "outside/zvsrt31/zvsrt31.h"
 
@@ -113,6 +114,8 @@ int32_t CompileObject(ZsRuntime *rt, void *key, void *object, ObjectModule &om) 
                                                    reinterpret_cast<intptr_t>(key), &OnCompileError, &error, &module);
     ReleaseModule(om);
     om.module = module;
+    om.error_line = status ? (error.line > 0 ? error.line : 1) : 0;
+    om.error_text = status ? error.text : std::string();
     std::set<int32_t> now = HandlersOf(rt, om);
     for (int32_t id : om.handlers) {
         if (!now.count(id)) {
@@ -210,6 +213,9 @@ int32_t LoadDocument(ZsRuntime *rt, void *key, bool compiled_first) {
 int32_t CheckModule(ZsRuntime *rt, void *key) {
     if (!rt)
         return ZSI_ERR_BAD_ARGUMENT;
+    // The editor's changes are written first, and their errors shown.
+    if (int32_t status = WriteEditorChanges(rt, key))
+        return status;
     return LoadDocument(rt, key, false);
 }
 
@@ -264,8 +270,9 @@ int32_t RemoveObject(ZsRuntime *rt, void *key, void *object) {
 int32_t DocumentState(ZsRuntime *rt, void *key) {
     if (!rt)
         return ZSRT_DOCUMENT_UNKNOWN;
+    if (EditorOpen(rt, key))
+        return ZSRT_DOCUMENT_IDE_OPEN;
     auto it = rt->documents.find(key);
-    // The IDE is not there to be open: a known document is loaded at most.
     return it != rt->documents.end() && it->second.loaded ? ZSRT_DOCUMENT_LOADED : ZSRT_DOCUMENT_UNKNOWN;
 }
 

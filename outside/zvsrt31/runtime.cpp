@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "outside/zvsrt31/editor_pane.h"
 #include "outside/zvsrt31/zsl.h"
 #include "outside/zvsrt31/zvsrt31.h"
 #include "platform/base/check.h"
@@ -72,13 +73,13 @@ void ReadLibrary(ZsRuntime *rt) {
 // editor's).
 int32_t OperationNotAvailable(ZsRuntime *) { return ZSRT_NOT_AVAILABLE; }
 
-// The script editor is the IDE's, which this module does not have yet: the
-// text reaches the runtime (the journal notes its size) and goes nowhere.
-int32_t InsertText(ZsRuntime *rt, void *, const char *text) {
+// Text for the document's script editor (the journal notes its size); it
+// goes in at the caret while the document's editor is open.
+int32_t InsertText(ZsRuntime *rt, void *key, const char *text) {
     if (!rt || !text)
         return ZSI_ERR_BAD_ARGUMENT;
     Journal("insert " + std::to_string(std::strlen(text)) + " bytes");
-    return ZSRT_NOT_AVAILABLE;
+    return InsertIntoEditor(rt, key, text) ? 0 : ZSRT_NOT_AVAILABLE;
 }
 
 struct OperationTable {
@@ -87,6 +88,7 @@ struct OperationTable {
         for (VKEInterfaceEntry &e : slots)
             e = ZsEntry(&OperationNotAvailable);
         slots[ZSRT_OP_INSERT_TEXT] = ZsEntry(&InsertText);
+        SetEditorOperations(slots);
     }
 };
 const VKEInterfaceEntry *Operations() {
@@ -127,6 +129,7 @@ int16_t Start(ZsRuntime *rt, uint32_t) {
 int16_t Destroy(ZsRuntime *rt) {
     if (!rt)
         return ZSI_ERR_BAD_ARGUMENT;
+    ForgetEditors(rt);
     for (auto &d : rt->documents) {
         for (auto &m : d.second.modules)
             ReleaseModule(m.second);
@@ -144,7 +147,7 @@ int16_t Destroy(ZsRuntime *rt) {
 
 int32_t Poll(ZsRuntime *rt) { return rt ? rt->state : ZSRT_IDLE; }
 
-// The IDE's, the editor's and the debugger's entries, until they exist.
+// The IDE's and the debugger's entries the editor pane does not serve.
 int32_t NotAvailable(ZsRuntime *, void *, intptr_t) { return ZSRT_NOT_AVAILABLE; }
 
 } // namespace
@@ -161,8 +164,10 @@ KST_API void ZsrtTestSetStartGate(void (*gate)(void *context), void *context) {
 
 #define ZSRT_ENTRY(ordinal, name, fn)                                                                                  \
     { ordinal, name, reinterpret_cast<void *>(&fn) }
+// The editor pane's entries; the IDE's others and the debugger's answer
+// "not available".
 #define ZSRT_IDE(ordinal)                                                                                              \
-    { ordinal, nullptr, reinterpret_cast<void *>(&NotAvailable) }
+    { ordinal, nullptr, EditorEntry(ordinal, reinterpret_cast<void *>(&NotAvailable)) }
 
 // The entry with ordinal 505 is left out of a test build of the module, to
 // show that a binding that needs every entry fails.

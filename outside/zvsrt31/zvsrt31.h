@@ -21,6 +21,9 @@ struct ObjectModule {
     std::string source;
     ZsModule *module = nullptr;
     std::set<int32_t> handlers; // event ids the host was told of
+    // The first error of the last compile (line 0: none).
+    int32_t error_line = 0;
+    std::string error_text;
 };
 
 struct Document {

@@ -72,6 +72,7 @@ NOT_CHOSEN = {
     "IDM_PALETTE_COMMON_PAGE": "its floating window takes the keys meant for the menus after it",
     "IDM_PALETTE_DESIGN_PAGE": "its floating window takes the keys meant for the menus after it",
     "IDM_FILE_PRINT": "prints to the desktop's printer",
+    "IDM_SCRIPT_EDITOR": "opens the script IDE, a frame of its own that takes the keys meant for the menus",
     "IDM_WINDOW_CASCADE": "arranges the windows only (the walk keeps its window maximised)",
     "IDM_WINDOW_TILE": "arranges the windows only (the walk keeps its window maximised)",
 }

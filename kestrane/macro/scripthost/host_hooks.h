@@ -43,7 +43,14 @@ struct ScriptHostHooks {
     void (*dropApplicationObjects)(ScriptObjectNode *application,
                                    ScriptObjectNode *window); // filled in scriptobj/application_classes.cpp
     // The IDE frame's window procedure (null: the default procedure).
-    WNDPROC ideFrameProcedure;
+    WNDPROC ideFrameProcedure; // filled in macro/ide/ide_install.cpp
+    // The runtime's requests the IDE serves (21, 32-59 but 43): the
+    // answer (null: 0 for all of them).
+    int32_t (*ideRequest)(ZsRuntime *runtime, void *module, uint32_t request, intptr_t argument,
+                          void *record); // filled in macro/ide/ide_install.cpp
+    // The IDE frame of a module (null: none), the owner of the runtime's
+    // message boxes.
+    HWND (*ideFrameOf)(void *module); // filled in macro/ide/ide_install.cpp
 
     // The Globals object of a runtime key (a document), and dropping an
     // object from its member map.

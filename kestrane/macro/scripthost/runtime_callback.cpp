@@ -119,9 +119,10 @@ bool CurrentDataReady() {
     return !join || !WindowHooks().checkDataReady || WindowHooks().checkDataReady(join, 0) != 0;
 }
 
-int ShowBox(const char *text, UINT style) {
+int ShowBox(void *module, const char *text, UINT style) {
     const std::string caption = LoadTextString(IDS_SCRIPT_CHECK_CAPTION);
-    HWND owner = AppState().mainFrame;
+    HWND frame = ScriptHooks().ideFrameOf ? ScriptHooks().ideFrameOf(module) : HWND();
+    HWND owner = frame ? frame : AppState().mainFrame;
     if (WindowHooks().messageBox)
         return WindowHooks().messageBox(owner, text ? text : "", caption.c_str(), style, 0);
     return MessageBoxA(owner, text ? text : "", caption.c_str(), style);
@@ -263,6 +264,7 @@ void LoadAllViewPages(HGLOBAL handle) {
 
 bool ScriptRunActive() { return Flags().running; }
 bool ScriptDebugRunActive() { return Flags().debugging; }
+void SetScriptRunNested(bool nested) { Flags().nested = nested; }
 
 int32_t ScriptRuntimeCallback(ZsRuntime *runtime, void *module, uint32_t request, intptr_t argument, void *record) {
     request &= 0xFF;
@@ -342,14 +344,14 @@ int32_t ScriptRuntimeCallback(ZsRuntime *runtime, void *module, uint32_t request
         auto *out = reinterpret_cast<int32_t *>(argument);
         bool ready = CurrentDataReady();
         if (!ready)
-            ShowBox(r ? r->text : "", kCheckedMessageStyle);
+            ShowBox(module, r ? r->text : "", kCheckedMessageStyle);
         if (out)
             *out = ready ? 1 : 0;
         return 0;
     }
     case ZSRT_REQ_MESSAGE: {
         auto *r = static_cast<ZsrtMessageRecord *>(record);
-        ShowBox(r ? r->text : "", kCheckedMessageStyle);
+        ShowBox(module, r ? r->text : "", kCheckedMessageStyle);
         return 0;
     }
     case kRuntimeInsertTemplate:
@@ -365,6 +367,6 @@ int32_t ScriptRuntimeCallback(ZsRuntime *runtime, void *module, uint32_t request
         RunEnds();
         return 0;
     default:
-        return 0;
+        return ScriptHooks().ideRequest ? ScriptHooks().ideRequest(runtime, module, request, argument, record) : 0;
     }
 }

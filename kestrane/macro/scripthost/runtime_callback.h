@@ -3,9 +3,9 @@
 // lists, the script streams, the stop request, messages, and the brackets
 // around every run, which disable the main frame while a script runs.
 //
-// The IDE's requests (32-59) come with the script IDE, but for 43 (a script
-// template into the editor); until then they, and every request not served
-// here, answer 0 and do nothing.
+// The IDE's requests (21, 32-59) go to the IDE through its hook, but for 43
+// (a script template into the editor); every other request not served here
+// answers 0 and does nothing.
 #pragma once
 
 #include <cstdint>
@@ -51,3 +51,6 @@ void LoadAllViewPages(HGLOBAL view);
 // The run flags: a run is active, a debug run is active.
 bool ScriptRunActive();
 bool ScriptDebugRunActive();
+// The nested flag: while set, a run's start leaves the main frame enabled
+// (the IDE passes a state change to the runtime under it).
+void SetScriptRunNested(bool nested);

@@ -53,7 +53,10 @@ TEST_F(ProgramTest, UnknownCommandsAreGreyAndTheFileMenuIsMarked) {
     ASSERT_TRUE(bar);
     HMENU file = FilePopup(bar), edit = GetSubMenu(bar, 1), script = GetSubMenu(bar, 3);
     ASSERT_TRUE(script);
-    EXPECT_GE(GetMenuItemCount(script), 10);
+    // The Script popup opens the script IDE first; the IDE's own commands
+    // are in the IDE frame's menus.
+    EXPECT_EQ(GetMenuItemID(script, 0), UINT(IDM_SCRIPT_EDITOR));
+    EXPECT_EQ(GetMenuItemCount(script), 4);
     SendMessageA(AppState().mainFrame, WM_INITMENUPOPUP, WPARAM(file.Value()), 0);
     SendMessageA(AppState().mainFrame, WM_INITMENUPOPUP, WPARAM(edit.Value()), 1);
     EXPECT_FALSE(GetMenuState(file, IDM_FILE_OPEN, MF_BYCOMMAND) & MF_GRAYED);

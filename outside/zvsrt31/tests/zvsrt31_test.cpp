@@ -192,7 +192,7 @@ class RuntimeTest : public ::testing::Test {
 
 TEST_F(RuntimeTest, BindingNeedsEveryOneOfThe89Entries) {
     ASSERT_TRUE(zshost::BindScriptEngineEntries(m_, "zvsrt31.dll"));
-    auto not_yet = reinterpret_cast<int32_t (*)(ZsRuntime *, void *, intptr_t)>(zshost::Entry(m_, 600));
+    auto not_yet = reinterpret_cast<int32_t (*)(ZsRuntime *, void *, intptr_t)>(zshost::Entry(m_, 500));
     EXPECT_EQ(not_yet(nullptr, nullptr, 0), ZSRT_NOT_AVAILABLE);
     zshost::UnbindScriptEngineEntries(m_);
     EXPECT_FALSE(zshost::BindScriptEngineEntries(m_, "zvsrt31x.dll")) << "the module without its entry 505";
