@@ -138,3 +138,19 @@ BOOK_API BOOL Migration_UninstallHandlers(HWND window);
 BOOK_API int32_t CALLBACK Migration_OnInitialize(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 BOOK_API int32_t CALLBACK Migration_OnShutdown(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 BOOK_API int32_t CALLBACK Migration_OnMigrateFile(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+// Upgrades the older-line book the caller's file names, in its place (the
+// original is kept aside until the new book stands there); 1 done, 0 not
+// (the cause pending; both books as they were).
+BOOK_API BOOL Book_UpgradePyrrowToVulcora(HWND window, SESSION *session, DIRCACHE *cache, VIRTUALFILE *file,
+                                          uintptr_t argument);
+BOOK_API int32_t CALLBACK Vulcora_UpgradeCallback(HWND progress, uint32_t request, int32_t value, int32_t count,
+                                                  void *pointer);
+// The import of a book into the groupware database, and its callback.
+BOOK_API BOOL Book_UpgradeALToQKF(HWND window, LPCSTR source, LPCSTR target, uint32_t *flags, LPSTR message);
+BOOK_API int32_t CALLBACK ALToQKF_UpgradeCallback(HWND window, uint32_t request, int32_t value, uint32_t flags,
+                                                  void *pointer1, void *pointer2, void *pointer3);
+// The import's result flags.
+#define BOOK_IMPORT_NO_CONVERTER 0x1u
+#define BOOK_IMPORT_NOTHING 0x10u
+#define BOOK_IMPORT_REPORTED 0x80u
+#define BOOK_IMPORT_MESSAGE 0x400000u
