@@ -25,7 +25,8 @@ position, key, reference, bytes) and the three passwords. Scenarios:
   longtext   an address entry with a 40000-character note and one whose
              note's offset lies past the record's end
   e2e        what the end-to-end test opens: one address entry
-             ("12 Main St, Springfield, IL"), two calendar entries, a note
+             ("12 Main St, Springfield, IL"), two calendar entries, a note,
+             an anniversary
 """
 
 import sqlite3
@@ -318,10 +319,12 @@ def longtext(book):
 
 
 def e2e(book):
-    base(book, [(4, "Addresses", 0), (1, "Diary", 0), (5, "Notes", 0)])
+    base(book, [(4, "Addresses", 0), (1, "Diary", 0), (5, "Notes", 0), (3, "Birthdays", 0)])
     book.table("Addresses", 10)
     book.table("Diary", 11)
     book.table("Notes", 12)
+    book.table("Birthdays", 13)
+    book.add("Birthdays", anniversary(401, 7, 4, "Independence"), key=401)
     book.add("Addresses", address(101, first="Ann", last="Adams", company="Acme",
                                   block="12 Main St, Springfield, IL"), key=101)
     book.add("Diary", calendar(201, (1995, 3, 1, 10, 0), 90, "Dentist"), key=201)
