@@ -114,6 +114,9 @@ struct ConvertInfo {
     Creators creators;
 };
 
+// The tabs of an older tab-list record (oldrecord.cpp).
+std::vector<OldTab> ReadTabs(const OldRecord &list);
+
 // ---- Shared rules (cvstate.cpp) --------------------------------------------------
 
 // Keeps the reports of the given errors quiet while it lives.

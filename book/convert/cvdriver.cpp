@@ -24,10 +24,8 @@ constexpr UINT kStrProgress = 29901, kStrStateBase = 31000, kStrCountryBase = 31
 constexpr char kWorkExtension[] = "AL~", kAsideExtension[] = "AL!";
 constexpr char kOptions[] = "Options", kLinks[] = "Links", kPhoneLog[] = "PhoneLog", kSectionsTable[] = "__SECTIONS";
 constexpr uint32_t kCoverDetails = 18;
-constexpr uint32_t kBinderKind = 10, kCoverText = 11, kTabCount = 11, kTabTypes = 2513, kTabNames = 2713,
-                   kTabFiles = 3313, kFileSlots = 1013, kFileSlot = 150;
+constexpr uint32_t kBinderKind = 10, kCoverText = 11;
 constexpr uint8_t kCoverRecord = 0, kTabRecord = 1;
-constexpr int32_t kMaxTabs = 99; // the tab list's word arrays hold no more
 constexpr uint32_t kMaxName = 255;
 constexpr UINT kLowMemory = 0x41;
 
@@ -99,28 +97,6 @@ bool LoadNames(UINT base, int32_t count, std::vector<std::string> *names) {
         names->push_back(UpperText(name));
     }
     return true;
-}
-
-// The tabs of the tab-list record.
-std::vector<OldTab> ReadTabs(const OldRecord &list) {
-    std::vector<OldTab> tabs;
-    int32_t count = list.I16(kTabCount);
-    if (count > kMaxTabs)
-        count = kMaxTabs;
-    for (int32_t i = 1; i <= count; ++i) {
-        OldTab tab;
-        tab.type = list.U16(kTabTypes + 2 * static_cast<uint32_t>(i));
-        list.TextAt(list.U16(kTabNames + 2 * static_cast<uint32_t>(i)), &tab.name);
-        if (tab.name.size() >= kNameSize)
-            tab.name.resize(kNameSize - 1);
-        uint16_t file = list.U16(kTabFiles + 2 * static_cast<uint32_t>(i));
-        tab.included = file != 0;
-        uint32_t slot = kFileSlots + kFileSlot * file;
-        for (uint32_t b = 0; tab.included && b < kFileSlot - 1 && list.U8(slot + b); ++b)
-            tab.includedFile += static_cast<char>(list.U8(slot + b));
-        tabs.push_back(tab);
-    }
-    return tabs;
 }
 
 bool KnownType(uint16_t type) {

@@ -120,16 +120,23 @@ bool Convert_CopyOlderBook(HWND window, SESSION *session, DIRCACHE *cache, const
     if (!probe)
         return false;
     RsCloseFile(probe);
-    VIRTUALFILE work{};
+    // The copy is made beside the target and takes its place only when
+    // complete; a book at the target is moved aside until then.
+    VIRTUALFILE work{}, aside{};
     bool ok = WithExtension(target, "AL~", &work) && (!RsPlatformFileExists(&work) || RsDeletePlatformFile(&work)) &&
               RsCopyPlatformFile(chosen, &work);
-    if (ok && RsPlatformFileExists(target)) {
-        ok = RsDeletePlatformFile(target) != 0;
-    }
+    bool moved = false;
+    if (ok && RsPlatformFileExists(target))
+        ok = moved = WithExtension(target, "AL!", &aside) &&
+                     (!RsPlatformFileExists(&aside) || RsDeletePlatformFile(&aside)) &&
+                     RsMovePlatformFile(target, &aside);
     ok = ok && RsMovePlatformFile(&work, target);
+    if (moved)
+        ok ? RsDeletePlatformFile(&aside) : RsMovePlatformFile(&aside, target);
     if (!ok && RsPlatformFileExists(&work))
         RsDeletePlatformFile(&work);
     RsReleaseFileName(&work);
+    RsReleaseFileName(&aside);
     return ok;
 }
 

@@ -16,6 +16,7 @@
 #include "alm32b/globals.h"
 #include "alm32b/richtext.h"
 #include "book/convert/convert_private.h"
+#include "platform/user/controls/controls.h"
 #include "platform/user/messages.h"
 #include "platform/user/window.h"
 

@@ -21,55 +21,6 @@ constexpr char kSectionLibrary[] = "ALM32S.DLL";
 
 } // namespace
 
-OldRecord::OldRecord(const READBLOCK *block) {
-    if (!block || block == RS_FAILED_READ)
-        return;
-    data_ = block->data;
-    size_ = block->size;
-    // The header's length bounds the record when it is shorter.
-    uint32_t stated = U32(kOldLength);
-    if (size_ >= kOldLength + 4 && stated < size_)
-        size_ = stated;
-}
-
-uint8_t OldRecord::U8(uint32_t at) const { return at < size_ ? data_[at] : 0; }
-
-uint16_t OldRecord::U16(uint32_t at) const {
-    if (at >= size_ || size_ - at < 2)
-        return 0;
-    return static_cast<uint16_t>(data_[at] | data_[at + 1] << 8);
-}
-
-uint32_t OldRecord::U32(uint32_t at) const {
-    if (at >= size_ || size_ - at < 4)
-        return 0;
-    return static_cast<uint32_t>(data_[at]) | static_cast<uint32_t>(data_[at + 1]) << 8 |
-           static_cast<uint32_t>(data_[at + 2]) << 16 | static_cast<uint32_t>(data_[at + 3]) << 24;
-}
-
-bool OldRecord::TextAt(uint32_t offset, std::string *text) const {
-    text->clear();
-    if (offset == 0 || offset >= size_)
-        return false;
-    const void *end = std::memchr(data_ + offset, 0, size_ - offset);
-    if (!end)
-        return false;
-    text->assign(reinterpret_cast<const char *>(data_ + offset), static_cast<const uint8_t *>(end) - (data_ + offset));
-    return true;
-}
-
-bool OldRecord::Text(uint32_t at, std::string *text) const { return TextAt(U16(at), text); }
-
-DATETIME OldRecord::Date(uint32_t at) const {
-    DATETIME d{};
-    d.year = U16(at);
-    d.month = U8(at + 2);
-    d.day = U8(at + 3);
-    d.hour = U8(at + 4);
-    d.minute = U8(at + 5);
-    return d;
-}
-
 DATETIME AddMinutes(DATETIME date, int32_t minutes) {
     if (!PlAddToDate(&date, 0, 0, 0, 0, minutes, 0, 0))
         date = DATETIME{}; // no valid date

@@ -203,9 +203,10 @@ TEST_F(Conversion, ConvertsEverySectionOfAnOlderBook) {
     EXPECT_EQ(Texts(target, "Birthdays", 8), (std::vector<std::string>{"Independence"}));
     // To-do: overdue 0, done 4.
     std::vector<std::string> states = Values(target, "Jobs", 17);
-    ASSERT_EQ(states.size(), 2u);
+    ASSERT_EQ(states.size(), 3u);
     EXPECT_EQ(Word(states[0]), 0u);
     EXPECT_EQ(Word(states[1]), 4u);
+    EXPECT_EQ(Word(states[2]), 2u);
     // Notes: the text through the rich-text object; the 108-byte bitmap
     // header gives no content; the untitled empty page keeps its number.
     // (The empty page's content is an empty text.)
@@ -222,6 +223,7 @@ TEST_F(Conversion, ConvertsEverySectionOfAnOlderBook) {
                             "JOIN rs_tables t ON r.table_id = t.id WHERE t.name = 'Diary')"),
               1);
     EXPECT_EQ(Texts(target, "__FILELINKS", RS_FILELINK_DESCRIPTION), (std::vector<std::string>{"The plan"}));
+    EXPECT_EQ(Query(target, "SELECT count(*) FROM rs_links WHERE type = 1"), 2);
 }
 
 struct EdgeCase {
@@ -363,6 +365,84 @@ TEST_F(Conversion, FrontEndAsksBeforeItConverts) {
         RsReleaseFileName(&file);
     });
     EXPECT_EQ(Texts(target, "Addresses", 13), (std::vector<std::string>{"Springfield"}));
+}
+
+// The choice when no older book lies beside a book to be made: a file is
+// chosen in the open dialog (a cancelled dialog comes back to the choice).
+struct Choice {
+    const char *chosen; // null: the dialog is cancelled, then the choice
+    int32_t result;
+    const char *message; // the message shown after the choice, or null
+};
+
+// An older-line book of the current container (version 620), and one of
+// the current version.
+void LineBook(const std::string &path, uint32_t version) {
+    std::filesystem::remove(path);
+    VIRTUALFILE vf{};
+    ASSERT_TRUE(RsSetFileNameText(&vf, nullptr, path.c_str()));
+    ASSERT_TRUE(RsCreateFile(&vf, version, nullptr, nullptr));
+    RsReleaseFileName(&vf);
+}
+
+TEST_F(Conversion, ChoiceWhenNoOlderBookLiesBeside) {
+    LineBook(TempPath("line620.AL4"), RS_VERSION_620);
+    LineBook(TempPath("current.AL4"), RS_VERSION_CURRENT);
+    std::ofstream(TempPath("notes.txt")) << "text";
+    const Choice cases[] = {
+        {nullptr, 4, nullptr},
+        {"notes.txt", 4, "Almerind cannot convert this kind of file."},
+        {"current.AL4", 0, nullptr},
+        {"line620.AL4", 1, nullptr},
+    };
+    for (const Choice &c : cases) {
+        const std::string target = TempPath("wanted.AL4");
+        { std::ofstream(target) << "kept"; }
+        Run([&](HWND window) {
+            int choices = 0;
+            std::string message;
+            Answer("CONVUTILS", IDOK);
+            testkit::Respond("CONVCHOICE", [&choices] {
+                ++choices;
+                testkit::PressButton(104);
+            });
+            if (c.chosen) {
+                std::string path = TempPath(c.chosen);
+                testkit::Respond("the open dialog", [path] { testkit::ChooseFile(path); });
+                if (c.message)
+                    testkit::Respond("the message", [&message] {
+                        message = testkit::ControlText(0xFFFF);
+                        testkit::PressButton(IDOK);
+                    });
+            } else {
+                testkit::Respond("the open dialog", [] { testkit::PressButton(IDCANCEL); });
+                testkit::Respond("CONVCHOICE again", [&choices] {
+                    ++choices;
+                    testkit::PressButton(IDCANCEL);
+                });
+            }
+            VIRTUALFILE file{};
+            ASSERT_TRUE(RsSetFileNameText(&file, nullptr, target.c_str()));
+            PBOOKINST inst = BookGetInstance(window);
+            DIRCACHE *cache = RsNewSessionObject(inst->pSession);
+            EVENTPARMBLOCK block{};
+            block.hwnd = window;
+            EXPECT_EQ(Book_ConvertFile(window, inst->pSession, cache, &block, &file, RS_VERSION_CURRENT, target.c_str(),
+                                       TRUE, FALSE),
+                      c.result)
+                << (c.chosen ? c.chosen : "cancel");
+            RsReleaseSessionObject(cache);
+            RsReleaseFileName(&file);
+            EXPECT_EQ(choices, c.chosen ? 1 : 2);
+            if (c.message)
+                EXPECT_EQ(message, c.message);
+            PlClearError();
+        });
+        if (c.result == 1)
+            EXPECT_EQ(Query(target, "SELECT value FROM rs_info WHERE key = 'version'"), int64_t{RS_VERSION_620});
+        else
+            EXPECT_EQ(ReadAll(target), "kept") << (c.chosen ? c.chosen : "cancel");
+    }
 }
 
 // ---- The upgrade and the import ---------------------------------------------------------

@@ -843,8 +843,8 @@ RS_API BOOL RsResumeThread(uint32_t token);
 #define RS_OLD_RECORD_MAX (1u << 20)     // bytes of one older record at most (more: error 54)
 #define RS_OLD_BY_KEY 0u                 // the first record (in position order) with that key
 #define RS_OLD_FIRST 1u
-#define RS_OLD_NEXT 3u         // the record after the last one read by key, first or next
-#define RS_OLD_BY_POSITION 5u  // the record at that index (from 0) of the position order
+#define RS_OLD_NEXT 3u          // the record after the last one read by key, first or next
+#define RS_OLD_BY_POSITION 5u   // the record at that index (from 0) of the position order
 #define RS_OLD_BY_REFERENCE 32u // the record with that reference (the walk stays where it was)
 typedef struct _tagOLDFILE OLDFILE;
 typedef struct _tagOLDTABLE OLDTABLE;

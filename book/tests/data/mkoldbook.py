@@ -29,6 +29,7 @@ position, key, reference, bytes) and the three passwords. Scenarios:
              an anniversary
 """
 
+import datetime
 import sqlite3
 import struct
 import sys
@@ -274,8 +275,13 @@ def standard(book):
     book.add("Diary", calendar(450, (1995, 3, 2, 0, 0), 1440, "Planned", planner=2), key=450)
     book.add("Birthdays", anniversary(501, 7, 4, "Independence"), key=501)
     book.add("Birthdays", anniversary(502, 2, 29, "Leap"), key=502)
-    book.add("Jobs", todo(601, 0, (2000, 1, 1), (2000, 1, 1), "Old job", priority=3), key=601)
+    # Due yesterday (overdue), done, and both dates tomorrow (not begun).
+    yesterday = datetime.date.today() - datetime.timedelta(days=1)
+    tomorrow = datetime.date.today() + datetime.timedelta(days=1)
+    day = lambda d: (d.year, d.month, d.day)  # noqa: E731
+    book.add("Jobs", todo(601, 0, day(yesterday), day(yesterday), "Old job", priority=3), key=601)
     book.add("Jobs", todo(602, 1, (2000, 1, 1), (2000, 1, 1), "Done job"), key=602)
+    book.add("Jobs", todo(603, 0, day(tomorrow), day(tomorrow), "Future job"), key=603)
     book.add("Notes", note(701, "First page", 0, text="Hello from the old book"), key=701)
     book.add("Notes", note(702, "Picture", 2, content=bitmap(108)), key=702)
     book.add("Notes", note(703, ""), key=703)
