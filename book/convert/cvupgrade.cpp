@@ -211,7 +211,9 @@ BOOL Book_UpgradePyrrowToVulcora(HWND window, SESSION *session, DIRCACHE *cache,
         return FALSE;
     }
     // A book already at the new name is replaced only when the user says so.
-    bool same = lstrcmpiA(text, path) == 0;
+    int32_t differs = 1;
+    bool same = RsCompareFiles(file, cache, &target, &differs) && differs == 0;
+    PlClearError();
     if (!same && RsPlatformFileExists(&target)) {
         char shown[RS_PATH_SIZE] = "";
         RsGetFileFullName(&target, 1, shown);
