@@ -128,6 +128,49 @@ HMODULE &ConverterModule() {
     return module;
 }
 
+// The import's path between requests 19 and 20.
+std::string &ImportPath() {
+    static std::string path;
+    return path;
+}
+
+constexpr uint32_t kHelpImport = 21, kHelpNoAddress = 480;
+constexpr UINT kEnterIdle = 289;
+
+// "IMPORT_NOADDRESS_SECTION": the imported book has no address section to
+// map; 1 imports the rest, 2 does not.
+INT_PTR CALLBACK NoAddressDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        SetFocus(GetDlgItem(dialog, IDOK));
+        return FALSE;
+    }
+    if (g.helpMessage && message == g.helpMessage) {
+        if (auto *request = reinterpret_cast<BookHelpRequest *>(lParam)) {
+            request->module = g.hResources;
+            request->number = kHelpImport;
+        }
+        SetWindowLongPtrA(dialog, DWLP_MSGRESULT, static_cast<LONG_PTR>(kHelpNoAddress));
+        return TRUE;
+    }
+    if (message == kEnterIdle) {
+        SendMessageA(GetParent(dialog), message, wParam, lParam);
+        return TRUE;
+    }
+    if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) {
+        EndDialog(dialog, IDCANCEL);
+        return TRUE;
+    }
+    if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+        EndDialog(dialog, LOWORD(wParam));
+        return TRUE;
+    }
+    return FALSE;
+}
+
+// Progress indicators of the import, by the window word the converter
+// keeps (the indicator's number).
+HPLPROGRESS ProgressOf(const void *word) { return word ? *static_cast<const HPLPROGRESS *>(word) : 0; }
+
 } // namespace
 } // namespace convert
 
@@ -290,7 +333,66 @@ int32_t CALLBACK ALToQKF_UpgradeCallback(HWND window, uint32_t request, int32_t 
             ConverterModule() = HMODULE{};
         }
         return 1;
-    case 20:
+    case 17:
+        // The book closes its open file first.
+        return !pointer1 || PumpRaiseObjectEvent(window, BE_FILECLOSE, 0, 0, nullptr, nullptr) ? 1 : 0;
+    case 18: {
+        // No address mapping here: the question whether to import the rest.
+        INT_PTR answer = DialogBoxParamA(g.hResources, "IMPORT_NOADDRESS_SECTION", window, NoAddressDlgProc, 0);
+        if (pointer3)
+            *static_cast<uint32_t *>(pointer3) = answer == IDCANCEL ? 1 : 0;
+        return answer == IDOK || answer == IDCANCEL ? 1 : 0;
+    }
+    case 19: {
+        const char *path = static_cast<const char *>(pointer1);
+        if (!path || std::strlen(path) > RS_PATH_SIZE)
+            return PlReportError(RS_ERROR_BAD_ARGUMENT, "import"), 0;
+        ImportPath() = path;
+        VIRTUALFILE vf{};
+        MEMFILE *opened = nullptr;
+        if (RsSetFileNameText(&vf, nullptr, path)) {
+            QuietErrors quiet({0x66});
+            opened = RsOpenForImport(window, nullptr, &vf, RS_OPEN_MODE, RS_OPEN_SHARE);
+        }
+        RsReleaseFileName(&vf);
+        if (!opened)
+            return 0;
+        if (pointer2)
+            *static_cast<MEMFILE **>(pointer2) = opened;
+        return 1;
+    }
+    case 20: {
+        if (ImportPath().empty())
+            return 1;
+        VIRTUALFILE vf{};
+        bool ok = RsSetFileNameText(&vf, nullptr, ImportPath().c_str()) && RsAdoptImportedFile(window, nullptr, &vf);
+        RsReleaseFileName(&vf);
+        ImportPath().clear();
+        return ok ? 1 : 0;
+    }
+    case 32: {
+        HPLPROGRESS progress = PlOpenProgress(window, static_cast<const char *>(pointer1), 0, 100, TRUE);
+        if (!progress)
+            return 0;
+        if (pointer2)
+            *static_cast<HPLPROGRESS *>(pointer2) = progress;
+        return 1;
+    }
+    case 33: {
+        HPLPROGRESS progress = ProgressOf(pointer1);
+        if (progress)
+            PlSetProgress(progress, value);
+        return PumpUpgrade(0, nullptr) ? 1 : 0;
+    }
+    case 35: {
+        HPLPROGRESS progress = ProgressOf(pointer1);
+        if (progress) {
+            if (value)
+                PlSetProgress(progress, 100);
+            PlCloseProgress(progress);
+        }
+        return 1;
+    }
     case 27:
     case 30:
     case 36:

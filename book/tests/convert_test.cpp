@@ -519,6 +519,19 @@ TEST_F(Conversion, ImportWithoutItsConverterLibrary) {
         EXPECT_TRUE(Book_UpgradeALToQKF(window, TempPath("other.AL").c_str(), nullptr, &flags, nullptr));
         EXPECT_EQ(flags, BOOK_IMPORT_NO_CONVERTER);
         EXPECT_NE(text.find("AL2FILE.DLL"), std::string::npos) << text;
+        // Request 18 without an address mapping asks whether to import the
+        // rest: Cancel goes on and is told back; request 19 has no file to
+        // open here, and request 13 no converter library to start.
+        uint32_t declined = 0;
+        Answer("IMPORT_NOADDRESS_SECTION", IDCANCEL);
+        EXPECT_EQ(ALToQKF_UpgradeCallback(window, 18, 0, 0, const_cast<char *>("Addresses"), nullptr, &declined), 1);
+        EXPECT_EQ(declined, 1u);
+        MEMFILE *opened = nullptr;
+        EXPECT_EQ(ALToQKF_UpgradeCallback(window, 19, 0, 0, const_cast<char *>("/nowhere/x.AL"), &opened, nullptr), 0);
+        EXPECT_EQ(opened, nullptr);
+        HMODULE module{};
+        EXPECT_EQ(ALToQKF_UpgradeCallback(window, 13, 0, 0, &module, nullptr, nullptr), 0);
+        PlClearError();
     });
 }
 
