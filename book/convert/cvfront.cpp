@@ -119,7 +119,7 @@ bool Convert_CopyOlderBook(HWND window, SESSION *session, DIRCACHE *cache, const
     MEMFILE *probe = RsOpenFile(window, chosen, older, session, cache, RS_OPEN_MODE, RS_OPEN_SHARE, nullptr);
     if (!probe)
         return false;
-    RsCloseFile(probe);
+    RsAbandonFile(probe); // (the probe changes nothing of the chosen book)
     // The copy is made beside the target and takes its place only when
     // complete; a book at the target is moved aside until then.
     VIRTUALFILE work{}, aside{};
