@@ -30,6 +30,7 @@ constexpr char kCurrent[] = "AL4", kOlder[] = "ALM";
 constexpr uint32_t kLinePrefix = 0x660996; // the upper 24 bits of the book line's versions
 constexpr uint32_t kHelpFile = 31, kHelpConvert = 1260;
 constexpr DWORD kOpenFlags = 0x4804;
+constexpr WORD kHelpCommand = 99;
 
 std::string AppTitle() {
     char title[RS_PATH_SIZE] = "";
@@ -80,6 +81,8 @@ INT_PTR CALLBACK ConvUtilsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPAR
         EndDialog(dialog, IDCANCEL);
         return TRUE;
     }
+    if (message == WM_COMMAND && LOWORD(wParam) == kHelpCommand)
+        return PlShowDialogHelp(dialog);
     if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
         EndDialog(dialog, LOWORD(wParam));
         return TRUE;
@@ -103,6 +106,8 @@ INT_PTR CALLBACK ConvChoiceDlgProc(HWND dialog, UINT message, WPARAM wParam, LPA
         EndDialog(dialog, IDCANCEL);
         return TRUE;
     }
+    if (message == WM_COMMAND && LOWORD(wParam) == kHelpCommand)
+        return PlShowDialogHelp(dialog);
     if (message == WM_COMMAND &&
         (LOWORD(wParam) == IDCANCEL || LOWORD(wParam) == kChoose || LOWORD(wParam) == kNewBook)) {
         EndDialog(dialog, LOWORD(wParam));

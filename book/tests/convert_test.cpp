@@ -135,6 +135,19 @@ TEST_F(Conversion, ConvertsEverySectionOfAnOlderBook) {
         SetClipboardData(CF_TEXT, HANDLE::FromValue(block.Value()));
         CloseClipboard();
         ASSERT_TRUE(Convert(window, source, target)) << PlGetPendingError();
+        // The new book opens in the book with every converted section.
+        SendMessageA(window, BOOK_MSG_DROPFILES, reinterpret_cast<WPARAM>(target.c_str()), 0);
+        testkit::PumpUntilIdle();
+        ASSERT_TRUE(BookGetInstance(window)->hFile);
+        std::vector<std::string> names;
+        for (PSECTIONINST s = BookGetInstance(window)->pFirstSection; s; s = s->next)
+            if (!s->fDivider && s->mainTable) {
+                char name[128] = "";
+                RsGetTableName(s->mainTable, name, sizeof name);
+                names.emplace_back(name);
+            }
+        EXPECT_EQ(names, (std::vector<std::string>{"__FRONTCOVER__", "Addresses", "Diary", "Birthdays", "Jobs", "Notes",
+                                                   "Week Plan", "Phone Calls:1", "Phone Calls"}));
         ASSERT_TRUE(OpenClipboard(window));
         if (HGLOBAL now = HGLOBAL::FromValue(GetClipboardData(CF_TEXT).Value())) {
             clipboard = static_cast<const char *>(GlobalLock(now));
