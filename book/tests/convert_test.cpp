@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "platform/kernel/memory.h"
 #include "platform/user/clipboard.h"
 #include "platform/user/dialog.h"
+#include "platform/user/input.h"
 #include "platform/user/window.h"
 
 using namespace booktest;
@@ -478,6 +480,13 @@ void OlderLineBook(const std::string &path) {
                                {16, "Yearly", RS_FIELD_WORD, 1},
                                {17, "Sign", RS_FIELD_WORD, 1}};
     ASSERT_EQ(RsDefineFields(t, fields, 5), 5);
+    // Three more sections: four in all.
+    for (const char *other : {"Jobs", "Diary", "Notes"}) {
+        ASSERT_TRUE(RsCreateTable(f, other, DBID_TODO));
+        MEMTABLE *o = RsOpenTable(f, other);
+        ASSERT_EQ(RsDefineFields(o, fields, 2), 2);
+        RsCloseTable(o, 0);
+    }
     MEMREC *r = RsNewRecord(t);
     DATETIME d{};
     d.year = 1990;
@@ -488,6 +497,19 @@ void OlderLineBook(const std::string &path) {
     RsCloseTable(t, 0);
     ASSERT_TRUE(RsCloseFile(f));
     RsReleaseFileName(&vf);
+}
+
+// The per-cent texts the progress boxes were given (WM_SETTEXT seen by a
+// hook on the sent messages).
+std::vector<std::string> gPercents;
+LRESULT CALLBACK SeePercents(int code, WPARAM wParam, LPARAM lParam) {
+    const auto *sent = reinterpret_cast<const CWPSTRUCT *>(lParam);
+    if (code >= 0 && sent && sent->message == WM_SETTEXT && sent->lParam) {
+        std::string text = reinterpret_cast<const char *>(sent->lParam);
+        if (!text.empty() && text.back() == '%')
+            gPercents.push_back(text);
+    }
+    return CallNextHookEx(HHOOK(), code, wParam, lParam);
 }
 
 TEST_F(Conversion, UpgradesAnOlderLineBookInPlace) {
@@ -509,7 +531,12 @@ TEST_F(Conversion, UpgradesAnOlderLineBookInPlace) {
         std::filesystem::remove(existing);
         Answer("30022", IDOK);
         Answer("29905", IDNO);
+        gPercents.clear();
+        HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, SeePercents, HINSTANCE(), 0);
         EXPECT_TRUE(Book_UpgradePyrrowToVulcora(window, inst->pSession, cache, &file, 0)) << PlGetPendingError();
+        UnhookWindowsHookEx(hook);
+        // The second of four sections puts the progress at 45 per cent.
+        EXPECT_NE(std::find(gPercents.begin(), gPercents.end(), "45%"), gPercents.end());
         RsReleaseFileName(&file);
         RsReleaseSessionObject(cache);
         // Unknown requests stop both callbacks.
