@@ -273,6 +273,15 @@ bool CreateSection(const AlsListType *type, MEMFILE *file, MEMTABLE *sections, i
     return ok;
 }
 
+} // namespace
+
+bool AlsCreateListSection(const AlsListType *type, MEMFILE *file, MEMTABLE *sections, int32_t sequence, LPCSTR name,
+                          LPCSTR tableName) {
+    return CreateSection(type, file, sections, sequence, name, tableName);
+}
+
+namespace {
+
 // Event 5331: a new book gets one section of each type that names one, in
 // the order of the types' name strings (the address book, the notepad,
 // the calendar, the anniversaries, the to-do list), whatever order the types started in: the first such

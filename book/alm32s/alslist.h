@@ -176,6 +176,11 @@ constexpr CONTAINERCREATE AlsEndElement() {
 constexpr int kAlsTextLimit = 127;
 
 // The address book's table.
+// A new section of a list type in a book being made (the converters'
+// creators): the divider's and the content section's records at sequence
+// and the table with the type's fields; false with an error pending.
+bool AlsCreateListSection(const AlsListType *type, MEMFILE *file, MEMTABLE *sections, int32_t sequence, LPCSTR name,
+                          LPCSTR tableName);
 extern const AlsListType kAlsAddressType;
 // The notepad's table: one note to a page.
 extern const AlsListType kAlsNotepadType;

@@ -22,12 +22,12 @@ namespace {
 constexpr UINT kMsgOpenFailed = 13002, kMsgUnreported = 13061;
 constexpr UINT kMsgNoFile = 8000, kMsgNotABook = 8003, kMsgReadOnlyAccess = 8006;
 constexpr UINT kMsgReadOnly = 8007, kMsgInUse = 8008, kMsgCannotConvert = 8010, kMsgNoAccess = 11047;
-constexpr UINT kMsgCreate = 11307, kMsgRefused = 52003;
+constexpr UINT kMsgCreate = 11307, kMsgRefused = 52003, kMsgUpgrade = 29902, kMsgNotUpgraded = 30026;
 
 const uint32_t kAccepted[] = {RS_VERSION_620, RS_VERSION_622, RS_VERSION_630, RS_VERSION_CURRENT, 0};
 
 // What the open failure table decided.
-enum class Outcome { Fail, FallBack, Created };
+enum class Outcome { Fail, FallBack, Created, Converted };
 
 // An untitled book in place of the one that did not open; an untitled
 // book that itself failed to open has nothing to fall back to.
@@ -54,8 +54,26 @@ Outcome CreateHere(PEVENTPARMBLOCK block, VIRTUALFILE *file, const char *path) {
     return Book_OnFileNew(&copy, &fresh) ? Outcome::Created : Outcome::Fail;
 }
 
+// An older-generation book: the conversion's front end decides. After a
+// conversion the file names the new book, which is opened in its turn.
+Outcome ConvertOlder(PEVENTPARMBLOCK block, VIRTUALFILE *file, DIRCACHE *cache, const char *path) {
+    HWND window = block->hwnd;
+    PBOOKINST inst = BookGetInstance(window);
+    switch (Book_ConvertFile(window, inst ? inst->pSession : nullptr, cache, block, file, RS_VERSION_CURRENT, path,
+                             FALSE, FALSE)) {
+    case 0:
+        return Outcome::Fail;
+    case 1:
+        return Outcome::Converted;
+    case 3:
+        return Outcome::Created;
+    default:
+        return Outcome::FallBack;
+    }
+}
+
 // The failure table: the pending error of an open that gave no book.
-Outcome OpenFailed(PEVENTPARMBLOCK block, VIRTUALFILE *file) {
+Outcome OpenFailed(PEVENTPARMBLOCK block, VIRTUALFILE *file, DIRCACHE *cache) {
     HWND window = block->hwnd;
     char path[kFileNameSize] = "";
     ShellFileText(file, path);
@@ -85,8 +103,12 @@ Outcome OpenFailed(PEVENTPARMBLOCK block, VIRTUALFILE *file) {
         ShellMessage(window, kMsgCannotConvert, MB_ICONEXCLAMATION, path);
         return Outcome::FallBack;
     case RS_ERROR_NOT_A_BOOK:
-        // Every version of the book line is opened as it is; what is refused
-        // here is not a book.
+        // Every version of the book line is opened as it is; an older
+        // generation's book is offered its conversion, anything else is not
+        // a book.
+        PlClearError();
+        if (RsIsConvertibleFile(file, RS_VERSION_CURRENT))
+            return ConvertOlder(block, file, cache, path);
         PlClearError();
         ShellMessage(window, kMsgNotABook, MB_ICONSTOP, path);
         return Outcome::FallBack;
@@ -139,6 +161,30 @@ bool OpenBook(HWND window, PBOOKINST inst, DIRCACHE *cache, VIRTUALFILE *file, c
     return false;
 }
 
+// A book of the older product line, open in the instance: offered its
+// upgrade; after the upgrade the upgraded book is opened in its place.
+Outcome UpgradeOlderLine(PEVENTPARMBLOCK block, PSTATICEVENTDATA, DIRCACHE *cache, VIRTUALFILE *file,
+                         const char *password) {
+    HWND window = block->hwnd;
+    PBOOKINST inst = BookGetInstance(window);
+    uint32_t line = RsGetFileVersion(inst->hFile) & ~0xFu;
+    if (g.StorageKind != BOOK_STORAGE_FILES || (line != RS_VERSION_620 && line != RS_VERSION_630))
+        return Outcome::Converted;
+    char path[kFileNameSize] = "";
+    ShellFileText(file, path);
+    bool yes = ShellMessage(window, kMsgUpgrade, MB_YESNO | MB_ICONQUESTION, path) == IDYES;
+    RsAbandonFile(inst->hFile);
+    inst->hFile = nullptr;
+    if (!yes)
+        return Outcome::FallBack;
+    if (!Book_UpgradePyrrowToVulcora(window, inst->pSession, cache, file, reinterpret_cast<uintptr_t>(password))) {
+        PlShowPendingError(window);
+        ShellMessage(window, kMsgNotUpgraded, MB_ICONINFORMATION, path);
+        return Outcome::FallBack;
+    }
+    return OpenBook(window, inst, cache, file, password) ? Outcome::Converted : Outcome::Fail;
+}
+
 int32_t Open(PEVENTPARMBLOCK block, PSTATICEVENTDATA data, DIRCACHE **cache) {
     HWND window = block->hwnd;
     PBOOKINST inst = BookGetInstance(window);
@@ -158,17 +204,28 @@ int32_t Open(PEVENTPARMBLOCK block, PSTATICEVENTDATA data, DIRCACHE **cache) {
             return PlReportError(PL_ERROR_TOO_LONG, static_cast<uint32_t>(RS_PASSWORD_SIZE));
         std::strcpy(password, given);
     }
-    if (!OpenBook(window, inst, *cache, file, password)) {
-        if (data->word4)
+    // A converted or upgraded book is opened in its turn (once).
+    for (int round = 0; !OpenBook(window, inst, *cache, file, password); ++round) {
+        if (data->word4 || round > 0)
             return 0; // a new untitled book that does not open: nothing to fall back to
-        switch (OpenFailed(block, file)) {
+        switch (OpenFailed(block, file, *cache)) {
         case Outcome::Fail:
             return 0;
         case Outcome::Created:
             return PUMP_HANDLED;
         case Outcome::FallBack:
             return FallBack(block, data, file);
+        case Outcome::Converted:
+            break;
         }
+    }
+    switch (UpgradeOlderLine(block, data, *cache, file, password)) {
+    case Outcome::Fail:
+        return 0;
+    case Outcome::FallBack:
+        return FallBack(block, data, file);
+    default:
+        break;
     }
     char path[kFileNameSize] = "";
     ShellFileText(file, path);

@@ -11,6 +11,7 @@
 #include "alm32b/cutout.h"
 #include "alm32b/foundation.h"
 #include "alm32b/extend.h"
+#include "alm32b/file.h"
 #include "alm32b/globals.h"
 #include "alm32b/glyphbar.h"
 #include "alm32b/clipboard.h"
@@ -154,7 +155,8 @@ bool RegisterHandlers(HWND window, PBOOKINST inst) {
         !PumpAddCommandEvent(window, BOOK_CMD_TODAY, PUMP_POS_END, nullptr, Book_OnToolsToday, nullptr) ||
         !PumpAddCommandEvent(window, BOOK_CMD_HELPTOPICS, PUMP_POS_END, nullptr, Book_OnHelpTopics, nullptr) ||
         !PumpAddCommandEvent(window, BOOK_CMD_BUBBLEHELP, PUMP_POS_END, nullptr, Book_OnBubbleHelp, nullptr) ||
-        !PumpAddCommandEvent(window, BOOK_CMD_HELPABOUT, PUMP_POS_END, nullptr, Book_OnHelpAbout, nullptr))
+        !PumpAddCommandEvent(window, BOOK_CMD_HELPABOUT, PUMP_POS_END, nullptr, Book_OnHelpAbout, nullptr) ||
+        !Migration_InstallHandlers(window))
         return false;
     for (const CommandRow &r : kWebRows)
         if (!PumpAddCommandEvent(window, r.command, PUMP_POS_END, nullptr, r.handler, nullptr))

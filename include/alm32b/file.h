@@ -118,3 +118,39 @@ BOOK_API BOOL Book_TurnToSection(HWND window, uint32_t kind, PSECTIONINST sectio
 // The requests since the last call (oldest first, at most max); their
 // count. Forgets them.
 BOOK_API uint32_t Book_TakeTurns(BOOKTURN *turns, uint32_t max);
+
+// ---- Older books: conversion and upgrade ---------------------------------------
+
+// Converts the older-generation book source into a new book at target
+// (written beside it and put in its place only when complete); FALSE with
+// the cause pending (1 back end, 3 or 4 memory, 13 cancelled, 0x29 a string).
+BOOK_API BOOL AlmerindFileConversion(HWND window, SESSION *session, DIRCACHE *cache, const VIRTUALFILE *target,
+                                     const VIRTUALFILE *source, BOOL named);
+// File Open's hand-over of a file it cannot open as a current book: 0
+// failure, 1 converted (file names the book to open now), 3 a new book is
+// open instead, 4 cancelled or already reported.
+BOOK_API int32_t Book_ConvertFile(HWND window, SESSION *session, DIRCACHE *cache, PEVENTPARMBLOCK block,
+                                  VIRTUALFILE *file, uint32_t status, LPCSTR name, BOOL named, BOOL nameCheck);
+BOOK_API BOOL PromptForInitialStartupFile(HWND window, DIRCACHE *cache, const VIRTUALFILE *file);
+BOOK_API int32_t ShowConvChoiceDialogBox(HWND window, LPCSTR name);
+BOOK_API BOOL Migration_InstallHandlers(HWND window);
+BOOK_API BOOL Migration_UninstallHandlers(HWND window);
+BOOK_API int32_t CALLBACK Migration_OnInitialize(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK Migration_OnShutdown(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK Migration_OnMigrateFile(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+// Upgrades the older-line book the caller's file names, in its place (the
+// original is kept aside until the new book stands there); 1 done, 0 not
+// (the cause pending; both books as they were).
+BOOK_API BOOL Book_UpgradePyrrowToVulcora(HWND window, SESSION *session, DIRCACHE *cache, VIRTUALFILE *file,
+                                          uintptr_t argument);
+BOOK_API int32_t CALLBACK Vulcora_UpgradeCallback(HWND progress, uint32_t request, int32_t value, int32_t count,
+                                                  void *pointer);
+// The import of a book into the groupware database, and its callback.
+BOOK_API BOOL Book_UpgradeALToQKF(HWND window, LPCSTR source, LPCSTR target, uint32_t *flags, LPSTR message);
+BOOK_API int32_t CALLBACK ALToQKF_UpgradeCallback(HWND window, uint32_t request, int32_t value, uint32_t flags,
+                                                  void *pointer1, void *pointer2, void *pointer3);
+// The import's result flags.
+#define BOOK_IMPORT_NO_CONVERTER 0x1u
+#define BOOK_IMPORT_NOTHING 0x10u
+#define BOOK_IMPORT_REPORTED 0x80u
+#define BOOK_IMPORT_MESSAGE 0x400000u

@@ -152,11 +152,12 @@ RS_API BOOL RsSetSessionFile(SESSION *session, MEMFILE *file);
 RS_API MEMFILE *RsGetSessionFile(SESSION *session);
 
 // What the installation offers. Books are platform files (StorageKind 2):
-// capabilities 1, 5, 6 and 7 are not offered, no two books are replicas and
-// no book is a convertible older file.
+// capabilities 1, 5, 6 and 7 are not offered and no two books are replicas.
 #define RS_STORAGE_PLATFORM 2
 RS_API BOOL RsQueryCapability(uint32_t capability);
 RS_API int32_t RsAreReplicas(MEMFILE *a, MEMFILE *b);
+// Whether the file is an older-generation book the converter reads (see
+// "Older-generation books" below); the version is not used.
 RS_API BOOL RsIsConvertibleFile(const VIRTUALFILE *file, uint32_t version);
 // Importing into a groupware database: not available (FALSE, error 1).
 RS_API BOOL RsImportIntoDatabase(MEMFILE *file, const VIRTUALFILE *target);
@@ -367,13 +368,15 @@ RS_API BOOL RsGetFileName(MEMFILE *file, VIRTUALFILE *descriptor);
 #define RS_LINK_ENTRY 1u
 #define RS_LINK_ALARM 32u
 #define RS_LINK_REPEAT 512u
+#define RS_LINK_CHAIN 256u
 #define RS_LINK_ATTACHMENT 0x10001u
 #define RS_LINK_CONFLICT 0x1000000u // a main record (a) to its conflict copy (b)
 typedef struct _tagMEMLINK MEMLINK;
 #define RS_FAILED_LINK ((MEMLINK *)-1)
 #define RS_LINK_ID_SIZE 8
 
-// Links two stored records (type 1, 32 or 512; flags unused). b may be a
+// Links two stored records (type 1, 32, 256 or 512; flags unused). Type
+// RS_LINK_CHAIN joins an entry of a repeating chain to the one before it. b may be a
 // record of another book open in this process: the link then names that
 // book by its full path, b's table by name and b by its id. A link that
 // exists already is kept as it is (TRUE). Level 3 needed.
@@ -826,3 +829,89 @@ RS_API BOOL RsReleaseThread(uint32_t token);
 RS_API BOOL RsPostAndSuspend(uint32_t token, HWND window, UINT message, LPARAM lParam);
 // #8350. Resumes the thread suspended with token.
 RS_API BOOL RsResumeThread(uint32_t token);
+
+// ---- Older-generation books (read for their conversion) ------------------------
+
+// An older-generation book is read only, one raw record at a time: a
+// container of the store's own (an SQLite file with application id
+// RS_OLD_APPLICATION_ID) holding a list of tables (a name, the table's id,
+// its kind; the binder has the empty name) and their records (the table, a
+// position, a key, a reference and the record's bytes), and the book's three
+// passwords. The record layouts inside the bytes are the converter's.
+#define RS_OLD_APPLICATION_ID 0x4b53544f // "KSTO"
+#define RS_OLD_MAGIC 0x43454EDEu         // what every open of an older book names
+#define RS_OLD_RECORD_MAX (1u << 20)     // bytes of one older record at most (more: error 54)
+#define RS_OLD_BY_KEY 0u                 // the first record (in position order) with that key
+#define RS_OLD_FIRST 1u
+#define RS_OLD_NEXT 3u          // the record after the last one read by key, first or next
+#define RS_OLD_BY_POSITION 5u   // the record at that index (from 0) of the position order
+#define RS_OLD_BY_REFERENCE 32u // the record with that reference (the walk stays where it was)
+typedef struct _tagOLDFILE OLDFILE;
+typedef struct _tagOLDTABLE OLDTABLE;
+// One older record as read: its bytes (valid until the block is freed).
+typedef struct _tagREADBLOCK {
+    const uint8_t *data;
+    uint32_t size;
+    uint32_t key;
+    uint32_t reference;
+} READBLOCK;
+#define RS_FAILED_READ ((READBLOCK *)-1)
+// Opens an older book (read only) into *handle; magic must be RS_OLD_MAGIC.
+// *modeWord is left as it is. 18 for a file that cannot be read, 45 for one
+// that is not an older book.
+RS_API BOOL RsOpenOldFile(HWND window, SESSION *session, DIRCACHE *cache, const VIRTUALFILE *file, uint32_t mode,
+                          uint32_t *modeWord, OLDFILE **handle, uint32_t magic);
+RS_API BOOL RsCloseOldFile(OLDFILE *file);
+// A table by name (case ignored; null or "" the binder): null with error 1
+// when the book has none.
+RS_API OLDTABLE *RsOpenOldTable(OLDFILE *file, LPCSTR name);
+RS_API BOOL RsCloseOldTable(OLDTABLE *table);
+// A record by mode (RS_OLD_*; value the key, index or reference): null at
+// the end or when there is none, RS_FAILED_READ on an error (pending).
+RS_API READBLOCK *RsReadOldRecord(OLDTABLE *table, uint32_t mode, uint32_t value);
+RS_API BOOL RsFreeReadBlock(READBLOCK *block);
+// The table's record count (-1 on an error), its section identifier and
+// its table identifier (both the table's id here).
+RS_API int32_t RsCountOldRecords(OLDTABLE *table);
+RS_API uint32_t RsGetOldSectionId(OLDTABLE *table);
+RS_API uint32_t RsGetOldTableId(OLDTABLE *table);
+// The book's three passwords (read, write, edit dialog): each into its
+// buffer of *size bytes, *size then its length. One that does not fit is
+// error 0x7d.
+RS_API BOOL RsGetOldFilePasswords(OLDFILE *file, LPSTR read, uint32_t *readSize, LPSTR write, uint32_t *writeSize,
+                                  LPSTR edit, uint32_t *editSize);
+
+// ---- Upgrade of older-line books ---------------------------------------------------
+
+// The upgrade's callback: request, value, count and pointer by request (the
+// book's side); 1 goes on, 0 stops the upgrade.
+#define RS_UPGRADE_PROGRESS 0u // count: per cent done; pointer: the new book (MEMFILE)
+#define RS_UPGRADE_BEGIN 6u    // pointer: the new book
+#define RS_UPGRADE_SECTION 7u  // value: the section tables, count: this one's number from 1; pointer: its table
+#define RS_UPGRADE_FORMAT 8u   // pointer: the version word the new book gets (uint32_t)
+#define RS_UPGRADE_NEWFILE 10u // pointer: the new book's descriptor (VIRTUALFILE)
+#define RS_UPGRADE_RECORD 12u  // pointer: a record of a section table, locked; written after the answer
+typedef int32_t(CALLBACK *RSUPGRADEPROC)(HWND progress, uint32_t request, int32_t value, int32_t count, void *pointer);
+// Copies the older-line book from (a book of this store of version 620, 622
+// or 630, not open) into a new book beside it (from's name with the
+// extension "AL~", replacing a left-over one), calls back for it and gives
+// the new book the version the callback chose. from is never changed; after
+// a stop or a failure the new book is deleted (a stop is error 13 unless
+// the callback left another). to, mode and argument are unused here.
+RS_API BOOL RsUpgradeFile(HWND progress, uint32_t flags, const VIRTUALFILE *from, const VIRTUALFILE *to,
+                          SESSION *session, DIRCACHE *cache, RSUPGRADEPROC callback, uintptr_t reserved, uint32_t mode,
+                          uintptr_t argument);
+// The number of section tables of a book (tables whose type is no system
+// table's); -1 on an error.
+RS_API int32_t RsGetSectionCount(MEMFILE *file);
+// The section type of a record: its table's type.
+RS_API uint32_t RsGetRecordSectionType(MEMREC *record);
+
+// The import into a groupware database: none here. Each answers "not
+// available" (FALSE or null, error 1).
+RS_API MEMFILE *RsOpenForImport(HWND window, DIRCACHE *cache, const VIRTUALFILE *file, uint32_t mode, uint32_t share);
+RS_API BOOL RsAdoptImportedFile(HWND window, DIRCACHE *cache, const VIRTUALFILE *file);
+RS_API void *RsGetControl(void);
+
+// A field of an alarm record (RS_ALARM_*), as RsSetField.
+RS_API BOOL RsSetAlarmField(MEMREC *alarm, uint32_t field, const void *value, int32_t size);

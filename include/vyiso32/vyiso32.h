@@ -243,6 +243,17 @@ PL_API void PlGetEarliestDate(DATETIME *date);                  // #2174
 typedef BOOL(CALLBACK *PLMONTHGRIDPROC)(uint32_t day, uint32_t column, uint32_t row, void *data);
 PL_API BOOL PlWalkMonthGrid(const DATETIME *date, uint32_t firstWeekday, PLMONTHGRIDPROC callback, void *data);
 PL_API int32_t PlGetZodiacSign(const DATETIME *date); // 0 Aries ... 11 Pisces, 12 none
+// The due date a converted to-do item keeps: the date as it is (1), 0 for
+// a date that is not valid.
+PL_API BOOL PlAdjustDueDate(DATETIME *date);
+// Sorts count elements of size bytes in place by compare (<0, 0, >0), equal
+// ones kept in their order; FALSE with error 3 when memory runs out.
+typedef int32_t (*PLCOMPAREPROC)(const void *a, const void *b);
+PL_API BOOL PlSortArray(void *base, uint32_t count, uint32_t size, PLCOMPAREPROC compare);
+// The date comparison in PlSortArray's form.
+PL_API int32_t PlCompareDateItems(const void *a, const void *b);
+// A migration tool's start: nothing to prepare here (1).
+PL_API BOOL PlMigrationInit(void);
 
 // ---- Text -----------------------------------------------------------------------------
 

@@ -19,7 +19,8 @@ constexpr uint32_t kFarVersions[] = {RS_VERSION_620, RS_VERSION_622, RS_VERSION_
 bool StoredRecord(MEMREC *r) { return r && r != RS_FAILED_RECORD && r->refs > 0 && r->id != 0; }
 
 bool LinkType(uint32_t type) {
-    return type == RS_LINK_ENTRY || type == RS_LINK_ALARM || type == RS_LINK_REPEAT || type == RS_LINK_CONFLICT;
+    return type == RS_LINK_ENTRY || type == RS_LINK_ALARM || type == RS_LINK_REPEAT || type == RS_LINK_CHAIN ||
+           type == RS_LINK_CONFLICT;
 }
 
 bool SoundLink(MEMLINK *l) { return l && l != RS_FAILED_LINK && l->refs > 0; }

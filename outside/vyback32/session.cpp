@@ -130,6 +130,5 @@ MEMFILE *RsGetSessionFile(SESSION *session) {
 
 BOOL RsQueryCapability(uint32_t) { return FALSE; }
 int32_t RsAreReplicas(MEMFILE *, MEMFILE *) { return RS_NOT_REPLICAS; }
-BOOL RsIsConvertibleFile(const VIRTUALFILE *, uint32_t) { return FALSE; }
 BOOL RsImportIntoDatabase(MEMFILE *, const VIRTUALFILE *) { return PlReportError(RS_ERROR_FAILED); }
 int32_t RsGetStorageMode(void) { return RS_STORAGE_PLATFORM; }

@@ -193,19 +193,23 @@ std::string MakeBook(const std::string &name, uint32_t version) {
     return path;
 }
 
-TEST_F(Import, ABookOfVersionTwoOffersExportButNoImport) {
+// A book of the older product line (versions two and three) is offered its
+// upgrade when it opens; the upgraded book offers both import and export.
+TEST_F(Import, ABookOfAnOlderVersionIsUpgradedAndOffersBoth) {
     const struct {
         uint32_t version;
         uint8_t format;
         bool import;
-    } cases[] = {{RS_VERSION_622, 2, false}, {RS_VERSION_630, 3, true}};
+    } cases[] = {{RS_VERSION_622, 2, true}, {RS_VERSION_630, 3, true}};
     for (const auto &c : cases) {
         Run([&](HWND window) {
             const std::string path = MakeBook("v" + std::to_string(c.format) + ".AL4", c.version);
+            testkit::Respond("the upgrade's question", [] { testkit::PressButton(IDYES); });
+            testkit::Respond("the upgrade's end", [] { testkit::PressButton(IDOK); });
+            testkit::Respond("the start-up question", [] { testkit::PressButton(IDNO); });
             SendMessageA(window, BOOK_MSG_DROPFILES, reinterpret_cast<WPARAM>(path.c_str()), 0);
             testkit::PumpUntilIdle();
-            ASSERT_EQ(RsGetFileVersion(BookGetInstance(window)->hFile), c.version);
-            EXPECT_EQ(Book_GetImportDialog(window)->fileVersion, c.format);
+            ASSERT_EQ(RsGetFileVersion(BookGetInstance(window)->hFile), RS_VERSION_CURRENT);
             EXPECT_EQ(PumpIsCommandEnabled(window, BOOK_CMD_FILEIMPORT) != 0, c.import) << c.format;
             EXPECT_TRUE(PumpIsCommandEnabled(window, BOOK_CMD_FILEEXPORT));
         });
