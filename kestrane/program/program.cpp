@@ -531,15 +531,15 @@ bool FormBrowseEnabled(UINT) {
 }
 
 // Print Preview: a worksheet, or a form out of find mode.
-bool PreviewEnabled(UINT) {
-    if (ActiveWorksheet())
-        return true;
-    return ActiveViewWindow() && IsFormView(View()) && !(ViewModeWord() & kModeFind);
-}
-
 // A form or a report: a view the design view lays out.
 bool IsLaidOutView(const ViewData *v) {
     return IsFormView(v) || (v && (v->viewFlags & kViewKindReport) && !(v->viewFlags & kViewGridKinds));
+}
+// Print Preview: a worksheet's pages, a form's or a report's.
+bool PreviewEnabled(UINT) {
+    if (ActiveWorksheet())
+        return true;
+    return ActiveViewWindow() && IsLaidOutView(View()) && !(ViewModeWord() & kModeFind);
 }
 bool ModeEnabled(UINT id) {
     if (!ActiveViewWindow())
