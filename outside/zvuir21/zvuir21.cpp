@@ -566,6 +566,13 @@ void ReadRows() {
     std::memset(c.describe, 0, sizeof c.describe);
     Call(kCbDescribe, reinterpret_cast<intptr_t>(c.describe));
     const uint32_t panelSet = c.describe[kDescribePanelSet];
+    // The row whose editor has the keyboard keeps it once the rows are made
+    // again: a choice made with the keys leaves the user where they were.
+    const HWND focused = GetFocus();
+    size_t focusedRow = c.rows.size();
+    for (size_t i = 0; i < c.rows.size(); ++i)
+        if (focused && c.rows[i].value == focused)
+            focusedRow = i;
     ClearRows();
     std::vector<RowSpec> specs(std::begin(kCommonRows), std::end(kCommonRows));
     const bool fields = IsFieldBoxSet(panelSet);
@@ -604,6 +611,8 @@ void ReadRows() {
         c.rows.push_back(row);
         y += kRowHeight;
     }
+    if (focusedRow < c.rows.size() && c.rows[focusedRow].value && IsWindowEnabled(c.rows[focusedRow].value))
+        SetFocus(c.rows[focusedRow].value);
     if (c.window) {
         RECT frame{0, 0, 0, y + 4};
         AdjustWindowRectEx(&frame, WS_POPUP | WS_CAPTION | WS_SYSMENU, FALSE, WS_EX_TOPMOST);
