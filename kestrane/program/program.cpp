@@ -301,6 +301,12 @@ int ShowDocumentView(HWND view, HGLOBAL data, HGLOBAL viewHandle) {
     if (!viewHandle || !SetDocumentView(data, viewHandle, 1))
         return 0;
     ActivateDocumentWindow(view);
+    // A document saved showing a worksheet opens in grid mode with the
+    // worksheet's grid attached, as a switch to that view does.
+    if (DocumentData *shown = Doc(); shown && View() && (View()->viewFlags & kViewGridKinds)) {
+        shown->modeWord |= kModeListLayout;
+        SendMessageA(view, kMsgProgramCommand, IDM_VIEWS, 1);
+    }
     // The keys go to the shown view (Enter, and the program's keys, which
     // need a window of the program to have the focus).
     SetFocus(view);
