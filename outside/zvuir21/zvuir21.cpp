@@ -191,6 +191,20 @@ struct ListItem {
 constexpr int32_t kStatusNeedsBuffer = 6, kStatusBufferTooSmall = 7;
 constexpr size_t kListHeaderSize = 36, kListItemTail = 20;
 
+// A list entry's words as shown: the client may hand over texts of its
+// dialogs, whose "&" marks a mnemonic ("&&" an ampersand).
+std::string ShownWords(const char *text, size_t length) {
+    std::string words;
+    for (size_t i = 0; i < length; ++i) {
+        if (text[i] == '&' && i + 1 < length)
+            ++i;
+        else if (text[i] == '&')
+            continue;
+        words += text[i];
+    }
+    return words;
+}
+
 bool AskList(uint16_t property, std::vector<ListItem> *items, intptr_t *current) {
     items->clear();
     Request first(property, 0, kStatusList, true);
@@ -222,7 +236,7 @@ bool AskList(uint16_t property, std::vector<ListItem> *items, intptr_t *current)
         if (at + length + 1 + kListItemTail > size)
             break;
         items->push_back(
-            {std::string(reinterpret_cast<const char *>(block.data() + at), length), intptr_t(word(at + length + 1))});
+            {ShownWords(reinterpret_cast<const char *>(block.data() + at), length), intptr_t(word(at + length + 1))});
         at += length + 1 + kListItemTail;
     }
     return true;
