@@ -242,8 +242,8 @@ TEST(ComboBoxControl, TheDroppedListLiesOverATopmostOwner) {
     HWND tool = CreateWindowExA(WS_EX_TOPMOST, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, HWND(), HMENU(),
                                 HINSTANCE(), nullptr);
     ASSERT_TRUE(tool);
-    HWND cb = CreateWindowExA(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | WS_VSCROLL, 10, 10, 120, 100,
-                              tool, HMENU::FromValue(41), HINSTANCE(), nullptr);
+    HWND cb = CreateWindowExA(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | WS_VSCROLL, 10, 10, 120,
+                              100, tool, HMENU::FromValue(41), HINSTANCE(), nullptr);
     ASSERT_TRUE(cb);
     for (const char *s : {"Red", "Green", "Blue"})
         SendMessageA(cb, CB_ADDSTRING, 0, S(s));
