@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "kestrane/dialogs/modal_state.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/winmgr/helpers.h"
 #include "platform/gdi/gdi.h"
@@ -20,6 +21,7 @@
 namespace {
 
 constexpr uint8_t kTabDisabled = 0x1;
+constexpr int kTabBoxWindowWords = 18; // the tab box's own window bytes, after the list box's
 constexpr UINT kAddedListStyles = LBS_MULTIPLESEL | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT;
 // The pieces tabs are drawn from, small set; the large set's ids are
 // kLargeSet higher. The left edge of a selected tab 0 gives the edge size.
@@ -76,6 +78,7 @@ struct TabBox {
 
 struct TabBoxState {
     WNDPROC listProc = nullptr;
+    int listExtra = 0; // the list box's window bytes, before the tab box's own
     std::map<uint32_t, TabBox> boxes;
     // The edge size measured last and the window it was measured for.
     HWND edgeWindow;
@@ -880,7 +883,12 @@ LRESULT CALLBACK TabBoxWndProc(HWND h, UINT message, WPARAM wParam, LPARAM lPara
             s.edgeWindow = HWND();
         return List(h, message, wParam, lParam);
     }
-    return Handle(h, it->second, message, wParam, lParam);
+    const LRESULT result = Handle(h, it->second, message, wParam, lParam);
+    // Whatever the message did to the row, its tab height stands in the
+    // window word that the pages' placing reads.
+    if (auto kept = s.boxes.find(h.Value()); kept != s.boxes.end())
+        SetWindowWord(h, int(s.listExtra) + kTabHeightWord, WORD(int16_t(kept->second.tabHeight)));
+    return result;
 }
 
 bool RegisterTabBoxClass(HINSTANCE instance) {
@@ -894,7 +902,10 @@ bool RegisterTabBoxClass(HINSTANCE instance) {
     wc.style = CS_DBLCLKS;
     wc.lpfnWndProc = TabBoxWndProc;
     wc.cbClsExtra = list.cbClsExtra;
-    wc.cbWndExtra = list.cbWndExtra;
+    // The list box's words, then the tab box's own (its tab height among
+    // them, where the pages' placing reads it).
+    wc.cbWndExtra = list.cbWndExtra + kTabBoxWindowWords;
+    s.listExtra = list.cbWndExtra;
     wc.hInstance = instance;
     wc.hIcon = list.hIcon;
     wc.hCursor = list.hCursor;

@@ -37,6 +37,20 @@
 namespace {
 
 constexpr uint32_t kViewFlags2Fill = 0x01;
+// The zoom a view window had when its document went into preview, put
+// back when preview is left.
+constexpr const char *kZoomBeforePreviewProperty = "KstZoomBeforePreview";
+
+void NoteZoomBeforePreview(HWND window, const DocumentData *d) {
+    if (window && d->zoomDivisor > 0)
+        SetPropA(window, kZoomBeforePreviewProperty, HANDLE::FromValue(uint32_t(d->zoomDivisor)));
+}
+
+// The zoom noted on entering preview (100% when none was), forgotten.
+int32_t ZoomAfterPreview(HWND window) {
+    const uint32_t kept = window ? RemovePropA(window, kZoomBeforePreviewProperty).Value() : 0;
+    return kept ? int32_t(kept) : kZoomHundredPercent;
+}
 constexpr int kButtonFace = 15;
 
 bool Available(UINT id) { return !ViewServices().isCommandAvailable || ViewServices().isCommandAvailable(id); }
@@ -191,6 +205,23 @@ void ZoomCommand(UINT id) {
 
 namespace {
 
+// The records shown again at the zoom they had before preview (the display
+// rebuilt on leaving preview shows them at 100%).
+void ApplyZoomAfterPreview(int32_t zoom) {
+    DocumentData *d = Doc();
+    if (!d || zoom <= 0 || zoom == d->zoomDivisor || (d->modeWord & kModePreview))
+        return;
+    POINT origin{d->pageOffsetX, d->pageOffsetY};
+    AdjustOriginForZoom(&origin, d->zoomDivisor, zoom, d->clientWidth, d->clientHeight);
+    d->zoomDivisor = zoom;
+    UpdateScrollOrigin();
+    ApplyZoomScroll(origin);
+}
+
+} // namespace
+
+namespace {
+
 // The view kind a New View command makes; 0 for other ids.
 uint16_t NewViewKind(UINT id) {
     switch (id) {
@@ -247,9 +278,11 @@ int ViewWindowCommand(HWND window, UINT id, LPARAM obj, LRESULT *result) {
             // Out of preview too: on the same side of design as browse, so
             // the change is forced, and the records show at full size.
             const bool preview = d && (d->modeWord & kModePreview);
+            const int32_t zoom = preview ? ZoomAfterPreview(window) : 0;
             if (preview)
                 d->zoomDivisor = kZoomHundredPercent;
             SetDocumentViewMode(kModeRecordsShown, preview ? 1 : 0);
+            ApplyZoomAfterPreview(zoom);
         }
         return 1;
     case IDM_TOGGLE_PREVIEW:
@@ -259,14 +292,19 @@ int ViewWindowCommand(HWND window, UINT id, LPARAM obj, LRESULT *result) {
         // is forced, with the record written first as any mode change does.
         if (!d || (d->modeWord & kModeFind))
             return 1;
+        // The zoom of the records comes back when preview is left.
         if (d->modeWord & kModePreview) {
             if (id == IDM_TOGGLE_PREVIEW) {
+                const int32_t zoom = ZoomAfterPreview(window);
                 d->zoomDivisor = kZoomHundredPercent;
                 SetDocumentViewMode(kModeRecordsShown, 1);
+                ApplyZoomAfterPreview(zoom);
             }
         } else if (d->modeWord & kModeDesign) {
+            NoteZoomBeforePreview(window, d);
             SetDocumentViewMode(kModeRecordsShown | kModePreview, 0);
         } else if (!ViewServices().commitCurrentRecord || ViewServices().commitCurrentRecord(1, 2)) {
+            NoteZoomBeforePreview(window, d);
             SetDocumentViewMode(kModeRecordsShown | kModePreview, 1);
         }
         return 1;

@@ -440,6 +440,9 @@ intptr_t GetObjectText(RequestContext *c) {
 
 void SetLineStyle(PaletteState *s, int32_t value) {
     const int32_t stored = value >= kLineRaised && value <= kLineDouble ? value : kLineSolid;
+    // Undone as one step, as a line width is.
+    if (HGLOBAL former = CopyObjectsToClipboard(kCopySelection, false))
+        SetUndoState(former, kUndoObjects);
     selection_walk::ChangeEach([&](DesignObject *o) {
         uint16_t sides = 0;
         const bool framed = SendObjectMessage(o, ObjMsgBorderSides, kMsgQuery, reinterpret_cast<uintptr_t>(&sides));

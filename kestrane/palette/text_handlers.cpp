@@ -10,6 +10,8 @@
 #include "kestrane/find/display_formats.h"
 #include "kestrane/find/valuetext.h"
 #include "kestrane/formview/design_common.h"
+#include "kestrane/formview/design_paste.h"
+#include "kestrane/formview/design_undo.h"
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/objects/view_areas.h"
@@ -218,6 +220,17 @@ intptr_t GetCharacter(RequestContext *c, PaletteState *s, uint16_t id) {
     }
 }
 
+namespace {
+
+// A change from the palette to the selected objects is undone as one step,
+// as the design view's own changes are.
+void KeepSelectionForUndo() {
+    if (HGLOBAL former = CopyObjectsToClipboard(kCopySelection, false))
+        SetUndoState(former, kUndoObjects);
+}
+
+} // namespace
+
 intptr_t SetCharacter(PaletteState *s, uint16_t id, intptr_t value) {
     FontSpec f{-1, 0xFFFF, 0};
     uint16_t mask = 0;
@@ -272,8 +285,10 @@ intptr_t SetCharacter(PaletteState *s, uint16_t id, intptr_t value) {
             ApplyEditedTextColour(style.textColour);
         else if (FieldPartInBrowse())
             SendEditedPartStyle(style, kCopyTextColour);
-        else
+        else {
+            KeepSelectionForUndo();
             ApplyStyleMaskToSelection(style, kCopyTextColour, selection_walk::Start(), ObjMsgDrawStyle);
+        }
         return kSetDrawn;
     }
     }
@@ -288,6 +303,7 @@ intptr_t SetCharacter(PaletteState *s, uint16_t id, intptr_t value) {
             s->textFont = s->textFontAgree = FontSpec{};
         return kSetChanged;
     }
+    KeepSelectionForUndo();
     ApplyFontToSelection(f, mask, false);
     ObjectTableDescriptor *t = CurrentObjectTable();
     SelectionCommonFont(&s->textFont, &s->textFontAgree, false, t ? t->lastObject : 0);

@@ -309,6 +309,12 @@ int ShowDocumentView(HWND view, HGLOBAL data, HGLOBAL viewHandle) {
     if (!viewHandle || !SetDocumentView(data, viewHandle, 1))
         return 0;
     ActivateDocumentWindow(view);
+    // A document saved showing a worksheet opens in grid mode with the
+    // worksheet's grid attached, as a switch to that view does.
+    if (DocumentData *shown = Doc(); shown && View() && (View()->viewFlags & kViewGridKinds)) {
+        shown->modeWord |= kModeListLayout;
+        SendMessageA(view, kMsgProgramCommand, IDM_VIEWS, 1);
+    }
     // The keys go to the shown view (Enter, and the program's keys, which
     // need a window of the program to have the focus).
     SetFocus(view);
@@ -539,15 +545,15 @@ bool FormBrowseEnabled(UINT) {
 }
 
 // Print Preview: a worksheet, or a form out of find mode.
-bool PreviewEnabled(UINT) {
-    if (ActiveWorksheet())
-        return true;
-    return ActiveViewWindow() && IsFormView(View()) && !(ViewModeWord() & kModeFind);
-}
-
 // A form or a report: a view the design view lays out.
 bool IsLaidOutView(const ViewData *v) {
     return IsFormView(v) || (v && (v->viewFlags & kViewKindReport) && !(v->viewFlags & kViewGridKinds));
+}
+// Print Preview: a worksheet's pages, a form's or a report's.
+bool PreviewEnabled(UINT) {
+    if (ActiveWorksheet())
+        return true;
+    return ActiveViewWindow() && IsLaidOutView(View()) && !(ViewModeWord() & kModeFind);
 }
 bool ModeEnabled(UINT id) {
     if (!ActiveViewWindow())

@@ -3,6 +3,7 @@
 // callback, and the small controls the client asks for in its own windows.
 #include "outside/zvuir21/zvuir21.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/module.h"
 #include "platform/user/controls/controls.h"
+#include "platform/user/menu.h"
 #include "platform/user/messages.h"
 #include "platform/user/paint.h"
 #include "platform/user/sysmetrics.h"
@@ -189,6 +191,20 @@ struct ListItem {
 constexpr int32_t kStatusNeedsBuffer = 6, kStatusBufferTooSmall = 7;
 constexpr size_t kListHeaderSize = 36, kListItemTail = 20;
 
+// A list entry's words as shown: the client may hand over texts of its
+// dialogs, whose "&" marks a mnemonic ("&&" an ampersand).
+std::string ShownWords(const char *text, size_t length) {
+    std::string words;
+    for (size_t i = 0; i < length; ++i) {
+        if (text[i] == '&' && i + 1 < length)
+            ++i;
+        else if (text[i] == '&')
+            continue;
+        words += text[i];
+    }
+    return words;
+}
+
 bool AskList(uint16_t property, std::vector<ListItem> *items, intptr_t *current) {
     items->clear();
     Request first(property, 0, kStatusList, true);
@@ -220,7 +236,7 @@ bool AskList(uint16_t property, std::vector<ListItem> *items, intptr_t *current)
         if (at + length + 1 + kListItemTail > size)
             break;
         items->push_back(
-            {std::string(reinterpret_cast<const char *>(block.data() + at), length), intptr_t(word(at + length + 1))});
+            {ShownWords(reinterpret_cast<const char *>(block.data() + at), length), intptr_t(word(at + length + 1))});
         at += length + 1 + kListItemTail;
     }
     return true;
@@ -564,6 +580,13 @@ void ReadRows() {
     std::memset(c.describe, 0, sizeof c.describe);
     Call(kCbDescribe, reinterpret_cast<intptr_t>(c.describe));
     const uint32_t panelSet = c.describe[kDescribePanelSet];
+    // The row whose editor has the keyboard keeps it once the rows are made
+    // again: a choice made with the keys leaves the user where they were.
+    const HWND focused = GetFocus();
+    size_t focusedRow = c.rows.size();
+    for (size_t i = 0; i < c.rows.size(); ++i)
+        if (focused && c.rows[i].value == focused)
+            focusedRow = i;
     ClearRows();
     std::vector<RowSpec> specs(std::begin(kCommonRows), std::end(kCommonRows));
     const bool fields = IsFieldBoxSet(panelSet);
@@ -602,6 +625,8 @@ void ReadRows() {
         c.rows.push_back(row);
         y += kRowHeight;
     }
+    if (focusedRow < c.rows.size() && c.rows[focusedRow].value && IsWindowEnabled(c.rows[focusedRow].value))
+        SetFocus(c.rows[focusedRow].value);
     if (c.window) {
         RECT frame{0, 0, 0, y + 4};
         AdjustWindowRectEx(&frame, WS_POPUP | WS_CAPTION | WS_SYSMENU, FALSE, WS_EX_TOPMOST);
@@ -720,17 +745,143 @@ void ShowControlValue(HWND window) {
     if (Ask(ControlProperty(uint32_t(GetDlgCtrlID(window))), &value, false) == kStatusAnswered)
         std::snprintf(text, sizeof text, "%ld", long(value));
     SetWindowTextA(window, text);
+    InvalidateRect(window, nullptr, TRUE);
 }
 
-// A click moves the value one step on and reports it (colour indices run
-// up to 239, steps 0-3).
+// The value a control shows (its window text); none when it has no text.
+bool ShownControlValue(HWND window, intptr_t *value) {
+    char text[32] = "";
+    if (GetWindowTextA(window, text, sizeof text) <= 0)
+        return false;
+    *value = intptr_t(std::strtol(text, nullptr, 10));
+    return true;
+}
+
+constexpr int kDropWidth = 12; // a colour control's drop button, at its right
+constexpr int kSteps = 4;      // a step control's positions, side by side
+
+// A colour control: a sample of its colour, framed, with its name where
+// there is room, and a drop button that lists the named colours.
+void PaintColourControl(HWND window, HDC dc, const RECT &rc) {
+    intptr_t value = kNoColour;
+    const bool shown = ShownControlValue(window, &value);
+    RECT sample{rc.left, rc.top, rc.right - kDropWidth, rc.bottom};
+    PALETTEENTRY e{};
+    const bool coloured = shown && ColourOf(value, &e);
+    HBRUSH fill = CreateSolidBrush(coloured ? RGB(e.peRed, e.peGreen, e.peBlue) : RGB(255, 255, 255));
+    FillRect(dc, &sample, fill);
+    DeleteObject(fill);
+    HBRUSH frame = CreateSolidBrush(RGB(0, 0, 0));
+    FrameRect(dc, &sample, frame);
+    if (!coloured) {
+        MoveToEx(dc, sample.left, sample.top, nullptr);
+        LineTo(dc, sample.right, sample.bottom);
+    }
+    RECT drop{rc.right - kDropWidth, rc.top, rc.right, rc.bottom};
+    FillRect(dc, &drop, GetSysColorBrush(COLOR_BTNFACE));
+    FrameRect(dc, &drop, frame);
+    DeleteObject(frame);
+    const int mx = (drop.left + drop.right) / 2, my = (drop.top + drop.bottom) / 2;
+    const POINT arrow[3] = {{mx - 3, my - 1}, {mx + 3, my - 1}, {mx, my + 2}};
+    HBRUSH ink = CreateSolidBrush(RGB(0, 0, 0));
+    HGDIOBJ oldBrush = SelectObject(dc, ink);
+    Polygon(dc, arrow, 3);
+    SelectObject(dc, oldBrush);
+    DeleteObject(ink);
+}
+
+// A step control: its four positions as buttons side by side, the one
+// held pressed; each shows three lines set as text is aligned at that step
+// (left, centred, right, justified).
+void PaintStepControl(HWND window, HDC dc, const RECT &rc) {
+    intptr_t value = -1;
+    ShownControlValue(window, &value);
+    const int width = (rc.right - rc.left) / kSteps;
+    HBRUSH frame = CreateSolidBrush(RGB(0, 0, 0));
+    HBRUSH pressed = CreateSolidBrush(RGB(255, 255, 255));
+    for (int i = 0; i < kSteps; ++i) {
+        RECT cell{rc.left + i * width, rc.top, i == kSteps - 1 ? rc.right : rc.left + (i + 1) * width, rc.bottom};
+        FillRect(dc, &cell, i == value ? pressed : GetSysColorBrush(COLOR_BTNFACE));
+        FrameRect(dc, &cell, frame);
+        if (i == value) {
+            RECT inner{cell.left + 1, cell.top + 1, cell.right - 1, cell.bottom - 1};
+            FrameRect(dc, &inner, frame);
+        }
+        const int span = (cell.right - cell.left) - 8;
+        for (int line = 0; line < 3; ++line) {
+            const int length = (i == 3 || line == 1) ? span : span * 2 / 3;
+            int left = cell.left + 4;
+            if (i == 1)
+                left += (span - length) / 2;
+            else if (i == 2)
+                left += span - length;
+            const int y = cell.top + 4 + line * 3;
+            RECT stroke{left, y, left + length, y + 1};
+            FillRect(dc, &stroke, frame);
+        }
+    }
+    DeleteObject(pressed);
+    DeleteObject(frame);
+}
+
+// The named colours in a pop-up list at the control's foot; the one chosen
+// is reported, none when the list is left.
+void ChooseNamedColour(HWND window, uint16_t property) {
+    HMENU menu = CreatePopupMenu();
+    if (!menu)
+        return;
+    intptr_t current = kNoColour;
+    ShownControlValue(window, &current);
+    for (int i = 0; i < kNamedColours; ++i)
+        AppendMenuA(menu, MF_STRING | (i == current ? MF_CHECKED : 0), UINT(i + 1), ColourWords(i).c_str());
+    RECT r{};
+    GetWindowRect(window, &r);
+    const int chosen = int(TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD | TPM_NONOTIFY, r.left,
+                                          r.bottom, 0, window, nullptr));
+    DestroyMenu(menu);
+    if (chosen > 0) {
+        Tell(property, intptr_t(chosen - 1));
+        ShowControlValue(window);
+    }
+}
+
+// A click on a step control takes the position under it. A click on a
+// colour control's drop button lists the named colours; elsewhere on the
+// sample (and a letter typed, which the client turns into a click) it
+// moves the colour one index on (up to 239, then 0).
 LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(window, &ps);
+        RECT rc;
+        GetClientRect(window, &rc);
+        if (ControlProperty(uint32_t(GetDlgCtrlID(window))) >= kStepProperty)
+            PaintStepControl(window, dc, rc);
+        else
+            PaintColourControl(window, dc, rc);
+        EndPaint(window, &ps);
+        return 0;
+    }
+    if (message == WM_ERASEBKGND)
+        return 1;
     if (message == WM_LBUTTONUP) {
         const uint16_t property = ControlProperty(uint32_t(GetDlgCtrlID(window)));
+        RECT rc;
+        GetClientRect(window, &rc);
+        const int x = int16_t(LOWORD(lParam));
+        if (property >= kStepProperty) {
+            const int width = std::max<int>(1, (rc.right - rc.left) / kSteps);
+            Tell(property, std::clamp(x / width, 0, kSteps - 1));
+            ShowControlValue(window);
+            return 0;
+        }
+        if (x >= rc.right - kDropWidth) {
+            ChooseNamedColour(window, property);
+            return 0;
+        }
         intptr_t value = 0;
         Ask(property, &value, false);
-        const intptr_t top = property >= kStepProperty ? 3 : 239;
-        Tell(property, value >= top || value < 0 ? 0 : value + 1);
+        Tell(property, value >= 239 || value < 0 ? 0 : value + 1);
         ShowControlValue(window);
         return 0;
     }

@@ -161,3 +161,41 @@ TEST_F(ControlsTest, TypingInAColourControlClicksItOnce) {
     DestroyPaletteColorControl(slot);
     EXPECT_FALSE(IsWindow(w));
 }
+
+// A click on a colour control's drop button lists the named colours; the
+// tenth (red) chosen with the keys becomes its value and the owner hears
+// of it. A step control takes the position under a click.
+TEST_F(ControlsTest, TheDropButtonListsTheNamedColoursAndAStepTakesTheClickedPosition) {
+    const int32_t slot = CreatePaletteColorControl(owner_, 600, 0, 0, 10, 10);
+    ASSERT_GE(slot, 0);
+    HWND w = GetPaletteColorWindow(slot);
+    SetPaletteColorValue(slot, 0);
+    RECT rc{};
+    GetClientRect(w, &rc);
+    testkit::Respond("red from the list of colours", [] {
+        for (int i = 0; i < 10; ++i)
+            testkit::KeyPress(VK_DOWN);
+        testkit::KeyPress(VK_RETURN);
+    });
+    SetFocus(w); // the keys of the answer go to the focus
+    SendMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(rc.right - 3, 4));
+    SendMessageA(w, WM_LBUTTONUP, 0, MAKELPARAM(rc.right - 3, 4));
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    EXPECT_EQ(GetPaletteColorByIndex(slot), 9);
+    EXPECT_EQ(GetPaletteColorRgb(9) & 0xFFFFFF, 0x0000FFu);
+    MSG msg{};
+    EXPECT_TRUE(PeekMessageA(&msg, owner_, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+    DestroyPaletteColorControl(slot);
+
+    const int32_t step = CreatePaletteStepControl(owner_, 801, 0, 0, 10, 10);
+    ASSERT_GE(step, 0);
+    HWND s = GetPaletteStepWindow(step);
+    GetClientRect(s, &rc);
+    for (int position = 0; position < 4; ++position) {
+        const int x = rc.right * (2 * position + 1) / 8;
+        SendMessageA(s, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, 5));
+        SendMessageA(s, WM_LBUTTONUP, 0, MAKELPARAM(x, 5));
+        EXPECT_EQ(GetPaletteStepValue(step), position);
+    }
+    DestroyPaletteStepControl(step);
+}

@@ -22,6 +22,7 @@
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/object_kinds.h"
+#include "kestrane/palette/bridge.h"
 #include "kestrane/palette/dispatch.h"
 #include "kestrane/palette/field_handlers.h"
 #include "kestrane/palette/list_answers.h"
@@ -999,4 +1000,26 @@ TEST_F(FieldHandlersTest, TheFormatDetailEntryOpensItsDialog) {
     EXPECT_EQ(opened, 1);
     EXPECT_TRUE(suffixes);
     testkit::ClearResponses();
+}
+
+// The palette window names the format kinds as the hidden dialog's buttons
+// do, without their mnemonic marks, and a kind picked by those words is
+// the one chosen.
+TEST_F(FieldHandlersTest, ThePalettesFormatRowShowsTheKindsWithoutMnemonics) {
+    HWND dialog = NewFormatStandIn();
+    const char *const kinds[] = {"&No format", "&Date", "&Time", "N&umber", "&Text", "&&Other"};
+    for (int id = 101; id <= 106; ++id)
+        SetWindowTextA(GetDlgItem(dialog, id), kinds[id - 101]);
+    Box(kCustNo);
+    StandInFormatDialog(dialog);
+    SyncPropertiesPalette(0);
+    ShowPropertiesPalette();
+    ASSERT_NE(Bridge().paletteId, -1);
+    // The dialog's first kind is the one shown for a box without a format.
+    EXPECT_EQ(PaletteRowValue("Format"), "No format");
+    EXPECT_FALSE(PickInPalette("Format", "N&umber"));
+    EXPECT_TRUE(PickInPalette("Format", "&Other"));
+    EndStandIn();
+    HidePropertiesPalette();
+    DestroyWindow(dialog);
 }

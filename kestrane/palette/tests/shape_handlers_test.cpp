@@ -764,3 +764,19 @@ TEST_F(ShapeHandlersTest, ThePaletteShowsARectangleInWordsAndTakesItsFillByName)
     EXPECT_EQ(ObjectAt(n)->style.lineWidth, 1920);
     ClearUndoState();
 }
+
+// A line style set from the palette is one step of the design view's
+// undo: undoing it brings the former style back.
+TEST_F(ShapeHandlersTest, ALineStyleFromThePaletteIsUndoneAsOneStep) {
+    const uint16_t n = Add(kKindRectangle, true, {0, 0, 3200, 1600});
+    Object(n).proc = RectObjectProc;
+    Object(n).style.lineStyle = kLineSunken;
+    ClearUndoState();
+    Set(kPropLineStyle, kLineDash);
+    ASSERT_EQ(Object(n).style.lineStyle, kLineDash);
+    EXPECT_EQ(UndoKind(), kUndoObjects);
+    UndoCommand();
+    ASSERT_NE(ObjectAt(n), nullptr);
+    EXPECT_EQ(ObjectAt(n)->style.lineStyle, kLineSunken);
+    ClearUndoState();
+}

@@ -8,7 +8,9 @@
 
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/join_views.h"
+#include "kestrane/dialogs/tab_box.h"
 #include "kestrane/objects/containers.h"
+#include "kestrane/palette/controls.h"
 #include "kestrane/palette/style_dialog.h"
 #include "kestrane/palette/styles_dialog.h"
 #include "kestrane/palette/tests/palette_fixture.h"
@@ -76,6 +78,7 @@ class StyleDialogTest : public PaletteTest {
     void SetUp() override {
         PaletteTest::SetUp();
         ASSERT_TRUE(EnsurePaletteState());
+        ASSERT_TRUE(RegisterTabBoxClass(HINSTANCE()));
         AppState().defaultLineWidth = kDefaultLineWidth; // as setting 339 gives it
         file_.reset(NewDocumentFile());
         ASSERT_NE(file_, nullptr);
@@ -483,4 +486,57 @@ TEST_F(StyleDialogTest, OkRestylesContainersAndPanelsOfChangedStyles) {
     EXPECT_EQ(child->styleRef, MakeStyleRef(1, kDocumentArray));
     data_->rootContainer = nullptr;
     DestroyContainer(root);
+}
+
+// The first descendant of w with a control id from first to last.
+HWND ControlIn(HWND w, int first, int last) {
+    for (HWND c = GetWindow(w, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        const int id = GetDlgCtrlID(c);
+        if (id >= first && id <= last)
+            return c;
+        if (HWND inner = ControlIn(c, first, last))
+            return inner;
+    }
+    return HWND();
+}
+
+// The pages are tabs above the page shown, which leaves them uncovered; the
+// first font page shows its text colour and its alignment in the palette's
+// controls, and a click on the alignment control's second button centres
+// the style's text.
+TEST_F(StyleDialogTest, PagesLieBelowTheirTabsAndShowTheirColourAndAlignment) {
+    RECT tabs{}, page{}, colour{}, step{};
+    bool colourShown = false, stepShown = false;
+    int32_t stepValue = -1, tabHeight = 0;
+    const int32_t result = Run(1, [&](HWND d) {
+        GetWindowRect(GetDlgItem(d, kStylePageList), &tabs);
+        tabHeight = TabBoxTabHeight(GetDlgItem(d, kStylePageList));
+        HWND colourControl = ControlIn(d, 32360, 32369);
+        HWND stepControl = ControlIn(d, 32330, 32334);
+        ASSERT_TRUE(colourControl);
+        ASSERT_TRUE(stepControl);
+        GetWindowRect(GetParent(colourControl), &page);
+        GetWindowRect(colourControl, &colour);
+        GetWindowRect(stepControl, &step);
+        colourShown = IsWindowVisible(colourControl) != FALSE;
+        stepShown = IsWindowVisible(stepControl) != FALSE;
+        // The second of the four buttons side by side.
+        const int x = (step.right - step.left) * 3 / 8, y = (step.bottom - step.top) / 2;
+        SendMessageA(stepControl, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        SendMessageA(stepControl, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+        stepValue = GetPaletteStepValue(int32_t(GetPropA(stepControl, kControlSlotProperty).Value()));
+        testkit::PressButton(IDOK);
+    });
+    EXPECT_EQ(result, MakeStyleRef(1, kDocumentArray));
+    RECT overlap{};
+    EXPECT_GT(tabHeight, 8);
+    EXPECT_GE(page.top, tabs.top + tabHeight) << "the page lies below the row of tabs";
+    EXPECT_GE(page.left, tabs.left);
+    EXPECT_LE(page.right, tabs.right + 2);
+    EXPECT_TRUE(colourShown);
+    EXPECT_TRUE(stepShown);
+    EXPECT_GT(colour.right - colour.left, 10);
+    EXPECT_TRUE(IntersectRect(&overlap, &colour, &page)) << "the colour control lies on the page";
+    EXPECT_EQ(stepValue, 1);
+    EXPECT_EQ(styles_->StyleAt(1)->font1.justify, (AXJustify{true, 1}));
 }

@@ -11,6 +11,7 @@
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dialogs/small_dialogs.h"
 #include "kestrane/find/display_formats.h"
+#include "kestrane/formview/design_undo.h"
 #include "kestrane/objects/defproc.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/hooks.h"
@@ -93,7 +94,8 @@ class TextObjectsTest : public PaletteTest {
 } // namespace
 
 // Each character property set from the palette reaches the text (read back
-// through the text's own format message) and the palette answers it.
+// through the text's own format message), is kept for Undo, and the palette
+// answers it.
 TEST_F(TextObjectsTest, ACharacterFormatSetFromThePaletteReachesTheText) {
     struct Case {
         const char *what;
@@ -102,19 +104,23 @@ TEST_F(TextObjectsTest, ACharacterFormatSetFromThePaletteReachesTheText) {
         int32_t size;              // the text's size afterwards (twentieths)
         uint16_t styleMask, style; // style bits afterwards
         intptr_t answer;           // the palette's answer afterwards
+        bool undoable;             // a step for Undo was kept
     } cases[] = {
-        {"size 14", 1281, 14, 280, 0, 0, 14},
-        {"size 0 is ignored", 1281, 0, 240, 0, 0, 12},
-        {"bold", kPropTextBold, 1, 240, kWeightBits, kBold, 1},
-        {"italic", kPropTextItalic, 1, 240, kItalic, kItalic, 1},
-        {"right aligned", kPropTextAlign, 2, 240, kAlignBits, 0x0040, 2},
-        {"alignment 7 is left", kPropTextAlign, 7, 240, kAlignBits, 0x0010, 0},
+        {"size 14", 1281, 14, 280, 0, 0, 14, true},
+        {"size 0 is ignored", 1281, 0, 240, 0, 0, 12, false},
+        {"bold", kPropTextBold, 1, 240, kWeightBits, kBold, 1, true},
+        {"italic", kPropTextItalic, 1, 240, kItalic, kItalic, 1, true},
+        {"right aligned", kPropTextAlign, 2, 240, kAlignBits, 0x0040, 2, true},
+        {"alignment 7 is left", kPropTextAlign, 7, 240, kAlignBits, 0x0010, 0, true},
     };
     for (const Case &c : cases) {
         const uint16_t n = Text("Dear customer");
         Refresh();
         EXPECT_EQ(panelSet_, 11) << c.what;
+        ClearUndoState();
         EXPECT_EQ(Set(c.id, c.value).status, kRequestAnswered) << c.what;
+        EXPECT_EQ(UndoKind(), c.undoable ? kUndoObjects : 0) << c.what << ": undone as one step";
+        ClearUndoState();
         const TextCharFormat f = Read(n);
         EXPECT_EQ(f.size, c.size) << c.what;
         EXPECT_EQ(Object(n).style.font.height, c.size) << c.what;

@@ -179,6 +179,39 @@ TEST_F(CommandPlacesTest, PreviewLatchesAndShowsTheWorksheetsPages) {
     EXPECT_FALSE(IsCommandChecked(IDM_PREVIEW_MODE));
 }
 
+// File > Print Preview of a zoomed form shows its pages at the preview's
+// zoom; leaving them (Print Preview again, or Browse) shows the records at
+// the zoom they had. A report offers Print Preview as well.
+TEST_F(CommandPlacesTest, PrintPreviewGivesBackTheZoomAndServesReports) {
+    for (UINT leave : {UINT(IDM_TOGGLE_PREVIEW), UINT(IDM_BROWSE_MODE)}) {
+        Command(IDM_ZOOM_IN);
+        const int32_t zoomed = Doc()->zoomDivisor;
+        ASSERT_NE(zoomed, kZoomHundredPercent);
+        ASSERT_TRUE(IsCommandEnabled(IDM_TOGGLE_PREVIEW));
+        Command(IDM_TOGGLE_PREVIEW);
+        EXPECT_TRUE(Doc()->modeWord & kModePreview);
+        EXPECT_EQ(Doc()->zoomDivisor, kPreviewZoom);
+        Command(leave);
+        EXPECT_FALSE(Doc()->modeWord & kModePreview) << leave;
+        EXPECT_EQ(Doc()->zoomDivisor, zoomed) << leave;
+        Command(IDM_ZOOM_HUNDRED);
+        EXPECT_EQ(Doc()->zoomDivisor, kZoomHundredPercent);
+    }
+    Doc();
+    const HGLOBAL report = CreateViewInWindow(view_, "Report", kViewKindReport, 0, nullptr);
+    ASSERT_TRUE(report);
+    testkit::PumpUntilIdle();
+    Doc();
+    ASSERT_EQ(SwitchToView(0, report, 1), 1);
+    testkit::PumpUntilIdle();
+    ASSERT_TRUE(IsCommandEnabled(IDM_TOGGLE_PREVIEW));
+    Command(IDM_TOGGLE_PREVIEW);
+    EXPECT_TRUE(Doc()->modeWord & kModePreview);
+    Command(IDM_TOGGLE_PREVIEW);
+    EXPECT_FALSE(Doc()->modeWord & kModePreview);
+    EXPECT_EQ(Doc()->zoomDivisor, kZoomHundredPercent);
+}
+
 // A double click on a row sends 2014 with the form's name: the form shows.
 // Refused, the command still frees the name it carries (the leak check of
 // the test run would see it otherwise).

@@ -103,7 +103,10 @@ void Drop(HWND h, Combo &c) {
     c.dropped = true;
     RECT r;
     ListRect(h, c, &r);
-    SetWindowPos(c.list, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    // While dropped the list lies above every window, a topmost one too (a
+    // combo in a topmost tool window opens its list over that window).
+    SetWindowPos(c.list, HWND_TOPMOST, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_NOACTIVATE | SWP_SHOWWINDOW);
     int i = CurSel(c);
     if (i >= 0)
         SendMessageA(c.list, LB_SETTOPINDEX, static_cast<WPARAM>(i), 0);
@@ -121,6 +124,8 @@ void RollUp(HWND h, Combo &c, bool ok) {
     if (GetCapture() == c.list)
         ReleaseCapture();
     ShowWindow(c.list, SW_HIDE);
+    // Hidden, it is an ordinary window again, below the others.
+    SetWindowPos(c.list, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     InvalidateRect(h, nullptr, TRUE);
     NotifyCb(h, CBN_CLOSEUP);
 }

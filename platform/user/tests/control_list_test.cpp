@@ -236,6 +236,33 @@ TEST(ComboBoxControl, DropDownListChosenByMouseAndKeys) {
     EXPECT_FALSE(IsWindow(list));
 }
 
+// A combo box in a topmost tool window drops its list over that window;
+// rolled up, the list is an ordinary window again.
+TEST(ComboBoxControl, TheDroppedListLiesOverATopmostOwner) {
+    HWND tool = CreateWindowExA(WS_EX_TOPMOST, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, HWND(), HMENU(),
+                                HINSTANCE(), nullptr);
+    ASSERT_TRUE(tool);
+    HWND cb = CreateWindowExA(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | WS_VSCROLL, 10, 10, 120,
+                              100, tool, HMENU::FromValue(41), HINSTANCE(), nullptr);
+    ASSERT_TRUE(cb);
+    for (const char *s : {"Red", "Green", "Blue"})
+        SendMessageA(cb, CB_ADDSTRING, 0, S(s));
+    SendMessageA(cb, CB_SHOWDROPDOWN, TRUE, 0);
+    HWND list = FindWindowA("ComboLBox", nullptr);
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(IsWindowVisible(list));
+    EXPECT_TRUE(GetWindowLongA(list, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    // Above the tool window in the order of the top-level windows.
+    bool above = false;
+    for (HWND w = GetWindow(tool, GW_HWNDPREV); w; w = GetWindow(w, GW_HWNDPREV))
+        above = above || w == list;
+    EXPECT_TRUE(above);
+    SendMessageA(cb, CB_SHOWDROPDOWN, FALSE, 0);
+    EXPECT_FALSE(IsWindowVisible(list));
+    EXPECT_FALSE(GetWindowLongA(list, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    DestroyWindow(tool);
+}
+
 // Resizing a drop-down combo box keeps it as tall as its field: a taller
 // height is the height of field and list when dropped, a lower one leaves
 // the list as it was.
