@@ -32,6 +32,7 @@ constexpr uint16_t kReportFlag = 0x0020;
 constexpr uint32_t kBoundsAll = kBoundsAllObjects | 1;
 constexpr int16_t kZoomFull = 16;
 constexpr int32_t kHimetricPerInch = 2540;
+constexpr int32_t kTwipsPerInch = 1440;
 // The picture may grow to 1.3 times the rendering within the container's
 // in-place extent.
 constexpr double kInPlaceGrowth = 1.3;
@@ -72,41 +73,38 @@ HGLOBAL PictureOfView() {
     RECT extent{};
     if (quick || !(v->viewFlags & kViewKindForm) || !GetSelectionBounds(&extent, nullptr, kBoundsAll, nullptr))
         extent = v->pageRect;
-    const int16_t zoom = d->zoomDivisor;
-    d->zoomDivisor = kZoomFull;
-    int32_t width = DocUnitsToPixels(extent.right - extent.left);
-    int32_t height = DocUnitsToPixels(extent.bottom - extent.top);
-    d->zoomDivisor = zoom;
+    // The extent in document units (twips); the container's in-place
+    // extent (hundredths of a millimetre) in the same units.
+    int32_t width = extent.right - extent.left, height = extent.bottom - extent.top;
     const bool inPlace = Prop(window, kAllowResize) != 0;
-    if (inPlace && GetPropA(window, kExtentW) && GetPropA(window, kExtentH)) {
-        const int32_t w = MulDiv(Prop(window, kExtentW), 144, 254) / 15;
-        const int32_t h = MulDiv(Prop(window, kExtentH), 144, 254) / 15;
+    if (inPlace && GetPropA(window, kExtentW) != HANDLE() && GetPropA(window, kExtentH) != HANDLE()) {
+        const int32_t w = MulDiv(Prop(window, kExtentW), kTwipsPerInch, kHimetricPerInch);
+        const int32_t h = MulDiv(Prop(window, kExtentH), kTwipsPerInch, kHimetricPerInch);
         width = kInPlaceGrowth * width > w ? w : int32_t(kInPlaceGrowth * width);
         height = kInPlaceGrowth * height > h ? h : int32_t(kInPlaceGrowth * height);
         RemovePropA(window, kAllowResize);
     }
+    const int16_t zoom = d->zoomDivisor;
+    d->zoomDivisor = kZoomFull;
+    const int32_t pixelsWide = DocUnitsToPixels(width), pixelsHigh = DocUnitsToPixels(height);
+    d->zoomDivisor = zoom;
     HDC meta = CreateMetaFileA(nullptr);
     if (!meta)
         return HGLOBAL();
     SetMapMode(meta, MM_ANISOTROPIC);
     if (!quick)
-        SetWindowExtEx(meta, width, height, nullptr);
+        SetWindowExtEx(meta, pixelsWide, pixelsHigh, nullptr);
     const bool framed = GetPropA(window, kFromGetData) != HANDLE() && (v->viewFlags & kReportFlag);
     if (framed) {
         SelectObject(meta, GetStockObject(WHITE_BRUSH));
         SelectObject(meta, GetStockObject(BLACK_PEN));
-        Rectangle(meta, 0, 0, width, height);
+        Rectangle(meta, 0, 0, pixelsWide, pixelsHigh);
     }
     HMETAFILE mf = CloseMetaFile(meta);
     if (!mf)
         return HGLOBAL();
-    HDC screen = GetDC(HWND());
-    const int dpiX = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
-    const int dpiY = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-    if (screen)
-        ReleaseDC(HWND(), screen);
-    return NewMetafilePictBlock(mf, std::abs(MulDiv(width, kHimetricPerInch, dpiX)),
-                                std::abs(MulDiv(height, kHimetricPerInch, dpiY)));
+    return NewMetafilePictBlock(mf, std::abs(MulDiv(width, kHimetricPerInch, kTwipsPerInch)),
+                                std::abs(MulDiv(height, kHimetricPerInch, kTwipsPerInch)));
 }
 
 } // namespace

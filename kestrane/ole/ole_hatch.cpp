@@ -2,6 +2,7 @@
 #include "kestrane/ole/ole_hatch.h"
 
 #include <cmath>
+#include <map>
 
 #include "kestrane/ole/ole_document.h"
 #include "kestrane/ole/ole_server_private.h"
@@ -22,7 +23,17 @@ constexpr int32_t kDefaultBorder = 4;
 constexpr double kRatioTolerance = 0.01;
 constexpr UINT kPlaceFlags = SWP_NOZORDER | SWP_NOACTIVATE;
 
-AOleHatchWindow *RecordOf(HWND window) { return reinterpret_cast<AOleHatchWindow *>(GetWindowLongPtrA(window, 0)); }
+// The records of the hatch windows by window (a window's extra words keep
+// 32 bits, never a pointer).
+std::map<uint32_t, AOleHatchWindow *> &Records() {
+    static std::map<uint32_t, AOleHatchWindow *> records;
+    return records;
+}
+
+AOleHatchWindow *RecordOf(HWND window) {
+    auto it = Records().find(window.Value());
+    return it == Records().end() ? nullptr : it->second;
+}
 
 // The hatched strips of width w around r.
 void DrawHatchBorder(HDC dc, const RECT &r, int32_t w) {
@@ -75,10 +86,10 @@ AOleHatchWindow::AOleHatchWindow(HINSTANCE instance) : instance_(instance) {
 }
 
 AOleHatchWindow::~AOleHatchWindow() {
-    if (window_ && IsWindow(window_)) {
-        SetWindowLongPtrA(window_, 0, 0);
+    if (window_)
+        Records().erase(window_.Value());
+    if (window_ && IsWindow(window_))
         DestroyWindow(window_);
-    }
 }
 
 bool AOleHatchWindow::Create(HWND parent, int childId, HWND owner) {
@@ -196,8 +207,13 @@ LRESULT CALLBACK AOleHatchWindow::WindowProc(HWND window, UINT message, WPARAM w
     switch (message) {
     case WM_CREATE: {
         auto *create = reinterpret_cast<CREATESTRUCTA *>(lParam);
-        SetWindowLongPtrA(window, 0, LONG_PTR(create->lpCreateParams));
+        if (create && create->lpCreateParams)
+            Records()[window.Value()] = static_cast<AOleHatchWindow *>(create->lpCreateParams);
         return 0;
+    }
+    case WM_NCDESTROY: {
+        Records().erase(window.Value());
+        break;
     }
     case WM_SETFOCUS:
         if (r && r->view_ && IsWindow(r->view_))
@@ -256,7 +272,7 @@ uint16_t RegisterHatchWindowClass(HINSTANCE instance) {
     WNDCLASSA wc{};
     wc.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
     wc.lpfnWndProc = AOleHatchWindow::WindowProc;
-    wc.cbWndExtra = sizeof(LONG_PTR);
+    wc.cbWndExtra = 4;
     wc.hInstance = instance;
     wc.hCursor = LoadCursorA(HINSTANCE(), IDC_ARROW);
     wc.hbrBackground = HBRUSH::FromValue(uint32_t(COLOR_WINDOW + 1));

@@ -339,6 +339,11 @@ void AOleServerObject::CloseServerBase() {
         s->clientSite = nullptr;
         CoDisconnectObject(&s->unknown, 0);
     }
+    // The disconnection ends the external lock of a shown object too.
+    if (flags & kServerVisibleLock) {
+        flags &= uint16_t(~kServerVisibleLock);
+        CoLockObjectExternal(Unknown(), FALSE, FALSE);
+    }
     owner_->Release();
 }
 

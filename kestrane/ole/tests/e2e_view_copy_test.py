@@ -13,7 +13,8 @@ be copied (the Copy View dialog); OK puts the copy on the desktop's
 clipboard. xclip reads the target "Embed Source": a compound file that
 olefile (an independent reader) opens, whose root names the document
 class and which holds the document's streams; "Object Descriptor" names
-the form's user type. File > Exit, No to saving, ends the program.
+the form's user type. The copy leaves the document unchanged: File >
+Exit ends the program without a question.
 """
 
 import os
@@ -31,7 +32,7 @@ sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
 sys.path.insert(0, os.path.join(ROOT, "kestrane", "winmgr", "tests"))
 from xsession import SCRIPTS_QUESTION, answer_scripts_question, check_tools, fail, wait_for_window, screenshot, start_xvfb, stop_xvfb, xdotool  # noqa: E402
-from e2e_test import Program, exit_without_saving, frame_window, wait_window, wait_window_gone  # noqa: E402
+from e2e_test import Program, exit_cleanly, frame_window, wait_window, wait_window_gone  # noqa: E402
 
 import olefile  # noqa: E402
 
@@ -119,7 +120,8 @@ def run_case(program, display, work):
     if kind != "Kestrane Form":
         fail(f"the object descriptor names {kind!r}, not the form's user type")
 
-    exit_without_saving(p, display, window)
+    # The copy left the document unchanged: File > Exit asks nothing.
+    exit_cleanly(p, display, window)
     errors = p.errors()
     if "ERROR" in errors or "runtime error" in errors:
         fail(f"the program reported errors:\n{errors}")

@@ -207,7 +207,10 @@ TEST_F(OleServerTest, SavedIntoTheContainersStorageAndLoadedBack) {
     // A new object loads the storage: the same tables and views.
     auto *again = Create<IPersistStorage>(0, IID_IPersistStorage);
     ASSERT_TRUE(again);
+    // The document's scripts are not run.
+    testkit::Respond("don't run the scripts", [] { testkit::KeyPress(VK_RETURN); });
     ASSERT_EQ(again->Load(storage), S_OK);
+    testkit::ClearResponses();
     auto *loaded = static_cast<AJoin *>(AppState().currentJoin);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->tableCount, tables);
@@ -548,7 +551,6 @@ TEST_F(OleServerTest, ADoubleClickOnTheHatchSendsItsIdWithCodeOne) {
     EXPECT_EQ(LOWORD(g_ownerCommand), kHatchChildId);
     EXPECT_EQ(HIWORD(g_ownerCommand), 1);
     SetWindowLongPtrA(owner, GWLP_WNDPROC, LONG_PTR(g_ownerProc));
-    DestroyWindow(owner);
 }
 
 TEST(HatchExtents, RescaledOnlyWhenTheShapeChanges) {
@@ -619,14 +621,21 @@ TEST_F(OleServerTest, AnInPlaceExtentBelowTheGrowthCapsThePicture) {
     };
     const LONG natural = width();
     ASSERT_GT(natural, 0);
-    // An in-place extent of half the natural width (in hundredths of a
-    // millimetre, the view's units) caps the picture there.
-    SetPropA(window, "AllowResize", HANDLE::FromValue(1));
-    SetPropA(window, "IPExtentLogW", HANDLE::FromValue(uint32_t(natural / 2 * 15)));
-    SetPropA(window, "IPExtentLogH", HANDLE::FromValue(100000));
-    const LONG capped = width();
-    EXPECT_LT(capped, natural);
-    EXPECT_FALSE(GetPropA(window, "AllowResize"));
+    // The container's extent caps the picture; below it the picture grows
+    // to 1.3 times the rendering.
+    struct Case {
+        LONG inPlace, expected;
+    };
+    const Case cases[] = {{natural / 2, natural / 2}, {natural * 2, natural * 13 / 10}};
+    for (const Case &c : cases) {
+        SetPropA(window, "AllowResize", HANDLE::FromValue(1));
+        SetPropA(window, "IPExtentLogW", HANDLE::FromValue(uint32_t(c.inPlace)));
+        SetPropA(window, "IPExtentLogH", HANDLE::FromValue(1000000));
+        EXPECT_NEAR(width(), c.expected, 3) << c.inPlace;
+        EXPECT_FALSE(GetPropA(window, "AllowResize"));
+    }
+    // Without the container's leave the picture is the rendering.
+    EXPECT_EQ(width(), natural);
     RemovePropA(window, "IPExtentLogW");
     RemovePropA(window, "IPExtentLogH");
 }
