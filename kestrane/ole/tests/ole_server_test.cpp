@@ -19,6 +19,7 @@
 #include "kestrane/ole/ole_server_private.h"
 #include "kestrane/ole/tests/container/test_container.h"
 #include "kestrane/ole/view_copy.h"
+#include "kestrane/scriptobj/application_classes.h"
 #include "kestrane/scriptobj/view_classes.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -435,6 +436,30 @@ TEST_F(OleServerTest, AnEmbeddedWorksheetWithoutExtentsIsTenThousandSquare) {
     EXPECT_EQ(object->SetExtent(DVASPECT_ICON, &other), E_FAIL);
     EXPECT_FALSE(GetPropA(window, "IPExtentLogW"));
     object->Release();
+}
+
+TEST_F(OleServerTest, TheLastStrongConnectionClosesOnlyADocumentTheUserDoesNotControl) {
+    AJoin *join = OpenSample();
+    AViewScriptObject *view = CurrentView(join);
+    ASSERT_TRUE(view);
+    auto *connection = Ask<IExternalConnection>(view, IID_IExternalConnection);
+    // Weak connections are not counted.
+    EXPECT_EQ(connection->AddConnection(EXTCONN_WEAK, 0), 0u);
+    EXPECT_EQ(connection->AddConnection(EXTCONN_STRONG, 0), 1u);
+    EXPECT_EQ(connection->ReleaseConnection(EXTCONN_STRONG, 0, TRUE), 0u);
+    testkit::PumpUntilIdle();
+    const HWND window = DocumentWindowOf(join);
+    ASSERT_TRUE(window && IsWindow(window)) << "the user's document stays";
+    EXPECT_TRUE(IsWindowVisible(AppState().mainFrame));
+    // Started for a container, the program closes the document itself.
+    AppState().userControl = 0;
+    EXPECT_EQ(connection->AddConnection(EXTCONN_STRONG, 0), 1u);
+    connection->Release();
+    EXPECT_EQ(connection->ReleaseConnection(EXTCONN_STRONG, 0, TRUE), 0u);
+    testkit::PumpUntilIdle();
+    EXPECT_FALSE(IsWindow(window));
+    AppState().userControl = 1;
+    ShowWindow(AppState().mainFrame, SW_SHOW);
 }
 
 // ---- In place ---------------------------------------------------------------------
