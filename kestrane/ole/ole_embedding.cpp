@@ -42,11 +42,28 @@ AJoin *EmbeddedJoinOf(AOleServerObject *server) {
 uint16_t Read16(const uint8_t *p) { return uint16_t(p[0] | (p[1] << 8)); }
 uint32_t Read32(const uint8_t *p) { return uint32_t(p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24)); }
 
-// The set-up block another program left on the main window, checked as
-// a global block of this process; false for anything else.
+// The set-up block another program left on the main window, opened as
+// the document's first table through the driver of its kind.
 bool OpenFromInitNewBlock(AJoin *join, HANDLE property) {
-    const HGLOBAL block = HGLOBAL::FromValue(property.Value());
-    const SIZE_T room = GlobalSize(block);
+    InitNewRequest request;
+    if (!ReadInitNewBlock(HGLOBAL::FromValue(property.Value()), &request) || request.setupText.empty())
+        return false;
+    int32_t driver = -1;
+    const DriverInfo *drivers = AppState().driverTable;
+    for (int32_t i = 0; drivers && i < AppState().driverCount; ++i)
+        if (drivers[i].kind == request.driverKind)
+            driver = i;
+    if (driver < 0)
+        return false;
+    constexpr TableID kFirstTable = 1;
+    return JoinSetupTable(join, kFirstTable, request.setupText.c_str(), nullptr, driver, nullptr, 0, 0, nullptr, 0) ==
+           1;
+}
+
+} // namespace
+
+bool ReadInitNewBlock(HGLOBAL block, InitNewRequest *out) {
+    const SIZE_T room = block ? GlobalSize(block) : 0;
     if (room < kInitNewMinimumSize)
         return false;
     const auto *bytes = static_cast<const uint8_t *>(GlobalLock(block));
@@ -57,26 +74,15 @@ bool OpenFromInitNewBlock(AJoin *join, HANDLE property) {
     GlobalUnlock(block);
     if (size < kInitNewMinimumSize || size > room || !setup)
         return false;
-    int32_t driver = -1;
-    const DriverInfo *drivers = AppState().driverTable;
-    for (int32_t i = 0; drivers && i < AppState().driverCount; ++i)
-        if (drivers[i].kind == kind)
-            driver = i;
     const SIZE_T textRoom = GlobalSize(setup);
     const auto *text = textRoom ? static_cast<const char *>(GlobalLock(setup)) : nullptr;
-    if (driver < 0 || !text) {
-        if (text)
-            GlobalUnlock(setup);
+    if (!text)
         return false;
-    }
-    const std::string source(text, strnlen(text, textRoom));
+    out->driverKind = kind;
+    out->setupText.assign(text, strnlen(text, textRoom));
     GlobalUnlock(setup);
-    constexpr TableID kFirstTable = 1;
-    return !source.empty() &&
-           JoinSetupTable(join, kFirstTable, source.c_str(), nullptr, driver, nullptr, 0, 0, nullptr, 0) == 1;
+    return true;
 }
-
-} // namespace
 
 int32_t DocumentInitNewEmbedding(AOleServerObject *doc) {
     AJoin *join = EmbeddedJoinOf(doc);

@@ -5,6 +5,8 @@
 // container's interfaces are those of that server.
 #pragma once
 
+#include <string>
+
 #include "kestrane/ole/ole_server.h"
 
 int32_t DocumentInitNewEmbedding(AOleServerObject *doc);
@@ -20,3 +22,13 @@ HRESULT DocumentOnDocWindowActivate(AOleServerObject *doc, BOOL activating, AOle
 // window: a global block (16-bit size above 9, 16-bit driver kind, at byte
 // 6 the 32-bit handle of a global block with the set-up text).
 inline constexpr char kInitNewProperty[] = "KESTRANE_OLE_INITNEW";
+
+// What such a block asks for.
+struct InitNewRequest {
+    uint16_t driverKind = 0;
+    std::string setupText;
+};
+// Reads the block: its size word above 9 and within the block, its set-up
+// handle a global block of this process whose text is read within it.
+// False for anything else.
+bool ReadInitNewBlock(HGLOBAL block, InitNewRequest *out);

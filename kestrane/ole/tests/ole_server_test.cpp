@@ -251,6 +251,43 @@ TEST_F(OleServerTest, ASetUpBlockOfNineBytesMarksTheEmbeddingDeadAndAbortsItsSto
     storage->Release();
 }
 
+TEST(InitNewBlock, ReadOnlyWithinItsBlockAndWithASetUpBlockOfThisProcess) {
+    HGLOBAL text = GlobalAlloc(GMEM_MOVEABLE, 4);
+    std::memcpy(GlobalLock(text), "ABCD", 4); // no terminator: read within the block
+    GlobalUnlock(text);
+    struct Case {
+        size_t room;
+        uint16_t size;
+        uint32_t handle;
+        bool read;
+    };
+    const Case cases[] = {
+        {10, 10, text.Value(), true},
+        {10, 9, text.Value(), false},  // too small a size word
+        {10, 12, text.Value(), false}, // beyond its block
+        {9, 9, text.Value(), false},   // too small a block
+        {10, 10, 0, false},            // no set-up block
+        {10, 10, 0x7FFF1234u, false},  // no block of this process
+    };
+    for (const Case &c : cases) {
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, c.room);
+        auto *b = static_cast<uint8_t *>(GlobalLock(block));
+        b[0] = uint8_t(c.size);
+        b[2] = 7;
+        if (c.room >= 10)
+            std::memcpy(b + 6, &c.handle, 4);
+        GlobalUnlock(block);
+        InitNewRequest request;
+        EXPECT_EQ(ReadInitNewBlock(block, &request), c.read) << c.room << " " << c.size << " " << c.handle;
+        if (c.read) {
+            EXPECT_EQ(request.driverKind, 7);
+            EXPECT_EQ(request.setupText, "ABCD");
+        }
+        GlobalFree(block);
+    }
+    GlobalFree(text);
+}
+
 // ---- Interfaces of an open document's view --------------------------------------
 
 TEST_F(OleServerTest, OneImplementationForWindowAndInPlaceAndOneForPersistAndStorage) {
