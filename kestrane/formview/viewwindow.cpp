@@ -7,6 +7,7 @@
 #include "kestrane/formview/fieldeditwnd.h"
 #include "kestrane/formview/frameops.h"
 #include "kestrane/formview/formpages.h"
+#include "kestrane/formview/ole_render.h"
 #include "kestrane/formview/pagemetrics.h"
 #include "kestrane/formview/report_scroll.h"
 #include "kestrane/formview/taborder.h"
@@ -269,6 +270,14 @@ int ViewWindowCommand(HWND window, UINT id, LPARAM obj, LRESULT *result) {
     case IDM_DELETE_VIEW:
         ConfirmDeleteView();
         return 1;
+    case IDM_COPY:
+        // Outside design, with no field being edited: a copy of the view
+        // for other programs.
+        if (d && !(d->modeWord & kModeDesign) && !d->focusObject && ViewRenderServices().copyViewForOle) {
+            *result = ViewRenderServices().copyViewForOle(d->join);
+            return 1;
+        }
+        return 0;
     case IDM_BROWSE_MODE:
     case IDM_BROWSE_MODE_2:
         if (d && (d->modeWord & kModeFind)) {
@@ -412,7 +421,9 @@ int ViewChildWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LR
             ShowWindow(window, SW_SHOW);
         return 0;
     case kMsgFinishRendering:
-        return 0;
+        // A rendering for another program (the OLE server's request).
+        *result = LRESULT(RenderViewForOle(UINT(wParam)).Value());
+        return *result ? 1 : 0;
     case kMsgForwardToFrame:
         if (HWND main = AppState().mainFrame)
             *result = SendMessageA(main, message, wParam, lParam);

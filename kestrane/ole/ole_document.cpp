@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/ole/ole_server.h"
+#include "kestrane/ole/ole_server_private.h"
 #include "kestrane/macro/scripthost/object_registry.h"
 #include "kestrane/macro/scripthost/scripthost.h"
 #include "kestrane/scriptobj/event_handlers.h"
@@ -27,9 +29,32 @@ std::string FileStem(const std::string &path) {
 } // namespace
 
 AOleDocument::AOleDocument(AJoin *join, OleDocumentMap *map)
-    : ADocumentScriptObject(join), views_(this, join), map_(map) {}
+    : ADocumentScriptObject(join), views_(this, join), map_(map) {
+    ++ServerCounts().liveObjects;
+}
 
-HRESULT AOleDocument::QueryInterface(REFIID iid, void **out) { return AnswerUnknownOnly(iid, out); }
+// IUnknown is the object; the file persistence and the item container
+// are the document's own; the other server interfaces its server's.
+HRESULT AOleDocument::QueryInterface(REFIID iid, void **out) {
+    if (!out || IsEqualIID(iid, IID_IUnknown))
+        return AnswerUnknownOnly(iid, out);
+    *out = nullptr;
+    const bool file = IsEqualIID(iid, IID_IPersistFile);
+    const bool items = IsEqualIID(iid, IID_IOleItemContainer) || IsEqualIID(iid, IID_IOleContainer) ||
+                       IsEqualIID(iid, IID_IParseDisplayName);
+    if (file || items) {
+        AOleServerObject *server = ServerOf(this);
+        if (!server || !server->EnsureState())
+            return E_NOINTERFACE;
+        OleServerState *s = server->State();
+        auto *answer = file ? static_cast<IUnknown *>(static_cast<IPersistFile *>(&s->persistFile))
+                            : static_cast<IUnknown *>(static_cast<IOleItemContainer *>(&s->itemContainer));
+        answer->AddRef();
+        *out = answer;
+        return S_OK;
+    }
+    return AnswerServerInterface(iid, out);
+}
 
 ULONG AOleDocument::AddRef() { return oleRefs_.Add(); }
 
@@ -47,6 +72,7 @@ ULONG AOleDocument::Release() {
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
         map_ = nullptr;
     }
+    ReleaseServerReference();
     EndDying();
     return 0;
 }
@@ -117,8 +143,23 @@ AOleDocument *AddOleDocument(AJoin *join) {
 void RemoveOleDocument(AJoin *join) {
     FreeEventHandlerLists(join);
     AOleDocument *document = OleApplication().map.Find(join);
-    if (document)
-        document->Release();
+    if (!document)
+        return;
+    // The map's reference goes, unless a class factory made the document
+    // (its container holds it and let the map's reference go already).
+    AOleServerObject *server = ServerOf(document, false);
+    if (server)
+        server->CloseServer();
+    if (server && (server->flags & kServerMadeByFactory)) {
+        auto &list = OleApplication().map.documents;
+        list.erase(std::remove(list.begin(), list.end(), document), list.end());
+        document->LeaveMap();
+        // The join goes now: the object keeps nothing of it.
+        document->Forget();
+        document->Views()->Forget();
+        return;
+    }
+    document->Release();
 }
 
 AOleDocument *FindOleDocument(AJoin *join) { return OleApplication().map.Find(join); }

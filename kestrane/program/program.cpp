@@ -159,6 +159,7 @@
 #include "kestrane/ole/chart/object/chart_object.h"
 #include "kestrane/ole/ole_dialogs.h"
 #include "kestrane/ole/ole_document.h"
+#include "kestrane/ole/ole_factories.h"
 #include "kestrane/ole/ole_inplace_frame.h"
 #include "kestrane/ole/ole_item.h"
 #include "kestrane/ole/ole_object_kind.h"
@@ -786,6 +787,10 @@ bool EditForwardEnabled(UINT id) {
     // A worksheet answers for Undo, Cut, Copy, Paste and Clear of its
     // cells too.
     if ((f->view == IDM_SELECT_ALL || ActiveWorksheet()) && RecordCommandState(f->view))
+        return true;
+    // Copy in a form's or report's records with no field being edited
+    // copies the view for other programs.
+    if (f->view == IDM_COPY && !ActiveWorksheet() && ViewCopyEnabled())
         return true;
     return DesignEditCommandEnabled(f->view);
 }
@@ -1580,6 +1585,7 @@ void InstallChartHooks() {
     // Insert > Object in design: the design view's insertion through the
     // Insert Object dialog; verb commands run on the verb menu's item.
     InstallDesignOleCommands();
+    InstallOleServerWiring();
     NeighbourServices().pasteSpecialFromClipboard = [] {
         HWND view = AppState().currentViewWindow;
         return view ? int32_t(SendMessageA(view, WM_COMMAND, IDM_PASTE_SPECIAL, 0)) : 0;
@@ -1592,6 +1598,7 @@ void InstallChartHooks() {
     StartHooks().openClassesRoot = [] {
         OpenClassesRoot();
         RegisterSampleOleServer();
+        RegisterOwnServerClasses();
     };
     StartHooks().closeClassesRoot = CloseClassesRoot;
     // Sound events: the program's application object keeps the old shell

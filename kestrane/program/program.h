@@ -8,3 +8,8 @@ void InstallProgramHooks();
 // The stored finds as the action bar's named-find box asks them (part of
 // the above).
 void InstallNamedFindServices();
+// The OLE server: its hooks, the view copies (ole_server_wiring.cpp).
+void InstallOleServerWiring();
+// Edit > Copy copies the view: a document outside design and find, no
+// field focused, not a worksheet.
+bool ViewCopyEnabled();

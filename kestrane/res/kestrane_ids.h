@@ -220,6 +220,9 @@
 // Menus: menu models (type 874, written by menu_models.py), the program's
 // keys, the texts of the menu code.
 #define IDR_MENU_DEFAULT 26450
+// The program's menu groups merged into a container's menu bar while a
+// served document is active in place (edit, object, help).
+#define IDR_MENU_INPLACE_SERVER 26404
 #define IDR_MENU_ALTERNATE 26449
 #define IDR_CONTEXT_NO_VIEW 26433
 #define IDR_CONTEXT_FORM_OBJECT 26432

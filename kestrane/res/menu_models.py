@@ -243,6 +243,9 @@ CONTEXT_MODELS = [
 MODELS = [
     ("IDR_MENU_DEFAULT", "Default", [FILE, EDIT, RECORDS, FIND, SORT, VIEW, SCRIPT, WINDOW, HELP]),
     ("IDR_MENU_ALTERNATE", "Data Source", [FILE, EDIT, RECORDS, FIND, SORT, VIEW, SCRIPT, WINDOW, HELP]),
+    # A served document active in place in a container: the program's
+    # groups around the container's (edit, object, help).
+    ("IDR_MENU_INPLACE_SERVER", "In Place", [EDIT, RECORDS, HELP]),
     ("IDR_CONTEXT_NO_VIEW", "Document", [
         ("&New Record", "IDM_NEW_RECORD"), ("D&uplicate Record", "IDM_DUPLICATE_RECORD"),
         ("&Delete Record", "IDM_DELETE_RECORD"), None,

@@ -24,6 +24,24 @@ constexpr uint32_t kClassIdBase = 0x1AAF5D60;
 
 AScriptObject::~AScriptObject() { Detach(); }
 
+ScriptOleServerHooks &ScriptOleServer() {
+    static ScriptOleServerHooks hooks;
+    return hooks;
+}
+
+int32_t AScriptObject::EnsureOleServerState() {
+    return IsOleServable() && ScriptOleServer().ensureState ? ScriptOleServer().ensureState(this) : 0;
+}
+
+HRESULT AScriptObject::AnswerServerInterface(REFIID iid, void **out) {
+    if (!out)
+        return E_INVALIDARG;
+    *out = nullptr;
+    if (!IsOleServable() || !ScriptOleServer().queryInterface)
+        return E_NOINTERFACE;
+    return ScriptOleServer().queryInterface(this, iid, out);
+}
+
 HRESULT AScriptObject::QueryInterface(REFIID, void **out) {
     if (!out)
         return E_INVALIDARG;

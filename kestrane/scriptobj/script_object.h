@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "kestrane/macro/scripthost/script_object.h"
@@ -64,6 +65,34 @@ class OleReferenceCount {
 };
 constexpr size_t kScriptClassNameMax = 39;
 
+class AScriptObject;
+
+// The OLE server side of an object other programs can embed (a document or
+// a view): made by kestrane/ole on the first request through the hooks
+// below, owned by the object and gone with it.
+class ScriptOleServerSlot {
+  public:
+    virtual ~ScriptOleServerSlot() = default;
+};
+
+// Filled by kestrane/ole; every member may be null (no OLE server then).
+struct ScriptOleServerHooks {
+    // The server interfaces of a servable object (IPersist, IDataObject,
+    // IOleObject ...), its server side made when absent: an OLE status.
+    HRESULT (*queryInterface)(AScriptObject *object, REFIID iid, void **out);
+    // Makes the server side when absent: 1 when it exists afterwards.
+    int32_t (*ensureState)(AScriptObject *object);
+    // The object's view went: its server side sends no more notifications.
+    void (*closeServer)(AScriptObject *object);
+    // Whether a class factory made the object (the server side holds it).
+    bool (*madeByFactory)(AScriptObject *object);
+    // The count of live served objects that ends a program started for
+    // embedding: one more, and one fewer (which may close the program).
+    void (*serverObjectMade)();
+    void (*serverObjectGone)();
+};
+ScriptOleServerHooks &ScriptOleServer();
+
 class AScriptObject : public ScriptObjectNode {
   public:
     AScriptObject() = default;
@@ -89,7 +118,8 @@ class AScriptObject : public ScriptObjectNode {
     std::string GetBaseClassName();
     virtual int32_t GetClassNameId() { return 0; }
     virtual int32_t IsOleServable() { return 0; }
-    virtual int32_t EnsureOleServerState() { return 0; }
+    // Through ScriptOleServer() for a servable object; 0 otherwise.
+    virtual int32_t EnsureOleServerState();
     // The name through GetName; GetName's answer.
     int32_t GetNameString(std::string *out);
     virtual int32_t GetDocumentName(char *) { return 0; }
@@ -131,7 +161,13 @@ class AScriptObject : public ScriptObjectNode {
     // is the rename's answer 3.
     void RenameFromScript(void *native, const std::string &name);
 
+    // The OLE server side (ScriptOleServerSlot); null until first needed.
+    std::unique_ptr<ScriptOleServerSlot> oleServer;
+
   protected:
+    // The server interfaces of a servable object through
+    // ScriptOleServer(); E_NOINTERFACE without them.
+    HRESULT AnswerServerInterface(REFIID iid, void **out);
     // QueryInterface of an object whose only interface is IUnknown: the
     // object itself, with a reference added (E_INVALIDARG without out).
     HRESULT AnswerUnknownOnly(REFIID iid, void **out);

@@ -159,6 +159,12 @@ AViewScriptObject *MakeViewObject(HGLOBAL view) {
 // the list's OLE reference goes. An object held elsewhere too loses its
 // view's side now and stays detached for its other holders.
 void LetGoOfViewObject(AViewScriptObject *object) {
+    // Its server side closes; a class factory's object stays with the OLE
+    // side that holds it.
+    if (ScriptOleServer().closeServer)
+        ScriptOleServer().closeServer(object);
+    if (ScriptOleServer().madeByFactory && ScriptOleServer().madeByFactory(object))
+        return;
     if (object->OleReferences() > 1 && IsScriptObjectRegistered(object)) {
         ReleaseViewPartScriptObjects(object->View());
         object->Forget();
@@ -231,6 +237,8 @@ AViewScriptObject::AViewScriptObject(HGLOBAL view) : view_(view) {
         join_ = v->join;
     }
     classNumber_ = ViewClassNumberOfKind(kind_);
+    if (ScriptOleServer().serverObjectMade)
+        ScriptOleServer().serverObjectMade();
 }
 
 AViewScriptObject::~AViewScriptObject() {
@@ -238,7 +246,12 @@ AViewScriptObject::~AViewScriptObject() {
     Detach();
 }
 
-HRESULT AViewScriptObject::QueryInterface(REFIID iid, void **out) { return AnswerUnknownOnly(iid, out); }
+// IUnknown is the object; the server interfaces come from its server side.
+HRESULT AViewScriptObject::QueryInterface(REFIID iid, void **out) {
+    if (IsEqualIID(iid, IID_IUnknown) || !out)
+        return AnswerUnknownOnly(iid, out);
+    return AnswerServerInterface(iid, out);
+}
 
 ULONG AViewScriptObject::AddRef() { return oleRefs_.Add(); }
 
@@ -254,6 +267,8 @@ ULONG AViewScriptObject::Release() {
         ReleaseViewPartScriptObjects(view_);
         Forget();
     }
+    if (ScriptOleServer().serverObjectGone)
+        ScriptOleServer().serverObjectGone();
     EndDying();
     return 0;
 }

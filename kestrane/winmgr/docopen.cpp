@@ -182,6 +182,13 @@ HWND OpenNewDocument() {
     return OpenDocumentWindow(doc, nullptr);
 }
 
+HWND OpenStoredDocument(IStorage *root) {
+    ADocumentFile *doc = nullptr;
+    if (!root || LoadFromStorage(root, nullptr, &doc) != 0 || !doc)
+        return HWND();
+    return OpenDocumentWindow(doc, nullptr);
+}
+
 HWND OpenSpecDocument(TableOpenSpec *spec) {
     if (!spec || !spec->query)
         return HWND();

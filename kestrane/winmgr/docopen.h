@@ -23,6 +23,9 @@ HWND OpenDocumentFile(const char *path);
 // File > New: an empty untitled document in a window of its own (its
 // tables come later); the frame, or null after a message.
 HWND OpenNewDocument();
+// A document read from a storage (an embedding's) in a window of its own,
+// untitled; the frame, or null (nothing shown: the caller reports).
+HWND OpenStoredDocument(struct IStorage *root);
 // The source the open description names (an opened query result) as table 1 of a new
 // untitled document in a window; the frame, or null after a message. The
 // document takes the source once it is set up (its query cleared then,

@@ -239,6 +239,19 @@ void ReleaseStgMedium(STGMEDIUM *pmedium) {
             if (pmedium->hGlobal)
                 GlobalFree(pmedium->hGlobal);
             break;
+        case TYMED_MFPICT:
+            // The picture's metafile goes with its block.
+            if (pmedium->hGlobal) {
+                if (GlobalSize(pmedium->hGlobal) >= sizeof(METAFILEPICT)) {
+                    if (auto *picture = static_cast<METAFILEPICT *>(GlobalLock(pmedium->hGlobal))) {
+                        if (picture->hMF)
+                            DeleteMetaFile(picture->hMF);
+                        GlobalUnlock(pmedium->hGlobal);
+                    }
+                }
+                GlobalFree(pmedium->hGlobal);
+            }
+            break;
         case TYMED_FILE:
             CoTaskMemFree(pmedium->lpszFileName);
             break;

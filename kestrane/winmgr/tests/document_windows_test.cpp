@@ -621,9 +621,12 @@ TEST_F(DocumentWindowTest, DesignCommandsAreOfferedByWhatTheyNeed) {
     };
     ActivateDocumentWindow(view_);
     for (const Case &c : cases)
-        if (c.id != IDM_SELECT_ALL && c.id != IDM_SORT_ASCENDING) { // record commands in browse
+        if (c.id != IDM_SELECT_ALL && c.id != IDM_SORT_ASCENDING && c.id != IDM_COPY) { // record commands in browse
             EXPECT_FALSE(IsCommandEnabled(c.id)) << c.id << " in browse";
         }
+    // Copy in browse, with no field being edited, copies the view for
+    // other programs.
+    EXPECT_TRUE(IsCommandEnabled(IDM_COPY));
     Command(IDM_DESIGN_MODE);
     ASSERT_TRUE(Doc()->modeWord & kModeDesign);
     std::vector<uint16_t> objects;
