@@ -7,7 +7,7 @@
 
 #include "kestrane/dialogs/dialog_classes.h"
 
-// Controls of the copy dialog's template (32439: the number 32419 names a macro step page of this program).
+// Controls of the copy dialog's template (32420: the numbers 32419 and 32439 name macro step pages of this program).
 enum : int {
     kCopyViewThroughView = 450, // radio: the copy shows the current view
     kCopyViewWholeDocument = 451,

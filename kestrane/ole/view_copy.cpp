@@ -19,7 +19,7 @@ namespace {
 
 constexpr char kTransferModule[] = "KSTRCLP1.DLL";
 constexpr char kTransferEntry[] = "DataTransferCreateInstance";
-constexpr uint16_t kCopyDialogTemplate = 32439;
+constexpr uint16_t kCopyDialogTemplate = 32420;
 // The served-by-view mark of the join while a copy renders its view.
 constexpr uint16_t kJoinServedByView = 0x0008;
 

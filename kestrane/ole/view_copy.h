@@ -17,7 +17,7 @@ IDataObject *CreateDocumentTransferData(AOleServerObject *doc, int32_t drag);
 
 // Copies the join's current view to the clipboard as an embeddable
 // object. choice: the copy dialog's answer ((options << 16) | 1); 0 asks
-// the user (template 32439). True when the clipboard took it. The join's
+// the user (template 32420). True when the clipboard took it. The join's
 // flags, its modified byte and state byte and the view window's property
 // are put back on every path.
 bool RenderViewCopyForOle(AJoin *join, uint32_t choice, int32_t drag);

@@ -734,13 +734,13 @@ TEST_F(OleServerTest, CopyDialogAnswersByItsControls) {
                 testkit::PressButton(kCopyViewRecordsBox);
             testkit::PressButton(IDOK);
         });
-        EXPECT_EQ(RunCopyViewOptionsDialog(32439, AppState().mainFrame), c.answer);
+        EXPECT_EQ(RunCopyViewOptionsDialog(32420, AppState().mainFrame), c.answer);
         if (c.detail)
             EXPECT_EQ(items, c.items);
     }
     CopyViewDialog().viewShowsDetailFields = nullptr;
     testkit::Respond("cancel", [] { testkit::PressButton(IDCANCEL); });
-    EXPECT_EQ(RunCopyViewOptionsDialog(32439, AppState().mainFrame), 0);
+    EXPECT_EQ(RunCopyViewOptionsDialog(32420, AppState().mainFrame), 0);
 }
 
 TEST_F(OleServerTest, ACopyOfTheViewPutsACompoundFileOnTheClipboardAndRestoresTheJoin) {
