@@ -2,6 +2,9 @@
 #include "kestrane/ole/ole_document.h"
 
 #include <algorithm>
+#include <new>
+
+#include "kestrane/ole/automation_collections.h"
 
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/macro/scripthost/object_registry.h"
@@ -27,7 +30,26 @@ std::string FileStem(const std::string &path) {
 } // namespace
 
 AOleDocument::AOleDocument(AJoin *join, OleDocumentMap *map)
-    : ADocumentScriptObject(join), views_(this, join), map_(map) {}
+    : ADocumentScriptObject(join), views_(this, join), map_(map),
+      automationMacros_(new (std::nothrow) AAutoMacroList(this)),
+      automationTables_(new (std::nothrow) AAutoTableList(this)) {}
+
+AOleDocument::~AOleDocument() {
+    delete automationMacros_;
+    delete automationTables_;
+}
+
+AAutoMacroList *AOleDocument::GetAutomationMacros() {
+    if (automationMacros_)
+        AddRef();
+    return automationMacros_;
+}
+
+AAutoTableList *AOleDocument::GetAutomationTables() {
+    if (automationTables_)
+        AddRef();
+    return automationTables_;
+}
 
 HRESULT AOleDocument::QueryInterface(REFIID iid, void **out) { return AnswerUnknownOnly(iid, out); }
 
