@@ -24,7 +24,7 @@ ROOT = os.path.join(HERE, "..", "..", "..", "..")
 sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
 sys.path.insert(0, os.path.join(ROOT, "kestrane", "winmgr", "tests"))
 from xsession import fail, idle_count, screenshot, xdotool  # noqa: E402
-from e2e_test import (Program, file_dialog, frame_window, join_line_pixels, join_tables,  # noqa: E402
+from e2e_test import (Program, exit_cleanly, file_dialog, frame_window, join_line_pixels, join_tables,  # noqa: E402
                       open_join_dialog, press_closing_key, run_cases, shot_until, steady_shot, type_file_name,
                       wait_for, wait_window, wait_window_gone)
 
@@ -117,8 +117,7 @@ def run_relational_case(program, display, work):
     errors = p.errors()
     if "Sanitizer" in errors or "runtime error" in errors:
         fail(f"the program reported errors:\n{errors}")
-    p.keys(display, window, "alt+f", "x")
-    p.wait_end()
+    exit_cleanly(p, display, window)
 
 
 def main():
