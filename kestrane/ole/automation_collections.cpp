@@ -10,6 +10,8 @@
 #include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/dbcore/records/record_read.h"
+#include "kestrane/find/find_mode.h"
+#include "kestrane/res/kestrane_commands.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/macro/model/macro_model.h"
 #include "kestrane/ole/ole_document.h"
@@ -248,6 +250,24 @@ const DispatchMember kFieldMembers[] = {
      }},
 };
 const DispatchDescription kField = {kFieldMembers, 3};
+
+const DispatchMember kFindMembers[] = {
+    {"Name", 2, kGet, 0, [](void *o, VARIANT *const *, VARIANT *r) { return AnswerText(r, As<AAutoFind>(o)->Name()); }},
+    {"NewRequest", 3, kCall, 0,
+     [](void *o, VARIANT *const *, VARIANT *r) { return AnswerLong(r, As<AAutoFind>(o)->NewRequest()); }},
+    {"AddCondition", 4, kCall, 3,
+     [](void *o, VARIANT *const *a, VARIANT *r) {
+         return AnswerLong(r, As<AAutoFind>(o)->AddCondition(ArgumentText(a[0]).c_str(), ArgumentText(a[1]).c_str(),
+                                                             ArgumentText(a[2]).c_str()));
+     }},
+    {"Execute", 5, kCall, 0,
+     [](void *o, VARIANT *const *, VARIANT *r) { return AnswerLong(r, As<AAutoFind>(o)->Execute()); }},
+    {"SendViewCommand", 6, kCall, 0,
+     [](void *o, VARIANT *const *, VARIANT *r) { return AnswerLong(r, As<AAutoFind>(o)->SendViewCommand()); }},
+};
+const DispatchDescription kFind = {kFindMembers, 5};
+
+bool InFindMode() { return Doc() && (Doc()->modeWord & kModeFind); }
 
 } // namespace
 
@@ -501,6 +521,58 @@ BSTR AAutoField::Value() {
 }
 
 int32_t AAutoField::SetValue(const char *value) { return list_->Table()->SetFieldValue(name_.c_str(), value); }
+
+// ---- the find
+
+AAutoFind::AAutoFind(AOleDocument *document) : document_(document) { MakeDispatch(&kFind); }
+ULONG AAutoFind::AddRef() { return document_ ? document_->AddRef() : 0; }
+ULONG AAutoFind::Release() { return document_ ? document_->Release() : 0; }
+AScriptObject *AAutoFind::GetOwner() { return document_; }
+
+BSTR AAutoFind::Name() { return SysAllocStringFromAnsi(""); }
+
+int32_t AAutoFind::NewRequest() {
+    if (!MakeDocumentCurrent(document_))
+        return 0;
+    if (InFindMode())
+        return FindEditNewRequest() ? 1 : 0;
+    SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_FIND, 0);
+    return InFindMode() ? 1 : 0;
+}
+
+int32_t AAutoFind::AddCondition(const char *table, const char *field, const char *value) {
+    AJoin *join = JoinOfDocument(document_);
+    if (!join || !table || !field || !MakeDocumentCurrent(document_))
+        return 0;
+    if (!InFindMode() && !NewRequest())
+        return 0;
+    for (TableID t = 1; t <= join->tableCount; ++t) {
+        const char *name = JoinGetTableName(join, t);
+        if (!name || lstrcmpiA(name, table) != 0)
+            continue;
+        const FieldID id = JoinFindFieldByName(join, field, t);
+        // The field must be one of the named table.
+        if (id == 0 || id == kFieldNone || TableID(id >> 16) != t)
+            return 0;
+        return SetFindConditionText(id, value ? value : "");
+    }
+    return 0;
+}
+
+int32_t AAutoFind::Execute() {
+    if (!MakeDocumentCurrent(document_) || !InFindMode())
+        return 0;
+    SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_ENTER_RECORD, 0);
+    return InFindMode() ? 0 : 1;
+}
+
+int32_t AAutoFind::SendViewCommand() {
+    // The program's commands run through the main frame's registry, for
+    // the current document.
+    if (!MakeDocumentCurrent(document_))
+        return 0;
+    return int32_t(SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_SHOW_ALL_RECORDS, 0));
+}
 
 HRESULT MakeObjectEnumerator(SAFEARRAY *array, IUnknown **out) {
     if (!out)

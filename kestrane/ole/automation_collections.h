@@ -29,6 +29,7 @@ enum : int32_t {
     IDS_AUTO_TABLE = 8508,
     IDS_AUTO_FIELD_LIST = 8509,
     IDS_AUTO_FIELD = 8510,
+    IDS_AUTO_FIND = 8511,
 };
 constexpr size_t kAutoNameMax = 260;
 constexpr int32_t kAutoFieldTextMax = 256;
@@ -186,6 +187,36 @@ class AAutoField final : public AAutoItem {
     AAutoFieldList *list_;
     uint16_t number_ = 0;
     std::string name_;
+};
+
+// A simple find over the document, as a user makes one in find mode: a
+// new request, conditions on fields, then the find performed. Its
+// references go to the document, which keeps it from its first request.
+class AAutoFind final : public AAutoObject {
+  public:
+    explicit AAutoFind(AOleDocument *document);
+    ULONG AddRef() override;
+    ULONG Release() override;
+    int32_t GetClassNameId() override { return IDS_AUTO_FIND; }
+    AScriptObject *GetOwner() override;
+
+    // An empty text.
+    BSTR Name();
+    // Find mode with a new request (a request added while in find mode):
+    // 1, or 0 when the document has no window or find mode cannot begin.
+    int32_t NewRequest();
+    // value as the condition of field of table (names in any case) in the
+    // current request: 1 when stored; 0 for a table or field that is not
+    // there (a field of another table among them) or a refused condition.
+    int32_t AddCondition(const char *table, const char *field, const char *value);
+    // Performs the find (Enter in find mode): 1 when find mode ended, 0
+    // without find mode.
+    int32_t Execute();
+    // Command 4403 (show all records) for the document: its answer.
+    int32_t SendViewCommand();
+
+  private:
+    AOleDocument *document_;
 };
 
 // An enumerator over a one-dimensional safe array of VT_UNKNOWN variants

@@ -37,6 +37,15 @@ AOleDocument::AOleDocument(AJoin *join, OleDocumentMap *map)
 AOleDocument::~AOleDocument() {
     delete automationMacros_;
     delete automationTables_;
+    delete automationFind_;
+}
+
+AAutoFind *AOleDocument::GetAutomationFind() {
+    if (!automationFind_)
+        automationFind_ = new (std::nothrow) AAutoFind(this);
+    if (automationFind_)
+        AddRef();
+    return automationFind_;
 }
 
 AAutoMacroList *AOleDocument::GetAutomationMacros() {

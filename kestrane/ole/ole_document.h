@@ -22,6 +22,7 @@
 class OleDocumentMap;
 class AAutoMacroList;
 class AAutoTableList;
+class AAutoFind;
 
 class AOleDocument : public ADocumentScriptObject {
   public:
@@ -46,6 +47,8 @@ class AOleDocument : public ADocumentScriptObject {
     // a reference added to the document. Null when one could not be made.
     AAutoMacroList *GetAutomationMacros();
     AAutoTableList *GetAutomationTables();
+    // The automation find, made on first request, with a reference added.
+    AAutoFind *GetAutomationFind();
 
   private:
     OleReferenceCount oleRefs_;
@@ -53,6 +56,7 @@ class AOleDocument : public ADocumentScriptObject {
     OleDocumentMap *map_;
     AAutoMacroList *automationMacros_ = nullptr;
     AAutoTableList *automationTables_ = nullptr;
+    AAutoFind *automationFind_ = nullptr;
 };
 
 // The open documents' objects, in the order they opened.

@@ -230,6 +230,47 @@ TEST_F(AutomationCollections, SetFieldValueCommitsTheRecord) {
     tables->Release();
 }
 
+// The find: a new request, a condition on the customers' City, Execute:
+// the Bonn customers are the found set; a field of another table is
+// refused; the view command shows every record again. The find lives with
+// the document and its references go there.
+TEST_F(AutomationCollections, AFindGivesTheMatchingRecords) {
+    const int32_t before = document_->OleReferences();
+    AAutoFind *find = document_->GetAutomationFind();
+    ASSERT_TRUE(find);
+    EXPECT_EQ(document_->GetAutomationFind(), find);
+    EXPECT_EQ(document_->OleReferences(), before + 2);
+    find->Release();
+    AAutoTableList *tables = document_->GetAutomationTables();
+    IUnknown *customers = tables->Item("Customers.dbf");
+    ASSERT_TRUE(customers);
+    VARIANT result;
+    ASSERT_EQ(Call(find->Unknown(), "Name", &result), S_OK);
+    EXPECT_EQ(Text(result.bstrVal), "");
+    ASSERT_EQ(Call(find->Unknown(), "NewRequest", &result), S_OK);
+    EXPECT_EQ(result.lVal, 1);
+    ASSERT_EQ(Call(find->Unknown(), "AddCondition", &result, {"orders.dbf", "City", "Bonn"}), S_OK);
+    EXPECT_EQ(result.lVal, 0);
+    ASSERT_EQ(Call(find->Unknown(), "AddCondition", &result, {"customers.dbf", "CITY", "Bonn"}), S_OK);
+    EXPECT_EQ(result.lVal, 1);
+    ASSERT_EQ(Call(find->Unknown(), "Execute", &result), S_OK);
+    EXPECT_EQ(result.lVal, 1);
+    ASSERT_EQ(Call(customers, "RecordCount", &result), S_OK);
+    EXPECT_EQ(result.lVal, 1);
+    VARIANT field, value;
+    ASSERT_EQ(Call(customers, "Field", &field, {"Name"}), S_OK);
+    ASSERT_EQ(Call(field.punkVal, "Value", &value), S_OK);
+    EXPECT_EQ(Text(value.bstrVal), "Bo");
+    VariantClear(&field);
+    ASSERT_EQ(Call(find->Unknown(), "SendViewCommand", &result), S_OK);
+    ASSERT_EQ(Call(customers, "RecordCount", &result), S_OK);
+    EXPECT_EQ(result.lVal, 2);
+    customers->Release();
+    tables->Release();
+    find->Release();
+    EXPECT_EQ(document_->OleReferences(), before);
+}
+
 // An enumerator over a document without tables' kind of list: an empty
 // array gives an enumerator that ends at once; arrays of another shape
 // are refused.
