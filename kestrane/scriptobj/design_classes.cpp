@@ -142,6 +142,8 @@ constexpr uint16_t kEngineSetCurrentObject = 323;
 constexpr int32_t kErrorOtherPage = 11034;
 constexpr int32_t kDocUnitsPerScriptUnit = 16;
 constexpr uint32_t kDesignDescriptionKind = 100;
+// The member type word of a loaded control with an adapter: its own class.
+constexpr uint32_t kAdapterMemberType = 0x00018209;
 constexpr uint32_t kFieldBoxDescriptionKind = 105;
 // Coordinates a script may give, in script units: 16 times as many
 // document units still fit a rectangle's 32-bit sides.
@@ -899,9 +901,42 @@ void *ADesignScriptObject::GetJoin() {
 
 uint16_t ADesignScriptObject::GetClassNumber() { return DesignObjectClassOf(Record()); }
 
+const ZsClassId *ADesignScriptObject::AdapterClassIds() {
+    DesignObject *o = GetClassNumber() == kScriptClassOleObject ? Record() : nullptr;
+    auto *site =
+        o ? reinterpret_cast<ScriptControlSite *>(SendObjectMessage(o, kObjMsgControlSite, kMsgQuery, 0)) : nullptr;
+    return site && site->HasAdapter() ? site->AdapterClassIds() : nullptr;
+}
+
+int32_t ADesignScriptObject::DescribeAsMember(ZsMemberRecord *reply) {
+    const ZsClassId *ids = AdapterClassIds();
+    const int32_t rc = AScriptObject::DescribeAsMember(reply);
+    if (reply && ids) {
+        reply->class_ids = ids;
+        reply->type = kAdapterMemberType;
+    }
+    return rc;
+}
+
+int32_t ADesignScriptObject::StoreReference(ZsValue *cell) {
+    const ZsClassId *ids = AdapterClassIds();
+    if (!ids || !cell)
+        return AScriptObject::StoreReference(cell);
+    ZsValueClear(cell);
+    SetObjectResult(this, cell);
+    cell->class_id = &ids[0];
+    return 0;
+}
+
 void ADesignScriptObject::Describe(ScriptObjectDescription *out) {
     const uint16_t number = GetClassNumber();
     DescribeAs(out, number);
+    // A loaded control with an adapter is its own class.
+    if (const ZsClassId *ids = out ? AdapterClassIds() : nullptr) {
+        out->classId = ids[0];
+        out->kind = 0;
+        return;
+    }
     // The kind word of a design object's description; a field box's own.
     if (out)
         out->kind = number == kScriptClassFieldBox || number == kScriptClassListBox || number == kScriptClassDropdownBox

@@ -34,6 +34,9 @@ class ScriptControlSite {
     // dispatch of a whole request (message, request, value).
     virtual bool HasAdapter() = 0;
     virtual int16_t AdapterDispatch(uint16_t message, void *request, void *value) = 0;
+    // The adapter's type description: its class-identifier table, the
+    // control's own class identifier first (null without an adapter).
+    virtual const ZsClassId *AdapterClassIds() = 0;
 
   protected:
     ~ScriptControlSite() = default;

@@ -42,6 +42,8 @@ struct FakeSite final : ScriptControlSite {
         return iid == kOleControlSiteIid ? E_NOTIMPL : E_NOINTERFACE;
     }
     bool HasAdapter() override { return adapter; }
+    ZsClassId ids[2] = {{0x12345678, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}}, {}};
+    const ZsClassId *AdapterClassIds() override { return adapter ? ids : nullptr; }
     int16_t AdapterDispatch(uint16_t message, void *, void *) override {
         forwarded.push_back(message);
         return answer;
@@ -148,6 +150,32 @@ TEST_F(OleObjectBridgeTest, ASiteTakesTheRequestsToItsAdapter) {
     EXPECT_EQ(object_->HandleEngineMessage(nullptr, ZS_MSG_PROP_GET, &cell, &property), 7);
     EXPECT_EQ(site.forwarded, (std::vector<uint16_t>{ZS_MSG_PROP_GET}));
     EXPECT_EQ(cell.type, 99);
+}
+
+// A loaded control with an adapter is described, named as a member and
+// stored by its own class identifier; without an adapter it is an
+// OleObject.
+TEST_F(OleObjectBridgeTest, AControlWithAnAdapterIsItsOwnClass) {
+    FakeSite site;
+    g_site = &site;
+    ScriptObjectDescription description{};
+    object_->Describe(&description);
+    EXPECT_NE(description.classId.data1, 0x12345678u);
+    EXPECT_EQ(description.kind, 100u);
+    site.adapter = true;
+    object_->Describe(&description);
+    EXPECT_EQ(description.classId.data1, 0x12345678u);
+    EXPECT_EQ(description.kind, 0u);
+    ZsMemberRecord member{};
+    EXPECT_EQ(object_->DescribeAsMember(&member), 0);
+    EXPECT_EQ(member.class_ids, site.ids);
+    EXPECT_EQ(member.type, 0x00018209u);
+    ZsValue cell{};
+    EXPECT_EQ(object_->StoreReference(&cell), 0);
+    EXPECT_EQ(cell.type, ZS_TYPE_OBJECT);
+    EXPECT_EQ(cell.class_id, &site.ids[0]);
+    EXPECT_EQ(cell.value.object, static_cast<void *>(static_cast<ScriptObjectNode *>(object_)));
+    cell.type = 0;
 }
 
 } // namespace
