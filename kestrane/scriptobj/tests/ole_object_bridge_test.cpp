@@ -110,6 +110,22 @@ TEST_F(OleObjectBridgeTest, InvokeRefusesAMissingRequest) {
     EXPECT_EQ(answer, 0);
     EXPECT_EQ(cell.type, ZS_TYPE_LONG);
     EXPECT_EQ(cell.value.long_value, 0);
+    // Setting LPObject or Dispatch is taken and changes nothing; Dispatch
+    // of an object that gives no automation interface reads empty.
+    for (int32_t member : {7501, 7500}) {
+        ZsValue given{};
+        given.type = ZS_TYPE_LONG;
+        given.value.long_value = 1234;
+        ZsPropertyRecord set{&given, member, nullptr};
+        ASSERT_EQ(bridge_->Invoke(ZS_MSG_PROP_SET, &given, &set, &handled, &answer), S_OK) << member;
+        EXPECT_EQ(answer, 0) << member;
+        EXPECT_EQ(given.value.long_value, 1234) << member;
+    }
+    ZsPropertyRecord dispatch{&cell, 7500, nullptr};
+    ASSERT_EQ(bridge_->Invoke(ZS_MSG_PROP_GET, &cell, &dispatch, &handled, &answer), S_OK);
+    EXPECT_EQ(cell.type, ZS_TYPE_EMPTY);
+    ASSERT_EQ(bridge_->Invoke(ZS_MSG_PROP_GET, &cell, &property, &handled, &answer), S_OK);
+    EXPECT_EQ(cell.value.long_value, 0);
 }
 
 // Without a site the bridge has no automation object; a site's object is
