@@ -85,7 +85,14 @@ INT_PTR CALLBACK DbaseOptionsDlgProc(HWND dialog, UINT message, WPARAM wParam, L
     }
 }
 
-int32_t RunDbaseOptionsDialog(int32_t) {
+DriverLoginHooks &DriverLoginHooksTable() {
+    static DriverLoginHooks hooks{};
+    return hooks;
+}
+
+int32_t RunDbaseOptionsDialog(int32_t driverIndex) {
+    if (DriverLoginHooksTable().login)
+        return DriverLoginHooksTable().login(driverIndex);
     DbaseOptions &o = Edited();
     char set[16] = {};
     ReadIniString(kSettingCharacterSet, "", set, sizeof set);
@@ -104,7 +111,11 @@ int32_t RunDbaseOptionsDialog(int32_t) {
     return 1;
 }
 
-int32_t RunType2OptionsDialog(int32_t) { return 1; }
+int32_t RunType2OptionsDialog(int32_t driverIndex) {
+    if (DriverLoginHooksTable().versionedLogin)
+        return DriverLoginHooksTable().versionedLogin(driverIndex);
+    return 1;
+}
 
 bool DriverHasOptionsDialog(uint32_t typeCode) {
     return typeCode == kTypeDbaseOld || typeCode == kTypeType2 || typeCode == kTypeDbase;

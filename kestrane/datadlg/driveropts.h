@@ -25,4 +25,13 @@ int32_t RunType2OptionsDialog(int32_t driverIndex);
 // Whether the driver has an option dialog here (type codes 1, 2 and 7).
 bool DriverHasOptionsDialog(uint32_t typeCode);
 
+// The login dialogs of a later subsystem that Configure runs in place of
+// the options dialogs above, each followed by the driver's login; a null
+// entry leaves the dialog above.
+struct DriverLoginHooks {
+    int32_t (*login)(int32_t driverIndex);          // template 32719
+    int32_t (*versionedLogin)(int32_t driverIndex); // template 32720
+};
+DriverLoginHooks &DriverLoginHooksTable();
+
 INT_PTR CALLBACK DbaseOptionsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -2,6 +2,9 @@
 #include "kestrane/ole/ole_document.h"
 
 #include <algorithm>
+#include <new>
+
+#include "kestrane/ole/automation_collections.h"
 
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/ole/ole_server.h"
@@ -29,8 +32,36 @@ std::string FileStem(const std::string &path) {
 } // namespace
 
 AOleDocument::AOleDocument(AJoin *join, OleDocumentMap *map)
-    : ADocumentScriptObject(join), views_(this, join), map_(map) {
+    : ADocumentScriptObject(join), views_(this, join), map_(map),
+      automationMacros_(new (std::nothrow) AAutoMacroList(this)),
+      automationTables_(new (std::nothrow) AAutoTableList(this)) {
     ++ServerCounts().liveObjects;
+}
+
+AOleDocument::~AOleDocument() {
+    delete automationMacros_;
+    delete automationTables_;
+    delete automationFind_;
+}
+
+AAutoFind *AOleDocument::GetAutomationFind() {
+    if (!automationFind_)
+        automationFind_ = new (std::nothrow) AAutoFind(this);
+    if (automationFind_)
+        AddRef();
+    return automationFind_;
+}
+
+AAutoMacroList *AOleDocument::GetAutomationMacros() {
+    if (automationMacros_)
+        AddRef();
+    return automationMacros_;
+}
+
+AAutoTableList *AOleDocument::GetAutomationTables() {
+    if (automationTables_)
+        AddRef();
+    return automationTables_;
 }
 
 // IUnknown is the object; the file persistence and the item container

@@ -20,10 +20,14 @@
 #include "kestrane/scriptobj/view_classes.h"
 
 class OleDocumentMap;
+class AAutoMacroList;
+class AAutoTableList;
+class AAutoFind;
 
 class AOleDocument : public ADocumentScriptObject {
   public:
     AOleDocument(AJoin *join, OleDocumentMap *map);
+    ~AOleDocument() override;
 
     HRESULT QueryInterface(REFIID iid, void **out) override;
     ULONG AddRef() override;
@@ -38,11 +42,21 @@ class AOleDocument : public ADocumentScriptObject {
     AViewObjectList *Views() { return &views_; }
     OleDocumentMap *Map() const { return map_; }
     void LeaveMap() { map_ = nullptr; }
+    // The automation collections of the document's macros and tables
+    // (automation_collections.h), made with the object; each answer holds
+    // a reference added to the document. Null when one could not be made.
+    AAutoMacroList *GetAutomationMacros();
+    AAutoTableList *GetAutomationTables();
+    // The automation find, made on first request, with a reference added.
+    AAutoFind *GetAutomationFind();
 
   private:
     OleReferenceCount oleRefs_;
     AViewObjectList views_;
     OleDocumentMap *map_;
+    AAutoMacroList *automationMacros_ = nullptr;
+    AAutoTableList *automationTables_ = nullptr;
+    AAutoFind *automationFind_ = nullptr;
 };
 
 // The open documents' objects, in the order they opened.

@@ -70,6 +70,11 @@ template <class Map> void DeleteMapAndEntries(Map *&map) {
 
 PaletteState *PaletteStateBlock() { return Block(); }
 
+WNDPROC &DefaultSecondPanelProc() {
+    static WNDPROC proc = nullptr;
+    return proc;
+}
+
 int EnsurePaletteState() {
     PaletteState *&s = Block();
     if (!s)
@@ -82,6 +87,8 @@ int EnsurePaletteState() {
         s->controlProc = PaletteControlProc;
     if (!s->fieldPanelProc)
         s->fieldPanelProc = FieldPanelWindowProc;
+    if (!s->secondPanelProc)
+        s->secondPanelProc = DefaultSecondPanelProc();
     if (!s->formatDialogProc)
         s->formatDialogProc = DisplayFormatDlgProc;
     BuildPaletteColorTable();

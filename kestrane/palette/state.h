@@ -157,6 +157,9 @@ struct PaletteState {
 
 // The block, or null when it does not exist.
 PaletteState *PaletteStateBlock();
+// The procedure a new block gives the picture-alignment button
+// (secondPanelProc); filled by a higher subsystem, null by default.
+WNDPROC &DefaultSecondPanelProc();
 // 1 when the block is there (whatever else could not be made), 0 when it
 // cannot be had.
 int EnsurePaletteState();

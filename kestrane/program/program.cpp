@@ -136,6 +136,8 @@
 #include "kestrane/styles/style_object.h"
 #include "kestrane/styles/style_services.h"
 #include "kestrane/styles/style_store.h"
+#include "kestrane/macro/dialogs/field_options.h"
+#include "kestrane/macro/dialogs/install.h"
 #include "kestrane/macro/editor/macro_dialogs.h"
 #include "kestrane/macro/editor/recorder.h"
 #include "kestrane/macro/model/dialer.h"
@@ -1682,6 +1684,10 @@ void InstallProgramHooks() {
     InstallDisplayFormatHooks();
     InstallRecordViewHooks();
     InstallJoinHooks();
+    // Link options, driver logins, the alignment picker and the
+    // field-definition dialog of the field-object options.
+    InstallMacroDialogs();
+    FieldOptionsHooksTable().defineField = RunFieldDefinitionDialog;
     InstallChartHooks();
     InstallRecordAndStyleHooks();
 }

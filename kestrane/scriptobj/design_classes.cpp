@@ -2,8 +2,10 @@
 // naming, and the object table's hooks (design_classes.h).
 #include "kestrane/scriptobj/design_classes.h"
 #include "kestrane/scriptobj/name_lookups.h"
+#include "kestrane/scriptobj/ole_object_bridge.h"
 
 #include <algorithm>
+#include <new>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -128,8 +130,6 @@ constexpr int32_t kOleLPObject = 7501;
 constexpr uint32_t kMethodDoVerb = ZS_METHOD_FLAG | 7500;
 constexpr uint16_t kObjMsgOleCommand = 60;
 constexpr uint32_t kOleRunVerb = 600;
-// Object message 116: the control site of a loaded OLE control.
-constexpr uint16_t kObjMsgControlSite = 116;
 // A picture file's name is cut to this many characters.
 constexpr size_t kMaxPictureName = 260;
 constexpr int32_t kErrorNoNamedStyle = 11012;
@@ -142,6 +142,8 @@ constexpr uint16_t kEngineSetCurrentObject = 323;
 constexpr int32_t kErrorOtherPage = 11034;
 constexpr int32_t kDocUnitsPerScriptUnit = 16;
 constexpr uint32_t kDesignDescriptionKind = 100;
+// The member type word of a loaded control with an adapter: its own class.
+constexpr uint32_t kAdapterMemberType = 0x00018209;
 constexpr uint32_t kFieldBoxDescriptionKind = 105;
 // Coordinates a script may give, in script units: 16 times as many
 // document units still fit a rectangle's 32-bit sides.
@@ -262,6 +264,7 @@ ADesignScriptObject::ADesignScriptObject(HGLOBAL view, ObjectTableDescriptor *ta
 }
 
 ADesignScriptObject::~ADesignScriptObject() {
+    delete bridge_;
     auto &all = DesignObjects();
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
     Detach();
@@ -308,15 +311,27 @@ int16_t ADesignScriptObject::HandleEngineMessage(void *engine, uint16_t message,
     return AScriptObject::HandleEngineMessage(engine, message, cell, record);
 }
 
+HRESULT ADesignScriptObject::QueryInterface(REFIID iid, void **out) {
+    if (out && iid == kOleObjectBridgeIid && GetClassNumber() == kScriptClassOleObject) {
+        if (!bridge_)
+            bridge_ = new (std::nothrow) OleObjectBridge(this);
+        if (bridge_) {
+            bridge_->AddRef();
+            *out = bridge_;
+            return S_OK;
+        }
+    }
+    return AScriptObject::QueryInterface(iid, out);
+}
+
 bool ADesignScriptObject::HandleOleObjectMember(uint16_t message, void *record, int16_t *answer) {
     DesignObject *o = Record();
     if (!record || (message != ZS_MSG_METHOD && message != ZS_MSG_PROP_GET && message != ZS_MSG_PROP_SET))
         return false;
-    // A loaded control's site hands the members to the control's adapter;
-    // the program's controls have none yet, and a site without one answers
-    // 0.
-    if (SendObjectMessage(o, kObjMsgControlSite, kMsgQuery, 0)) {
-        *answer = 0;
+    // A loaded control's site hands the whole request to the control's
+    // adapter; a site without one answers 0.
+    if (auto *site = reinterpret_cast<ScriptControlSite *>(SendObjectMessage(o, kObjMsgControlSite, kMsgQuery, 0))) {
+        *answer = site->HasAdapter() ? site->AdapterDispatch(message, record, nullptr) : 0;
         return true;
     }
     if (message == ZS_MSG_METHOD) {
@@ -886,9 +901,42 @@ void *ADesignScriptObject::GetJoin() {
 
 uint16_t ADesignScriptObject::GetClassNumber() { return DesignObjectClassOf(Record()); }
 
+const ZsClassId *ADesignScriptObject::AdapterClassIds() {
+    DesignObject *o = GetClassNumber() == kScriptClassOleObject ? Record() : nullptr;
+    auto *site =
+        o ? reinterpret_cast<ScriptControlSite *>(SendObjectMessage(o, kObjMsgControlSite, kMsgQuery, 0)) : nullptr;
+    return site && site->HasAdapter() ? site->AdapterClassIds() : nullptr;
+}
+
+int32_t ADesignScriptObject::DescribeAsMember(ZsMemberRecord *reply) {
+    const ZsClassId *ids = AdapterClassIds();
+    const int32_t rc = AScriptObject::DescribeAsMember(reply);
+    if (reply && ids) {
+        reply->class_ids = ids;
+        reply->type = kAdapterMemberType;
+    }
+    return rc;
+}
+
+int32_t ADesignScriptObject::StoreReference(ZsValue *cell) {
+    const ZsClassId *ids = AdapterClassIds();
+    if (!ids || !cell)
+        return AScriptObject::StoreReference(cell);
+    ZsValueClear(cell);
+    SetObjectResult(this, cell);
+    cell->class_id = &ids[0];
+    return 0;
+}
+
 void ADesignScriptObject::Describe(ScriptObjectDescription *out) {
     const uint16_t number = GetClassNumber();
     DescribeAs(out, number);
+    // A loaded control with an adapter is its own class.
+    if (const ZsClassId *ids = out ? AdapterClassIds() : nullptr) {
+        out->classId = ids[0];
+        out->kind = 0;
+        return;
+    }
     // The kind word of a design object's description; a field box's own.
     if (out)
         out->kind = number == kScriptClassFieldBox || number == kScriptClassListBox || number == kScriptClassDropdownBox

@@ -19,6 +19,7 @@ struct IStorage;
 
 struct AJoinRecord;
 struct ObjectTableDescriptor;
+class OleObjectBridge;
 
 constexpr uint16_t kScriptClassDisplay = 5;
 constexpr uint16_t kScriptClassLineObject = 6;
@@ -51,6 +52,14 @@ class ADesignScriptObject : public AScriptObject {
     // each), then the text, button and field classes' (design_text.cpp);
     // member ids outside them are the base's.
     int16_t HandleEngineMessage(void *engine, uint16_t message, ZsValue *cell, void *record) override;
+    // An OleObject answers the bridge's identifier with its bridge (made
+    // on first request); everything else as the base.
+    HRESULT QueryInterface(REFIID iid, void **out) override;
+    // A loaded OLE control whose site has an adapter is described, named
+    // as a member and stored as a reference by its own class identifier
+    // (the adapter's type description); other objects as the base.
+    int32_t DescribeAsMember(ZsMemberRecord *reply) override;
+    int32_t StoreReference(ZsValue *cell) override;
     // A new name, unique in the owner part: 1 without an owner (or when
     // the owner's map did not hold this object), 3 when a sibling has it
     // (nothing changes), else 0.
@@ -104,6 +113,8 @@ class ADesignScriptObject : public AScriptObject {
     // OleObject's Dispatch, LPObject and DoVerb (true: answered, with
     // *answer the engine's answer); its other members go on as Display's.
     bool HandleOleObjectMember(uint16_t message, void *record, int16_t *answer);
+    // The adapter's class identifiers of a loaded control, else null.
+    const ZsClassId *AdapterClassIds();
     bool GetDisplay(int32_t id, ZsValue *result);
     // Refresh, SetFocus, BringToFront, SendToBack, InsertAFter,
     // MakeNamedStyle and a picture's SetPicture; false for other methods.
@@ -116,6 +127,7 @@ class ADesignScriptObject : public AScriptObject {
     ObjectTableDescriptor *table_;
     uint16_t index_;
     AScriptObject *owner_ = nullptr;
+    OleObjectBridge *bridge_ = nullptr;
 };
 
 // A new object's rectangle in its part: x and y from the part's origin,

@@ -131,7 +131,8 @@ struct Component {
     int32_t colours[kColourSetSize] = {};
     uintptr_t palette = 0; // the client's colour palette (its entries are the colour indices)
     HWND window;
-    HWND fieldPanel; // the panel whose field list the client fills
+    HWND fieldPanel;   // the panel whose field list the client fills
+    HWND picturePanel; // the picture field's page: the client puts its alignment button there
     bool hiddenWhileDisabled = false;
     uint32_t describe[kDescribeWords] = {};
     std::vector<Row> rows;
@@ -464,6 +465,34 @@ void ShowFieldPanel(bool shown, int top) {
     ShowWindow(c.fieldPanel, SW_SHOWNOACTIVATE);
 }
 
+// A picture field's set shows a page below its rows: the client gets its
+// window once (a set of the picture-alignment property) and shows the
+// selection's alignment there when the property is read.
+constexpr uint32_t kPicturePanelSet = 22;
+constexpr uint16_t kPictureAlignProperty = 36;
+constexpr int kPicturePanelSize = 102;
+void ShowPicturePanel(bool shown, int top) {
+    Component &c = State();
+    if (!c.window)
+        return;
+    if (!shown) {
+        if (c.picturePanel && IsWindow(c.picturePanel))
+            ShowWindow(c.picturePanel, SW_HIDE);
+        return;
+    }
+    if (!c.picturePanel || !IsWindow(c.picturePanel)) {
+        c.picturePanel = CreateWindowExA(0, kPanelClass, "", WS_CHILD | WS_VISIBLE, 4, top, kPicturePanelSize,
+                                         kPicturePanelSize, c.window, HMENU(), HINSTANCE(), nullptr);
+        if (!c.picturePanel)
+            return;
+        Tell(kPictureAlignProperty, intptr_t(c.picturePanel.Value()));
+    }
+    SetWindowPos(c.picturePanel, HWND(), 4, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ShowWindow(c.picturePanel, SW_SHOWNOACTIVATE);
+    intptr_t unused = 0;
+    Ask(kPictureAlignProperty, &unused, false);
+}
+
 HWND MakeCombo(int y, int x, int width) {
     const Component &c = State();
     return CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST, x, y,
@@ -625,6 +654,12 @@ void ReadRows() {
         c.rows.push_back(row);
         y += kRowHeight;
     }
+    if (panelSet == kPicturePanelSet) {
+        ShowPicturePanel(true, y + 4);
+        y += kPicturePanelSize + 8;
+    } else {
+        ShowPicturePanel(false, 0);
+    }
     if (focusedRow < c.rows.size() && c.rows[focusedRow].value && IsWindowEnabled(c.rows[focusedRow].value))
         SetFocus(c.rows[focusedRow].value);
     if (c.window) {
@@ -713,6 +748,7 @@ LRESULT CALLBACK PaletteProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         if (State().window == window) {
             State().window = HWND();
             State().fieldPanel = HWND();
+            State().picturePanel = HWND();
             State().rows.clear();
         }
         break;
@@ -937,6 +973,7 @@ void End() {
         DestroyWindow(c.window);
     c.window = HWND();
     c.fieldPanel = HWND();
+    c.picturePanel = HWND();
     c.registered = false;
     c.client = Registration{};
     c.activeClient = -1;
