@@ -94,14 +94,18 @@ enum : uint32_t {
 };
 
 // What an object says of itself. The runtime clears the record before each
-// request; object stays null when there is no such object.
+// request; object stays null when there is no such object. It is also the
+// IDE's item information record (zscript/ide.h): an item of the dialog
+// editor carries its script class number in kind, its attribute bits in
+// zero and a name of up to 191 bytes; the tail belongs to the IDE.
 struct ZsrtObjectInfo {
     void *object;
     void *key;
     ZsClassId class_id;
     uint32_t kind;
     uint32_t zero;
-    char name[80];
+    char name[192];
+    uint8_t ide_part[192];
 };
 
 struct ZsrtMessageRecord {
