@@ -122,12 +122,17 @@ struct ZsrtHandlerRecord {
 enum : uint32_t {
     ZSRT_STREAM_COMPILED = 0, // ".o"
     ZSRT_STREAM_SOURCE = 1,   // ".s"
+    // A stored object of the document (the dialog editor's): module_key is
+    // the document's Globals object, number the object's number; the stream
+    // lies beside the Globals object's own (".d" and the number).
+    ZSRT_STREAM_STORED = 3,
 };
 struct ZsrtStreamRequest {
     uint32_t kind;
     uint32_t write;   // 0 read
     void *module_key; // the object whose stream it is
     void *entry;      // out: the host's open stream, or null
+    uint32_t number;  // ZSRT_STREAM_STORED: the stored object's number
 };
 struct ZsrtTransfer {
     void *buffer;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "outside/zvsrt31/ide_side.h"
 #include "outside/zvsrt31/zso.h"
 #include "outside/zvsrt31/zvsrt31.h"
 
@@ -22,7 +23,7 @@ constexpr int32_t kWriteFailed = 1024;
 // An object's stream through the host: its bytes, or false when it has none
 // (or it is larger than a module may be).
 bool ReadStream(ZsRuntime *rt, void *key, void *object, uint32_t kind, std::string *out) {
-    ZsrtStreamRequest request{kind, 0, object, nullptr};
+    ZsrtStreamRequest request{kind, 0, object, nullptr, 0};
     Ask(rt, key, ZSRT_REQ_OPEN_STREAM, 0, &request);
     if (!request.entry)
         return false;
@@ -74,6 +75,9 @@ std::set<int32_t> HandlersOf(ZsRuntime *rt, const ObjectModule &om) {
 int32_t Ask(ZsRuntime *rt, void *key, uint32_t request, intptr_t argument, void *record) {
     std::string line = "runtime " + std::to_string(request) + " " + std::to_string(argument);
     ZsJournalWrite(line.c_str());
+    int32_t answer = 0;
+    if (IdeAsk(rt, key, request, argument, record, &answer))
+        return answer;
     return rt->callback ? rt->callback(rt, key, request, argument, record) : 0;
 }
 
@@ -87,7 +91,7 @@ bool Describe(ZsRuntime *rt, void *key, void *object, ZsrtObjectInfo *info) {
 }
 
 bool WriteStream(ZsRuntime *rt, void *key, void *object, uint32_t kind, const void *bytes, size_t size) {
-    ZsrtStreamRequest request{kind, 1, object, nullptr};
+    ZsrtStreamRequest request{kind, 1, object, nullptr, 0};
     Ask(rt, key, ZSRT_REQ_OPEN_STREAM, 0, &request);
     if (!request.entry)
         return false;
@@ -256,8 +260,10 @@ int32_t RemoveObject(ZsRuntime *rt, void *key, void *object) {
     }
     if (doc.current == object)
         doc.current = nullptr;
-    if (doc.globals == object)
+    if (doc.globals == object) {
+        IdeDocumentClosed(rt, key);
         doc.globals = nullptr;
+    }
     return 0;
 }
 
@@ -281,8 +287,10 @@ int32_t Sync(ZsRuntime *rt, void *key, void *object, int32_t word) {
 int32_t DocumentEvent(ZsRuntime *rt, void *key, int32_t word) {
     if (!rt)
         return ZSRT_IDLE;
-    if (word == ZSRT_LOAD_SOURCES || word == ZSRT_LOAD_COMPILED)
+    if (word == ZSRT_LOAD_SOURCES || word == ZSRT_LOAD_COMPILED) {
         LoadDocument(rt, key, word == ZSRT_LOAD_COMPILED);
+        IdeDocumentLoaded(rt, key);
+    }
     return rt->state;
 }
 
