@@ -188,6 +188,42 @@ void resetScriptBinding(DocumentContext *document) {
         editor->host->ops->itemChanged(editor->host, document->ide_object, info.object, 0);
 }
 
+DialogItem *addDialogByCommand(DocumentContext *document) {
+    DialogItem *dialog = createDialog(document, kNoId, std::u16string());
+    if (!dialog)
+        return nullptr;
+    document->changed = document->announced;
+    resetScriptBinding(document);
+    if (document->announced)
+        if (const IdeDocumentSiteOperations *ops = siteOps(document->editor); ops && ops->dialogAdded)
+            ops->dialogAdded(document->editor->site, document->editor, document->ide_object, dialog->id(),
+                             ideText(document->editor, dialog->name()).c_str());
+    return dialog;
+}
+
+void deleteDialogByCommand(DialogItem *dialog) {
+    DocumentContext *document = dialog->document();
+    EditorInstance *editor = document->editor;
+    document->changed = document->announced;
+    resetScriptBinding(document);
+    if (editor->palette_item == dialog)
+        editor->palette_item = nullptr;
+    if (document->announced)
+        if (const IdeDocumentSiteOperations *ops = siteOps(editor); ops && ops->dialogDeleted)
+            ops->dialogDeleted(editor->site, editor, document->ide_object, dialog->id());
+    delete dialog;
+}
+
+void designWindowActivated(DialogItem *dialog, HWND window, bool active) {
+    DocumentContext *document = dialog->document();
+    EditorInstance *editor = document->editor;
+    if (const IdeDocumentSiteOperations *ops = siteOps(editor); ops && ops->dialogActivated)
+        ops->dialogActivated(editor->site, editor, document->ide_object, window, active ? 1 : 0);
+    editor->current_document = active ? document : nullptr;
+    editor->current_window = active ? window : HWND();
+    editor->current_node = active ? dialog->node() : nullptr;
+}
+
 int32_t setGrid(DocumentContext *document, const GridSettings &grid) {
     GridSettings &g = document->grid;
     if (g.shown == grid.shown && g.snap == grid.snap && g.horizontal == grid.horizontal && g.vertical == grid.vertical)

@@ -362,6 +362,14 @@ DialogItem *createDialog(DocumentContext *document, uint32_t id, std::u16string 
 // Tells the site of the document's dialogs the first time it changes.
 void announceDocument(DocumentContext *document);
 void resetScriptBinding(DocumentContext *document);
+// A dialog added by an editor command: the next free id, the default name;
+// the site hears of it when the document is announced. Null when none.
+DialogItem *addDialogByCommand(DocumentContext *document);
+// A dialog deleted by an editor command (it is destroyed).
+void deleteDialogByCommand(DialogItem *dialog);
+// A dialog's design window became active (or inactive): the site hears of
+// it and the instance's current document, node and window follow.
+void designWindowActivated(DialogItem *dialog, HWND window, bool active);
 // 1 when taken; 0 when they equal the current ones.
 int32_t setGrid(DocumentContext *document, const GridSettings &grid);
 // The site's stored objects: a stream of the object (status 1, else 5 or 7).

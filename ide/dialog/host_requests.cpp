@@ -93,10 +93,10 @@ int32_t TreeRequest(EditorInstance *e, IdeHost *host, void *item, uint32_t reque
             Answer(ours->nextMember(), result);
             return 0;
         }
-        const int32_t code = PassOn(host, item, request, argument, result);
+        PassOn(host, item, request, argument, result);
         auto *info = static_cast<ItemInfo *>(result);
         if (info && info->object)
-            return code;
+            return 0;
         // The IDE's enumeration runs on into the editor's dialogs.
         DocumentContext *d = findDocument(e, item);
         if (d && d->first_dialog && argument && IdeLastObject(host, item) == reinterpret_cast<void *>(argument))

@@ -430,6 +430,38 @@ int32_t wideCollate(const wchar16 *a, const wchar16 *b) {
 
 namespace {
 
+IdeTextConverter *Converter() { return TheServices().converter; }
+
+int32_t Bytewise(const std::string &a, const std::string &b) {
+    const int c = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
+    if (c != 0)
+        return c < 0 ? -1 : 1;
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+// n units of s (fewer at a terminator) as the converter's narrow text.
+std::string NarrowRest(const wchar16 *s, size_t n) {
+    std::vector<wchar16> rest(s, s + n);
+    rest.push_back(0);
+    IdeTextConverter *c = Converter();
+    std::vector<char> out(2 * n + 2, '\0');
+    if (c && c->ops->toTextLimited) {
+        InUse mark;
+        c->ops->toTextLimited(c, rest.data(), out.data(), static_cast<uint32_t>(out.size()), 1, TheServices().charset);
+    }
+    out.back() = '\0';
+    return out.data();
+}
+
+void FullWidthShift(wchar16 *s, size_t n, bool upper) {
+    for (size_t i = 0; i < n; ++i) {
+        if (upper && s[i] >= kFullWidthFirstLower && s[i] <= kFullWidthLastLower)
+            s[i] = static_cast<wchar16>(s[i] - kFullWidthShift);
+        else if (!upper && s[i] >= kFullWidthFirstUpper && s[i] <= kFullWidthLastUpper)
+            s[i] = static_cast<wchar16>(s[i] + kFullWidthShift);
+    }
+}
+
 // Changes case: basic letters here, and from the first other unit on the
 // converter does the rest.
 void ChangeCase(wchar16 *s, bool upper) {
@@ -474,6 +506,134 @@ wchar16 ChangeCharCase(wchar16 u, uint32_t flags, bool upper) {
 }
 
 } // namespace
+
+int32_t wideCollateLimited(const wchar16 *a, const wchar16 *b, size_t n) {
+    size_t i = 0;
+    for (; i < n; ++i) {
+        if (!wideIsBasic(a[i]) || !wideIsBasic(b[i]))
+            break;
+        if (a[i] != b[i])
+            return a[i] < b[i] ? -1 : 1;
+        if (!a[i])
+            return 0;
+    }
+    if (i == n)
+        return 0;
+    if (!Converter() || !Converter()->ops->toTextLimited) {
+        for (; i < n; ++i) {
+            if (a[i] != b[i])
+                return a[i] < b[i] ? -1 : 1;
+            if (!a[i])
+                return 0;
+        }
+        return 0;
+    }
+    size_t la = i, lb = i;
+    while (la < n && a[la])
+        ++la;
+    while (lb < n && b[lb])
+        ++lb;
+    return Bytewise(NarrowRest(a + i, la - i), NarrowRest(b + i, lb - i));
+}
+
+int32_t wideToNarrowLimited(char *dst, const wchar16 *src, size_t n) {
+    size_t i = 0;
+    for (; i < n; ++i) {
+        if (!wideIsBasic(src[i]))
+            break;
+        dst[i] = static_cast<char>(src[i]);
+        if (!src[i])
+            return 0;
+    }
+    if (i == n)
+        return 0;
+    IdeTextConverter *c = Converter();
+    if (c && c->ops->toTextLimited) {
+        size_t rest = i;
+        while (rest < n && src[rest])
+            ++rest;
+        std::vector<wchar16> part(src + i, src + rest);
+        part.push_back(0);
+        InUse mark;
+        return c->ops->toTextLimited(c, part.data(), dst + i, static_cast<uint32_t>(n - i + 1), 1,
+                                     TheServices().charset);
+    }
+    for (; i < n && src[i]; ++i)
+        dst[i] = static_cast<char>(src[i] < 256 ? src[i] : '?');
+    if (i < n)
+        dst[i] = 0;
+    return 1;
+}
+
+int32_t wideToNarrow(char *dst, const wchar16 *src) { return wideToNarrowLimited(dst, src, wideLength(src) + 1); }
+
+int32_t narrowToWideLimited(wchar16 *dst, const char *src, size_t n) {
+    size_t i = 0;
+    for (; i < n; ++i) {
+        const auto b = static_cast<uint8_t>(src[i]);
+        if (!wideIsBasic(b))
+            break;
+        dst[i] = b;
+        if (!b)
+            return 0;
+    }
+    if (i == n)
+        return 0;
+    IdeTextConverter *c = Converter();
+    if (c && c->ops->fromText) {
+        InUse mark;
+        return c->ops->fromText(c, src + i, dst + i, static_cast<uint32_t>(n - i), TheServices().charset) ? 0 : 1;
+    }
+    for (; i < n && src[i]; ++i)
+        dst[i] = static_cast<uint8_t>(src[i]);
+    if (i < n)
+        dst[i] = 0;
+    return 1;
+}
+
+int32_t narrowToWide(wchar16 *dst, const char *src) { return narrowToWideLimited(dst, src, std::strlen(src) + 1); }
+
+namespace {
+
+void ChangeCaseLimited(wchar16 *s, size_t n, bool upper) {
+    FullWidthShift(s, n, upper);
+    IdeTextConverter *c = Converter();
+    auto op = c ? (upper ? c->ops->upper : c->ops->lower) : nullptr;
+    for (size_t at = 0; at < n;) {
+        size_t end = at;
+        while (end < n && s[end])
+            ++end;
+        std::vector<wchar16> segment(s + at, s + end);
+        segment.push_back(0);
+        if (op) {
+            InUse mark;
+            op(c, segment.data());
+        } else {
+            ChangeCase(segment.data(), upper);
+        }
+        std::copy(segment.begin(), segment.end() - 1, s + at);
+        at = end + 1;
+    }
+}
+
+} // namespace
+
+void wideUpperLimited(wchar16 *s, size_t n) { ChangeCaseLimited(s, n, true); }
+void wideLowerLimited(wchar16 *s, size_t n) { ChangeCaseLimited(s, n, false); }
+
+size_t wideByteLengthOrServices(const wchar16 *s, int32_t mode) {
+    IdeTextConverter *c = Converter();
+    if (mode == 1 || !c || !c->ops->textLength)
+        return wideByteLength(s);
+    InUse mark;
+    return c->ops->textLength(c, s);
+}
+
+wchar16 *wideFromNumber(wchar16 *dst, double value) {
+    char digits[kNarrowResultBytes] = {};
+    std::snprintf(digits, sizeof digits, "%f", value);
+    return wideFromNarrow(dst, digits);
+}
 
 void wideUpper(wchar16 *s) { ChangeCase(s, true); }
 void wideLower(wchar16 *s) { ChangeCase(s, false); }

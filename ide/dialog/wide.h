@@ -75,6 +75,24 @@ void setWideServices(IdeTextConverter *converter, int32_t charset);
 bool wideServicesInUse();
 
 int32_t wideCollate(const wchar16 *a, const wchar16 *b);
+// n units: basic characters directly, from the first other unit on both
+// rests as the converter's narrow text, bytewise.
+int32_t wideCollateLimited(const wchar16 *a, const wchar16 *b, size_t n);
+// Basic characters directly, the rest through the converter; 0 when the
+// terminator was copied here, else the converter's answer (1 without one:
+// what it would convert becomes "?").
+int32_t wideToNarrow(char *dst, const wchar16 *src);
+int32_t wideToNarrowLimited(char *dst, const wchar16 *src, size_t n);
+int32_t narrowToWide(wchar16 *dst, const char *src);
+int32_t narrowToWideLimited(wchar16 *dst, const char *src, size_t n);
+// Over n units: full-width Latin letters shifted first, then each
+// zero-terminated segment through the converter.
+void wideUpperLimited(wchar16 *s, size_t n);
+void wideLowerLimited(wchar16 *s, size_t n);
+// Mode 1: wideByteLength; else the converter's length of the IDE's text.
+size_t wideByteLengthOrServices(const wchar16 *s, int32_t mode);
+// The fixed-point digits of a value, widened into dst (sized by the caller).
+wchar16 *wideFromNumber(wchar16 *dst, double value);
 void wideUpper(wchar16 *s);
 void wideLower(wchar16 *s);
 wchar16 wideCharUpper(wchar16 unit, uint32_t flags);

@@ -174,6 +174,12 @@ struct IdeTextConverterOperations {
     // Upper- and lower-case a wide string in place.
     void (*upper)(IdeTextConverter *self, uint16_t *text);
     void (*lower)(IdeTextConverter *self, uint16_t *text);
+    // Narrow text into wide units: at most maximum units with the
+    // terminator; the number of units written before it.
+    uint32_t (*fromText)(IdeTextConverter *self, const char *text, uint16_t *destination, uint32_t maximum,
+                         int32_t charset);
+    // The length in bytes of wide text in the IDE's text form.
+    uint32_t (*textLength)(IdeTextConverter *self, const uint16_t *wide);
 };
 struct IdeTextConverter {
     const IdeTextConverterOperations *ops;

@@ -271,7 +271,23 @@ void ChangeCase(uint16_t *text, bool upper) {
 }
 void Upper(IdeTextConverter *, uint16_t *text) { ChangeCase(text, true); }
 void Lower(IdeTextConverter *, uint16_t *text) { ChangeCase(text, false); }
-const IdeTextConverterOperations kConverterOps = {&ToText, &ConvertName, &ToTextLimited, &CompareWide, &Upper, &Lower};
+uint32_t FromText(IdeTextConverter *, const char *text, uint16_t *destination, uint32_t maximum, int32_t) {
+    if (!maximum)
+        return 0;
+    uint32_t i = 0;
+    for (; text && text[i] && i + 1 < maximum; ++i)
+        destination[i] = static_cast<uint8_t>(text[i]);
+    destination[i] = 0;
+    return i;
+}
+uint32_t TextLength(IdeTextConverter *, const uint16_t *wide) {
+    uint32_t n = 0;
+    while (wide && wide[n])
+        ++n;
+    return n;
+}
+const IdeTextConverterOperations kConverterOps = {&ToText, &ConvertName, &ToTextLimited, &CompareWide,
+                                                  &Upper,  &Lower,       &FromText,      &TextLength};
 
 // ---- The document site ----------------------------------------------------------------------------
 

@@ -76,10 +76,16 @@ const IdePathOperations kPathOps = {&Prepare, &ReplaceName};
 int32_t CompareNames(IdeNameComparer *, const char *a, const char *b) { return lstrcmpiA(a, b); }
 const IdeNameComparerOperations kNameOps = {&CompareNames};
 
+// Units 0x1C0-0x1FF stand for the bytes 0xC0-0xFF (see FromText).
+char Byte(uint16_t u) {
+    if (u >= 0x1C0 && u <= 0x1FF)
+        return static_cast<char>(u - 0x100);
+    return static_cast<char>(u < 256 ? u : '?');
+}
 int32_t ToText(IdeTextConverter *, const uint16_t *wide, char *destination, int32_t) {
     size_t i = 0;
     for (; wide[i]; ++i)
-        destination[i] = static_cast<char>(wide[i] < 256 ? wide[i] : '?');
+        destination[i] = Byte(wide[i]);
     destination[i] = 0;
     return 0;
 }
@@ -97,7 +103,7 @@ int32_t ConvertName(IdeTextConverter *, const void *source, void *destination, i
 int32_t ToTextLimited(IdeTextConverter *, const uint16_t *wide, char *destination, uint32_t maximum, int32_t, int32_t) {
     size_t i = 0;
     for (; wide[i] && i + 1 < maximum; ++i)
-        destination[i] = static_cast<char>(wide[i] < 256 ? wide[i] : '?');
+        destination[i] = Byte(wide[i]);
     destination[i] = 0;
     return 0;
 }
@@ -118,7 +124,25 @@ void Lower(IdeTextConverter *, uint16_t *text) {
     for (; *text; ++text)
         *text = *text == 0xC9 ? 0xE9 : (*text >= 'A' && *text <= 'Z' ? static_cast<uint16_t>(*text + 32) : *text);
 }
-const IdeTextConverterOperations kConverterOps = {&ToText, &ConvertName, &ToTextLimited, &CompareWide, &Upper, &Lower};
+// Bytes from 0xC0 up stand for units 0x100 higher, so that what goes
+// through the converter shows.
+uint32_t FromText(IdeTextConverter *, const char *text, uint16_t *destination, uint32_t maximum, int32_t) {
+    uint32_t i = 0;
+    for (; text[i] && i + 1 < maximum; ++i) {
+        const uint8_t b = static_cast<uint8_t>(text[i]);
+        destination[i] = static_cast<uint16_t>(b >= 0xC0 ? b + 0x100 : b);
+    }
+    destination[i] = 0;
+    return i;
+}
+uint32_t TextLength(IdeTextConverter *, const uint16_t *wide) {
+    uint32_t n = 0;
+    while (wide[n])
+        ++n;
+    return 3 * n;
+}
+const IdeTextConverterOperations kConverterOps = {&ToText, &ConvertName, &ToTextLimited, &CompareWide,
+                                                  &Upper,  &Lower,       &FromText,      &TextLength};
 
 // ---- Site ----
 struct OpenStream {

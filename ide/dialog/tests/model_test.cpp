@@ -224,3 +224,42 @@ TEST_F(Model, StoredObjectsGoThroughTheSite) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Model, CommandsAddAndDeleteDialogsAndTellTheSiteOnceAnnounced) {
+    DialogItem *first = addDialogByCommand(document);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(Narrow(first->name()), "Dialog1");
+    first->markChanged();
+    ASSERT_TRUE(document->announced);
+    DialogItem *second = addDialogByCommand(document);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(document->changed);
+    EXPECT_EQ(ide.journal.count("site 14 2 Dialog2"), 1u);
+    deleteDialogByCommand(second);
+    EXPECT_TRUE(ide.journal.has("site 15 2"));
+    EXPECT_EQ(countDialogs(document), 1u);
+    EXPECT_FALSE(isLive(editor, second));
+}
+
+TEST_F(Model, AnActiveDesignWindowMakesItsDocumentCurrent) {
+    DialogItem *dialog = createDialog(document, kNoId, U(""));
+    ASSERT_NE(dialog, nullptr);
+    const HWND window = HWND::FromValue(77);
+    designWindowActivated(dialog, window, true);
+    EXPECT_EQ(editor->current_document, document);
+    EXPECT_EQ(editor->current_window, window);
+    EXPECT_TRUE(ide.journal.has("site 18"));
+    designWindowActivated(dialog, window, false);
+    EXPECT_EQ(editor->current_document, nullptr);
+    EXPECT_EQ(editor->current_window, HWND());
+    // A document that goes takes the current fields with it.
+    designWindowActivated(dialog, window, true);
+    EditorOps(editor)->closeDocument(editor, &doc);
+    EXPECT_EQ(editor->current_document, nullptr);
+    EXPECT_EQ(editor->current_window, HWND());
+    document = nullptr;
+}
+
+} // namespace

@@ -147,3 +147,56 @@ TEST(WideStrings, CaseChangesHandBackWhatIsNotBasicToTheConverter) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(WideServices, WhatIsNotBasicGoesThroughTheConverter) {
+    dialog_test::FakeIde ide;
+    setWideServices(&ide.converter, 1);
+    // The stand-in converter turns the bytes from 0xC0 up into units 0x100
+    // higher, and back.
+    wchar16 wide[16] = {};
+    EXPECT_EQ(narrowToWide(wide, "ab\xE9z"), 0);
+    EXPECT_EQ(wide[0], 'a');
+    EXPECT_EQ(wide[2], 0x1E9);
+    EXPECT_EQ(wide[3], 'z');
+    EXPECT_EQ(wide[4], 0);
+    char narrow[16] = {};
+    EXPECT_EQ(wideToNarrow(narrow, wide), 0);
+    EXPECT_STREQ(narrow, "ab\xE9z");
+    const std::u16string plain = U("plain");
+    EXPECT_EQ(wideToNarrow(narrow, W(plain)), 0);
+    EXPECT_STREQ(narrow, "plain");
+
+    // Collation: basic units directly, the rests as narrow text.
+    const wchar16 a[] = {'x', 0x1C1, 0}, b[] = {'x', 0x1C2, 0}, c[] = {'y', 0x1C1, 0};
+    EXPECT_EQ(wideCollateLimited(a, b, 3), -1);
+    EXPECT_EQ(wideCollateLimited(b, a, 3), 1);
+    EXPECT_EQ(wideCollateLimited(a, a, 3), 0);
+    EXPECT_EQ(wideCollateLimited(a, c, 3), -1);
+    EXPECT_EQ(wideCollateLimited(a, b, 1), 0);
+
+    // Full-width letters shift before the converter upper-cases each segment.
+    wchar16 mixed[] = {0xFF41, 'b', 0, 0xE9, 'c'};
+    wideUpperLimited(mixed, 5);
+    EXPECT_EQ(mixed[0], 0xFF21);
+    EXPECT_EQ(mixed[1], 'B');
+    EXPECT_EQ(mixed[3], 0xC9);
+    EXPECT_EQ(mixed[4], 'C');
+    wideLowerLimited(mixed, 2);
+    EXPECT_EQ(mixed[0], 0xFF41);
+    EXPECT_EQ(mixed[1], 'b');
+
+    EXPECT_EQ(wideByteLengthOrServices(W(plain), 1), 10u);
+    EXPECT_EQ(wideByteLengthOrServices(W(plain), 0), 15u);
+    wchar16 number[64] = {};
+    wideFromNumber(number, 2.5);
+    EXPECT_EQ(Narrow(Out(number)), "2.500000");
+    EXPECT_FALSE(wideServicesInUse());
+    setWideServices(nullptr, 0);
+    // Without a converter what is not basic is cut to a byte.
+    EXPECT_EQ(wideToNarrow(narrow, a), 1);
+    EXPECT_EQ(narrow[1], '?');
+}
+
+} // namespace

@@ -259,8 +259,9 @@ int32_t StreamRequest(void *module, uint32_t request, intptr_t argument, void *r
         t->result = 0;
         if (!entry)
             return kRuntimeWriteFailed;
-        // The script counts as changed even when its write then fails.
-        if (ScriptHooks().addGlobalsMember)
+        // The script counts as changed even when its write then fails; a
+        // stored object of the document changes no script.
+        if (ScriptHooks().addGlobalsMember && entry->flag != ZSRT_STREAM_STORED)
             if (ScriptObjectNode *globals = Globals(module))
                 ScriptHooks().addGlobalsMember(globals, entry->object);
         if (AJoin *join = static_cast<AJoin *>(module); join && JoinDocument(join))

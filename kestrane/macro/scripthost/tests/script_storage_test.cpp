@@ -526,7 +526,6 @@ TEST_F(ScriptStorageTest, NewProcedureNamesAndMissingProcedures) {
 }
 
 } // namespace
-} // namespace scripthost_test
 
 // The dialog editor's stored objects: streams ".d<number>" beside the
 // Globals object's own, opened only for the asking document's Globals.
@@ -571,3 +570,5 @@ TEST_F(ScriptStorageTest, StoredObjectsLieBesideTheGlobalsOfTheAskingDocument) {
     EXPECT_EQ(OpenStreamEntryCount(), 0u);
     ScriptHooks() = saved;
 }
+
+} // namespace scripthost_test
