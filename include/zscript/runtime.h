@@ -129,10 +129,10 @@ enum : uint32_t {
 };
 struct ZsrtStreamRequest {
     uint32_t kind;
-    uint32_t write;   // 0 read
-    void *module_key; // the object whose stream it is
-    void *entry;      // out: the host's open stream, or null
-    uint32_t number;  // ZSRT_STREAM_STORED: the stored object's number
+    uint32_t write;      // 0 read
+    void *module_key;    // the object whose stream it is
+    void *entry;         // out: the host's open stream, or null
+    uint32_t number = 0; // ZSRT_STREAM_STORED: the stored object's number
 };
 struct ZsrtTransfer {
     void *buffer;

@@ -23,7 +23,7 @@ constexpr int32_t kWriteFailed = 1024;
 // An object's stream through the host: its bytes, or false when it has none
 // (or it is larger than a module may be).
 bool ReadStream(ZsRuntime *rt, void *key, void *object, uint32_t kind, std::string *out) {
-    ZsrtStreamRequest request{kind, 0, object, nullptr, 0};
+    ZsrtStreamRequest request{kind, 0, object, nullptr};
     Ask(rt, key, ZSRT_REQ_OPEN_STREAM, 0, &request);
     if (!request.entry)
         return false;
@@ -91,7 +91,7 @@ bool Describe(ZsRuntime *rt, void *key, void *object, ZsrtObjectInfo *info) {
 }
 
 bool WriteStream(ZsRuntime *rt, void *key, void *object, uint32_t kind, const void *bytes, size_t size) {
-    ZsrtStreamRequest request{kind, 1, object, nullptr, 0};
+    ZsrtStreamRequest request{kind, 1, object, nullptr};
     Ask(rt, key, ZSRT_REQ_OPEN_STREAM, 0, &request);
     if (!request.entry)
         return false;
