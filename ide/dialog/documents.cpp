@@ -60,7 +60,35 @@ DocumentContext *createDocument(EditorInstance *editor, void *ide_object) {
     ItemInfo info{};
     askIde(editor, ide_object, IDE_REQ_DOCUMENT_INFO, 0, &info);
     d->read_only = (info.zero & IDE_INFO_READ_ONLY) != 0;
+    static uint32_t serials = 0;
+    d->serial = ++serials;
+    makeModuleNames(d, false);
     return d;
+}
+
+void makeModuleNames(DocumentContext *document, bool reset) {
+    if (reset) {
+        document->module_name.clear();
+        document->registry_module_name.clear();
+    }
+    if (document->module_name.empty()) {
+        // The number stands where the name once showed the context's address.
+        wchar16 text[16] = {};
+        widePrintf(text, W(wideText("*%08.8lX")), document->serial);
+        document->module_name = ideText(document->editor, reinterpret_cast<const char16_t *>(text));
+    }
+    if (document->registry_module_name.empty())
+        document->registry_module_name = kRegistryModuleName;
+}
+
+void makeDialogModuleName(DialogItem *dialog, bool reset) {
+    if (reset)
+        dialog->setModuleName(std::string());
+    if (!dialog->moduleName().empty())
+        return;
+    const std::u16string &name = dialog->name();
+    const std::u16string module = name.size() < kStarModuleNameLimit ? u"*" + name : name;
+    dialog->setModuleName(ideText(dialog->document()->editor, module));
 }
 
 DocumentContext *findDocument(EditorInstance *editor, const void *ide_object) {
@@ -193,6 +221,7 @@ DialogItem *addDialogByCommand(DocumentContext *document) {
     if (!dialog)
         return nullptr;
     document->changed = document->announced;
+    makeDialogModuleName(dialog, true);
     resetScriptBinding(document);
     if (document->announced)
         if (const IdeDocumentSiteOperations *ops = siteOps(document->editor); ops && ops->dialogAdded)

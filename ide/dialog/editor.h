@@ -138,8 +138,9 @@ struct DocumentContext {
     bool announced = false;
     ZsClassId identifier{};
     uint32_t module = 0;
-    std::string module_name;
-    std::string registry_module_name;
+    std::string module_name;          // "*" and the document's serial, 8 hex digits
+    std::string registry_module_name; // shared by every document
+    uint32_t serial = 0;              // a per-process number of the document
     void *insertion_dialog = nullptr;
     void *insertion_container = nullptr;
     int32_t version = kStoredFormVersion;
@@ -323,6 +324,7 @@ class DialogItem : public ContainerItem {
     void setRunning(bool on) { running_ = on; }
     void *node() const { return node_; }
     const std::string &moduleName() const { return module_name_; }
+    void setModuleName(std::string name) { module_name_ = std::move(name); }
 
   private:
     friend struct DocumentList;
@@ -362,6 +364,14 @@ DialogItem *createDialog(DocumentContext *document, uint32_t id, std::u16string 
 // Tells the site of the document's dialogs the first time it changes.
 void announceDocument(DocumentContext *document);
 void resetScriptBinding(DocumentContext *document);
+// The script module names of a document (its own, the registry's) and of
+// a dialog ("*" and its name below 40 characters, else the name); the reset
+// flag empties them first.
+void makeModuleNames(DocumentContext *document, bool reset);
+void makeDialogModuleName(DialogItem *dialog, bool reset);
+constexpr char kRegistryModuleName[] = "* Dialog Registry Module *";
+constexpr size_t kStarModuleNameLimit = 40;
+
 // A dialog added by an editor command: the next free id, the default name;
 // the site hears of it when the document is announced. Null when none.
 DialogItem *addDialogByCommand(DocumentContext *document);

@@ -379,7 +379,7 @@ void DialogItem::changed() {
         companion_->rename();
         companion_->changed();
     }
-    module_name_ = ideText(editor_, name_);
+    makeDialogModuleName(this, true);
     markChanged();
     if (const IdeHostOperations *ops = hostOps(editor_); ops && ops->itemChanged)
         ops->itemChanged(editor_->host, document_->ide_object, this, 0);

@@ -263,3 +263,32 @@ TEST_F(Model, AnActiveDesignWindowMakesItsDocumentCurrent) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Model, ModuleNamesOfDocumentsAndDialogs) {
+    static int other;
+    ASSERT_EQ(EditorOps(editor)->openDocument(editor, &other), IDE_OK);
+    DocumentContext *second = findDocument(editor, &other);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(document->module_name.size(), 9u);
+    EXPECT_EQ(document->module_name[0], '*');
+    EXPECT_NE(document->module_name, second->module_name);
+    EXPECT_EQ(document->registry_module_name, "* Dialog Registry Module *");
+    EXPECT_EQ(second->registry_module_name, document->registry_module_name);
+    // Fewer than 40 characters: a star in front; 40: the name itself.
+    DialogItem *dialog = createDialog(document, kNoId, U(""));
+    ASSERT_NE(dialog, nullptr);
+    const std::string n39(39, 'a'), n40(40, 'b');
+    dialog->setName(U(n39.c_str()));
+    dialog->changed();
+    EXPECT_EQ(dialog->moduleName(), "*" + n39);
+    dialog->setName(U(n40.c_str()));
+    dialog->changed();
+    EXPECT_EQ(dialog->moduleName(), n40);
+    DialogItem *added = addDialogByCommand(document);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->moduleName(), "*Dialog2");
+}
+
+} // namespace
