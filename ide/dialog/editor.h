@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "ide/dialog/records.h"
 #include "ide/dialog/wide.h"
 #include "outside/zvoco30/iwindow.h"
 #include "outside/zvoco30/zvoco30.h"
@@ -197,6 +198,7 @@ class DesignItem {
     // A per-process number of the item: what texts that once showed an
     // address show.
     uint32_t serial() const { return serial_; }
+    const ReferenceSet &references() const { return references_; }
 
     // The item's information record (the editor fills its first part).
     void fillInfo(ItemInfo *info);
@@ -219,7 +221,7 @@ class DesignItem {
     std::vector<uint8_t> blocks_[2];
     uint32_t block_positions_[2] = {0, 0};
     uint32_t class_data_length_ = 0, class_data_position_ = 0;
-    std::set<uint32_t> references_;
+    ReferenceSet references_;
     int32_t in_use_ = 0;
     uint32_t serial_;
     friend struct ItemAccess;

@@ -38,10 +38,10 @@ DesignItem::~DesignItem() = default;
 
 int32_t DesignItem::updateReference(uint32_t value, int32_t add) {
     if (add)
-        references_.insert(value);
+        references_.add(value);
     else
-        references_.erase(value);
-    return 0;
+        references_.remove(value);
+    return kRecordOk;
 }
 
 void DesignItem::changed() {
