@@ -94,14 +94,18 @@ enum : uint32_t {
 };
 
 // What an object says of itself. The runtime clears the record before each
-// request; object stays null when there is no such object.
+// request; object stays null when there is no such object. It is also the
+// IDE's item information record (zscript/ide.h): an item of the dialog
+// editor carries its script class number in kind, its attribute bits in
+// zero and a name of up to 191 bytes; the tail belongs to the IDE.
 struct ZsrtObjectInfo {
     void *object;
     void *key;
     ZsClassId class_id;
     uint32_t kind;
     uint32_t zero;
-    char name[80];
+    char name[192];
+    uint8_t ide_part[192];
 };
 
 struct ZsrtMessageRecord {
@@ -118,12 +122,17 @@ struct ZsrtHandlerRecord {
 enum : uint32_t {
     ZSRT_STREAM_COMPILED = 0, // ".o"
     ZSRT_STREAM_SOURCE = 1,   // ".s"
+    // A stored object of the document (the dialog editor's): module_key is
+    // the document's Globals object, number the object's number; the stream
+    // lies beside the Globals object's own (".d" and the number).
+    ZSRT_STREAM_STORED = 3,
 };
 struct ZsrtStreamRequest {
     uint32_t kind;
-    uint32_t write;   // 0 read
-    void *module_key; // the object whose stream it is
-    void *entry;      // out: the host's open stream, or null
+    uint32_t write;      // 0 read
+    void *module_key;    // the object whose stream it is
+    void *entry;         // out: the host's open stream, or null
+    uint32_t number = 0; // ZSRT_STREAM_STORED: the stored object's number
 };
 struct ZsrtTransfer {
     void *buffer;

@@ -216,6 +216,24 @@ class KST_EXPORT IPlainWindow : public IWindow {
     bool transparent_;
 };
 
+// A window that is never shown: it carries user events to the message
+// loop. An event id travels as the message IWM_USER_EVENT_BASE + id.
+enum : UINT { IWM_USER_EVENT_BASE = 0x0400 + 0x800 };
+class KST_EXPORT IObjectWindow : public IWindow {
+  public:
+    IObjectWindow();
+    // Posts user event id with its parameter; false when the window went.
+    bool postEvent(uint32_t id, intptr_t parameter);
+};
+
+// A handler of an object window's user events.
+class KST_EXPORT IUserEventHandler : public IHandler {
+  public:
+    // True: handled.
+    virtual bool userEvent(uint32_t id, intptr_t parameter) = 0;
+    bool dispatchHandlerEvent(IEvent &event) override;
+};
+
 // A top-level frame with a title, frame controls and a client window that
 // fills its client area.
 class KST_EXPORT IFrameWindow : public IWindow {

@@ -208,9 +208,36 @@ class KST_EXPORT IApplication {
     static IApplication &current();
     IResourceLibrary *userResourceLibrary() const { return user_; }
     void setUserResourceLibrary(IResourceLibrary *library) { user_ = library; }
+    // The library's own resources' library (its default: none).
+    IResourceLibrary *resourceLibrary() const { return resources_; }
+    void setResourceLibrary(IResourceLibrary *library) { resources_ = library; }
 
   private:
     IResourceLibrary *user_ = nullptr;
+    IResourceLibrary *resources_ = nullptr;
+};
+
+// ---- The profile and the clipboard ----------------------------------------------------
+
+// A profile: an INI file of the settings directory (a name without a
+// directory), applications and keys in it.
+class KST_EXPORT IProfile {
+  public:
+    explicit IProfile(const char *file_name) : file_(file_name ? file_name : "") {}
+    // The value of key in application; IAccessError when there is none.
+    IString elementWithKey(const char *key, const char *application) const;
+    // Adds or replaces the value; IAccessError when it cannot be written.
+    void addOrReplaceElementWithKey(const char *key, const char *value, const char *application);
+
+  private:
+    std::string file_;
+};
+
+class KST_EXPORT IClipboard {
+  public:
+    // The format id of a format registered by name (the same id for the
+    // same name); IAccessError when the name cannot be registered.
+    static uint32_t registerFormat(const char *name);
 };
 
 // The library's trace: each line goes to the installed sink; with none

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "outside/zvsrt31/editor_pane.h"
+#include "outside/zvsrt31/ide_side.h"
 #include "outside/zvsrt31/zso.h"
 #include "outside/zvsrt31/zvsrt31.h"
 
@@ -75,6 +76,9 @@ std::set<int32_t> HandlersOf(ZsRuntime *rt, const ObjectModule &om) {
 int32_t Ask(ZsRuntime *rt, void *key, uint32_t request, intptr_t argument, void *record) {
     std::string line = "runtime " + std::to_string(request) + " " + std::to_string(argument);
     ZsJournalWrite(line.c_str());
+    int32_t answer = 0;
+    if (IdeAsk(rt, key, request, argument, record, &answer))
+        return answer;
     return rt->callback ? rt->callback(rt, key, request, argument, record) : 0;
 }
 
@@ -262,8 +266,10 @@ int32_t RemoveObject(ZsRuntime *rt, void *key, void *object) {
     }
     if (doc.current == object)
         doc.current = nullptr;
-    if (doc.globals == object)
+    if (doc.globals == object) {
+        IdeDocumentClosed(rt, key);
         doc.globals = nullptr;
+    }
     return 0;
 }
 
@@ -288,8 +294,10 @@ int32_t Sync(ZsRuntime *rt, void *key, void *object, int32_t word) {
 int32_t DocumentEvent(ZsRuntime *rt, void *key, int32_t word) {
     if (!rt)
         return ZSRT_IDLE;
-    if (word == ZSRT_LOAD_SOURCES || word == ZSRT_LOAD_COMPILED)
+    if (word == ZSRT_LOAD_SOURCES || word == ZSRT_LOAD_COMPILED) {
         LoadDocument(rt, key, word == ZSRT_LOAD_COMPILED);
+        IdeDocumentLoaded(rt, key);
+    }
     return rt->state;
 }
 

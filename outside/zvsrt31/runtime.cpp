@@ -6,6 +6,7 @@
 #include <string>
 
 #include "outside/zvsrt31/editor_pane.h"
+#include "outside/zvsrt31/ide_side.h"
 #include "outside/zvsrt31/zsl.h"
 #include "outside/zvsrt31/zvsrt31.h"
 #include "platform/base/check.h"
@@ -96,8 +97,8 @@ const VKEInterfaceEntry *Operations() {
     return table.slots;
 }
 
-int16_t Create(HINSTANCE, HWND, ZsrtHostCallback callback, ZsInstance *interpreter, uint32_t, const char *library_path,
-               uint32_t, const char *title, ZsRuntime **out) {
+int16_t Create(HINSTANCE, HWND frame, ZsrtHostCallback callback, ZsInstance *interpreter, uint32_t,
+               const char *library_path, uint32_t, const char *title, ZsRuntime **out) {
     if (!out)
         return ZSI_ERR_BAD_ARGUMENT;
     *out = nullptr;
@@ -111,6 +112,7 @@ int16_t Create(HINSTANCE, HWND, ZsrtHostCallback callback, ZsInstance *interpret
     rt->library_path = library_path ? library_path : "";
     rt->title = title ? title : "";
     ZsSlot<ZsiSetRunBracketFn>(&interpreter->ops, ZSI_SET_RUN_BRACKET)(interpreter, &RunForExtension, rt);
+    IdeCreated(rt, frame);
     Journal("created " + rt->library_path + " " + rt->title);
     *out = rt;
     return 0;
@@ -123,12 +125,14 @@ int16_t Start(ZsRuntime *rt, uint32_t) {
         Gate().gate(Gate().context);
     ReadLibrary(rt);
     Journal("started");
+    IdeStart(rt);
     return 0;
 }
 
 int16_t Destroy(ZsRuntime *rt) {
     if (!rt)
         return ZSI_ERR_BAD_ARGUMENT;
+    IdeEnd(rt);
     ForgetEditors(rt);
     for (auto &d : rt->documents) {
         for (auto &m : d.second.modules)

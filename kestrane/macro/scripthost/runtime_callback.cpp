@@ -179,6 +179,38 @@ ScriptStreamEntry *Entry(intptr_t argument) {
     return entry && IsOpenStreamEntry(entry) ? entry : nullptr;
 }
 
+// A stored object of the document: the stream ".d<number>" beside the
+// Globals object's own streams, in the document's script storage.
+HRESULT OpenStoredObjectStream(ScriptObjectNode *globals, uint32_t number, uint32_t write, ScriptStreamEntry **out) {
+    *out = nullptr;
+    IStorage *storage = ObjectScriptRoot(globals);
+    if (!storage)
+        return kScriptGeneralFailure;
+    StorageHolders *holders = NewStorageHolders();
+    const std::vector<std::string> names = BuildObjectStoragePath(globals);
+    HRESULT hr = names.empty()
+                     ? kScriptGeneralFailure
+                     : OpenObjectStoragePath(names, holders, &storage, write == 0, kScriptStorageMode, globals);
+    if (FAILED(hr)) {
+        ReleaseStorageHolders(holders);
+        return hr;
+    }
+    const std::u16string name = StorageElementName(names[0] + ".d" + std::to_string(number));
+    IStream *stream = nullptr;
+    const OLECHAR *element = reinterpret_cast<const OLECHAR *>(name.c_str());
+    hr = write == 0 ? storage->OpenStream(element, nullptr, kScriptStorageMode, 0, &stream)
+                    : storage->CreateStream(element, kScriptCreateMode, 0, 0, &stream);
+    if (FAILED(hr) || !stream) {
+        ReleaseStorageHolders(holders);
+        return FAILED(hr) ? hr : kScriptGeneralFailure;
+    }
+    // Its own kind in the entry lists: never shared with the script streams.
+    auto *entry = new ScriptStreamEntry{globals, stream, holders, ZSRT_STREAM_STORED};
+    AddStreamEntry(entry);
+    *out = entry;
+    return S_OK;
+}
+
 int32_t StreamRequest(void *module, uint32_t request, intptr_t argument, void *record) {
     if (request == ZSRT_REQ_OPEN_STREAM) {
         auto *r = static_cast<ZsrtStreamRequest *>(record);
@@ -189,6 +221,13 @@ int32_t StreamRequest(void *module, uint32_t request, intptr_t argument, void *r
         auto *object = static_cast<ScriptObjectNode *>(r->module_key);
         if (!object || !IsScriptObjectRegistered(object) || object->GetRuntimeKey() != module)
             return 0;
+        if (r->kind == ZSRT_STREAM_STORED) {
+            // Stored objects live beside the asking document's own Globals.
+            ScriptStreamEntry *entry = nullptr;
+            if (object == Globals(module) && SUCCEEDED(OpenStoredObjectStream(object, r->number, r->write, &entry)))
+                r->entry = entry;
+            return 0;
+        }
         ScriptStreamEntry *entry = nullptr;
         if (SUCCEEDED(OpenObjectScriptStream(object, r->kind, r->write, &entry)))
             r->entry = entry;
@@ -221,8 +260,9 @@ int32_t StreamRequest(void *module, uint32_t request, intptr_t argument, void *r
         t->result = 0;
         if (!entry)
             return kRuntimeWriteFailed;
-        // The script counts as changed even when its write then fails.
-        if (ScriptHooks().addGlobalsMember)
+        // The script counts as changed even when its write then fails; a
+        // stored object of the document changes no script.
+        if (ScriptHooks().addGlobalsMember && entry->flag != ZSRT_STREAM_STORED)
             if (ScriptObjectNode *globals = Globals(module))
                 ScriptHooks().addGlobalsMember(globals, entry->object);
         if (AJoin *join = static_cast<AJoin *>(module); join && JoinDocument(join))

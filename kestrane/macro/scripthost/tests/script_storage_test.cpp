@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "kestrane/dbcore/docfile/docfile.h"
@@ -525,4 +526,49 @@ TEST_F(ScriptStorageTest, NewProcedureNamesAndMissingProcedures) {
 }
 
 } // namespace
+
+// The dialog editor's stored objects: streams ".d<number>" beside the
+// Globals object's own, opened only for the asking document's Globals.
+TEST_F(ScriptStorageTest, StoredObjectsLieBesideTheGlobalsOfTheAskingDocument) {
+    static Node *theGlobals;
+    theGlobals = Make("A007KstrGlobObj897");
+    Node *form = Make("Form 1");
+    const ScriptHostHooks saved = ScriptHooks();
+    ScriptHooks().globalsObject = [](void *) -> ScriptObjectNode * { return theGlobals; };
+    auto ask = [&](void *module, uint32_t request, intptr_t argument, void *record) {
+        return ScriptRuntimeCallback(ScriptRuntime(), module, request, argument, record);
+    };
+    ZsrtStreamRequest write{ZSRT_STREAM_STORED, 1, theGlobals, nullptr, 7};
+    ask(join_, ZSRT_REQ_OPEN_STREAM, 0, &write);
+    ASSERT_TRUE(write.entry);
+    char record[] = "dialog record";
+    ZsrtTransfer t{record, 13, 0};
+    EXPECT_EQ(ask(join_, ZSRT_REQ_WRITE, intptr_t(write.entry), &t), 0);
+    EXPECT_EQ(t.result, 13u);
+    ask(join_, ZSRT_REQ_CLOSE_STREAM, intptr_t(write.entry), nullptr);
+    std::string text;
+    ASSERT_EQ(ReadAt(Root(), {"A007KstrGlobObj897.d7"}, &text), S_OK);
+    EXPECT_EQ(text, "dialog record");
+
+    ZsrtStreamRequest read{ZSRT_STREAM_STORED, 0, theGlobals, nullptr, 7};
+    ask(join_, ZSRT_REQ_OPEN_STREAM, 0, &read);
+    ASSERT_TRUE(read.entry);
+    uint32_t size = 0;
+    ask(join_, ZSRT_REQ_STREAM_SIZE, intptr_t(read.entry), &size);
+    EXPECT_EQ(size, 13u);
+    ask(join_, ZSRT_REQ_CLOSE_STREAM, intptr_t(read.entry), nullptr);
+
+    // Not another object's, not another document's, not a number never
+    // written.
+    for (auto [module, object, number] : {std::tuple<void *, Node *, uint32_t>{join_, form, 7},
+                                          std::tuple<void *, Node *, uint32_t>{&size, theGlobals, 7},
+                                          std::tuple<void *, Node *, uint32_t>{join_, theGlobals, 8}}) {
+        ZsrtStreamRequest r{ZSRT_STREAM_STORED, 0, object, nullptr, number};
+        ask(module, ZSRT_REQ_OPEN_STREAM, 0, &r);
+        EXPECT_EQ(r.entry, nullptr) << number;
+    }
+    EXPECT_EQ(OpenStreamEntryCount(), 0u);
+    ScriptHooks() = saved;
+}
+
 } // namespace scripthost_test
