@@ -25,6 +25,7 @@
 #include "alm32b/tables.h"
 #include "book/pageview/pageview_hooks.h"
 #include "book/shell/file_private.h"
+#include "book/shell/dial_private.h"
 #include "book/shell/shell_private.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/file.h"
@@ -172,6 +173,7 @@ BOOL OnCreate(HWND window) {
     pageHooks.pasteRecord = Clipbrd_OnPasteRecord;
     pageHooks.clipboardToBin = Clipboard_OnDelete;
     pageHooks.clipboardPaint = Clipboard_PaintHandler;
+    pageHooks.dialDialog = DialForDrop;
     bool ok = !ShellStageFails("Book_OnCreate.deferred") &&
               PumpAddEventEvent(window, BE_DEFERREDINIT, PUMP_POS_END, nullptr, Book_OnDeferredInit, nullptr) &&
               !ShellStageFails("Book_OnCreate.fallback") && CronkStart(window) && FrontCoverStart(window) &&
