@@ -24,6 +24,7 @@
 #include "alm32b/turn.h"
 #include "book/shell/file_private.h"
 #include "book/shell/dial_private.h"
+#include "book/shell/mail_private.h"
 #include "book/shell/shell_private.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/time.h"
@@ -243,7 +244,7 @@ bool Run(PEVENTPARMBLOCK block) {
                                     BE_SPLASHCLEAR) ||
         !PostMessageA(window, BE_SPLASHCLEAR, 0, 0))
         return false;
-    return !ShellStageFails("Book_OnDeferredInit.mail") && ShellSlot("SendMailStart");
+    return !ShellStageFails("Book_OnDeferredInit.mail") && SendMailStart(window);
 }
 
 } // namespace

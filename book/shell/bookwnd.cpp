@@ -26,6 +26,7 @@
 #include "book/pageview/pageview_hooks.h"
 #include "book/shell/file_private.h"
 #include "book/shell/dial_private.h"
+#include "book/shell/mail_private.h"
 #include "book/shell/shell_private.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/file.h"
@@ -174,6 +175,7 @@ BOOL OnCreate(HWND window) {
     pageHooks.clipboardToBin = Clipboard_OnDelete;
     pageHooks.clipboardPaint = Clipboard_PaintHandler;
     pageHooks.dialDialog = DialForDrop;
+    pageHooks.mailDialog = MailForDrop;
     bool ok = !ShellStageFails("Book_OnCreate.deferred") &&
               PumpAddEventEvent(window, BE_DEFERREDINIT, PUMP_POS_END, nullptr, Book_OnDeferredInit, nullptr) &&
               !ShellStageFails("Book_OnCreate.fallback") && CronkStart(window) && FrontCoverStart(window) &&
@@ -202,6 +204,7 @@ void OnDestroy(HWND window) {
             DestroyMenu(inst->hObjectMenu);
         if (inst->fTextMenu && inst->hTextMenu)
             DestroyMenu(inst->hTextMenu);
+        SendMailStop(window);
         OnPage_Destroy(window);
         RTF_UnInstallHandlers(window);
         Tessaly_UnInstallHandlers(window);
