@@ -84,8 +84,7 @@ bool AlsDialStart(HWND window, PSTATICEVENTDATA context) {
     using namespace alsdial;
     return PumpAddTransientEventEvent(window, BE_FILLDIALINFO, PUMP_POS_END, context, OnFillDialInfo, nullptr,
                                       BE_PURGEDLL) &&
-           PumpAddTransientEventEvent(window, BE_DIALNUMBER, PUMP_POS_END, context, OnDialNumber, nullptr,
-                                      BE_PURGEDLL);
+           PumpAddTransientEventEvent(window, BE_DIALNUMBER, PUMP_POS_END, context, OnDialNumber, nullptr, BE_PURGEDLL);
 }
 
 int32_t CALLBACK AlsCallEventHandler(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {

@@ -1362,7 +1362,8 @@ int32_t AlsListStart(HWND window, PSECTIONTYPE descriptor, const AlsListType *ty
                                     BE_PURGEDLL))
         return 0;
     return StartRichTextName(window, type) && AlsExchangeStart(window, &context) && AlsPrintStart(window, &context) &&
-                   AlsGotoStart(window, &context) && (type->number != DBID_ADDRESSBOOK || AlsDialStart(window, &context))
+                   AlsGotoStart(window, &context) &&
+                   (type->number != DBID_ADDRESSBOOK || AlsDialStart(window, &context))
                ? 1
                : 0;
 }

@@ -10,6 +10,7 @@
 #include "alm32b/book.h"
 #include "alm32b/dial.h"
 #include "alm32b/events.h"
+#include "alm32b/general.h"
 #include "alm32b/globals.h"
 #include "alm32b/richtext.h"
 #include "book/shell/dial_private.h"
@@ -219,7 +220,6 @@ bool WithTelephonyTitle(HWND window) {
         SetWindowTextA(window, waiting);
         BookFreeString(waiting);
     }
-    PlClearError();
     BOOL started = PlStartTelephony(window);
     SetWindowTextA(window, title);
     return started != 0;
@@ -334,6 +334,14 @@ std::string DialCanonicalNumber(const DIALCALL &call, bool *refused) {
     return canonical;
 }
 
+void Dial_CanonicalNumber(const DIALCALL *call, LPSTR out, uint32_t size, BOOL *refused) {
+    bool no = false;
+    std::string canonical = DialCanonicalNumber(*call, &no);
+    *refused = no ? TRUE : FALSE;
+    if (out && size)
+        PlFormatText(out, size, "%s", canonical.c_str());
+}
+
 int32_t Dial_PlaceCall(HWND dialog, const DIALCALL *call) {
     bool refused = false;
     std::string canonical = DialCanonicalNumber(*call, &refused);
@@ -355,8 +363,9 @@ BOOL Book_CanSpeedDial(MEMREC *) { return TRUE; }
 
 int32_t CALLBACK Book_SpeedDial(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     HWND window = block->hwnd;
-    WithTelephonyTitle(window);
-    PlClearError();
+    // Without telephony the user learns why no call follows.
+    if (!WithTelephonyTitle(window))
+        PlShowPendingError(window);
     PPUMPFOCUS focus = PumpGetFocusObject(window);
     MEMREC *record = focus ? focus->record : nullptr;
     if (!record)
@@ -369,9 +378,12 @@ int32_t CALLBACK Book_SpeedDial(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     MEMTABLE *table = RsGetRecordTable(record);
     char name[kFieldNameSize];
     for (uint32_t field = 1; table && RsGetFieldName(table, field, name, sizeof name); ++field) {
+        // A number the table does not define is passed over; type 0 ends.
         int32_t type = RsGetFieldType(table, field);
-        if (type <= 0 || (type & 0xff) == 0)
+        if (type == 0)
             break;
+        if (type < 0)
+            continue;
         std::string text;
         if (!FieldPlainText(window, record, field, type & 0xff, &text))
             continue;

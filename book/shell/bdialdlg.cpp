@@ -593,8 +593,8 @@ void OnCommand(DialDialog *d, int id, int notification) {
         if (notification == CBN_SELCHANGE) {
             LRESULT at = SendDlgItemMessageA(dialog, kLocation, CB_GETCURSEL, 0, 0);
             if (at != CB_ERR) {
-                BookWriteProfileInt(dialog, kTelephonyKey, "CurrentLocationID", static_cast<int32_t>(at),
-                                    kStoreLocation);
+                BookWriteProfileInt(BookGetBookWindow(d->owner), kTelephonyKey, "CurrentLocationID",
+                                    static_cast<int32_t>(at), kStoreLocation);
                 FillLocations(d, ComboText(dialog, kLocation, at).c_str());
             }
         }
@@ -605,9 +605,9 @@ void OnCommand(DialDialog *d, int id, int notification) {
     case kModem: {
         LRESULT at = SendDlgItemMessageA(dialog, kModem, CB_GETCURSEL, 0, 0);
         if (at != CB_ERR) {
-            BookWriteProfileString(dialog, kTelephonyKey, "Default Device", ComboText(dialog, kModem, at).c_str(),
-                                   kStoreDevice);
-            BookWriteProfileInt(dialog, kTelephonyKey, "Default Address", 0, kStoreDevice);
+            BookWriteProfileString(BookGetBookWindow(d->owner), kTelephonyKey, "Default Device",
+                                   ComboText(dialog, kModem, at).c_str(), kStoreDevice);
+            BookWriteProfileInt(BookGetBookWindow(d->owner), kTelephonyKey, "Default Address", 0, kStoreDevice);
         }
         break;
     }

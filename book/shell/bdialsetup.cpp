@@ -104,9 +104,9 @@ bool OnOk(SetupDialog *s) {
     if (lstrcmpiA(modem.c_str(), BookLoadText(kStrChooseModem).c_str()) == 0)
         modem.clear();
     LRESULT address = SendDlgItemMessageA(dialog, kAddresses, CB_GETCURSEL, 0, 0);
-    BookWriteProfileString(dialog, kTelephonyKey, "Default Device", modem.c_str(), kStoreDevice);
-    BookWriteProfileInt(dialog, kTelephonyKey, "Default Address", address == CB_ERR ? 0 : static_cast<int32_t>(address),
-                        kStoreDevice);
+    BookWriteProfileString(BookGetBookWindow(s->owner), kTelephonyKey, "Default Device", modem.c_str(), kStoreDevice);
+    BookWriteProfileInt(BookGetBookWindow(s->owner), kTelephonyKey, "Default Address",
+                        address == CB_ERR ? 0 : static_cast<int32_t>(address), kStoreDevice);
     LRESULT at = SendDlgItemMessageA(dialog, kSections, CB_GETCURSEL, 0, 0);
     if (at == CB_ERR)
         return true;
@@ -117,7 +117,7 @@ bool OnOk(SetupDialog *s) {
     if (!section || !section->record)
         return true;
     const char *name = static_cast<const char *>(RsGetField(section->record, kSectionNameField));
-    BookWriteProfileString(dialog, kCallsKey, "Address", name ? name : "", kStoreLocation);
+    BookWriteProfileString(BookGetBookWindow(s->owner), kCallsKey, "Address", name ? name : "", kStoreLocation);
     HMODULE library = GetModuleHandleA(kSectionLibrary);
     auto handler = library ? reinterpret_cast<PUMPEVENTPROC>(GetProcAddress(library, kNameSource)) : nullptr;
     if (!handler)

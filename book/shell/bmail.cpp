@@ -41,7 +41,7 @@ constexpr uint32_t kSoundFromClipboard = 12;
 
 struct Runtime {
     bool tried = false;
-    std::string name = "ZVTMR11.DLL";
+    const char *name = "ZVTMR11.DLL";
     HMODULE module{};
     TMSTARTSESSION start = nullptr;
     TMENDSESSION end = nullptr;
@@ -67,12 +67,14 @@ template <typename F> void Entry(F *out, const char *name) {
 
 bool Load() {
     Runtime &r = R();
+    if (r.start)
+        return true;
     if (r.tried)
-        return r.start != nullptr;
-    r.tried = true;
-    r.module = LoadLibraryA(r.name.c_str());
+        return false; // loaded without its entries
+    r.module = LoadLibraryA(r.name);
     if (!r.module)
-        return false;
+        return false; // tried again at the next start
+    r.tried = true;
     Entry(&r.start, "TmStartSession");
     Entry(&r.end, "TmEndSession");
     Entry(&r.begin, "TmBeginHandOver");
@@ -194,9 +196,7 @@ void Shrink(uint32_t *has, uint16_t *count, void **array) {
     }
 }
 
-void ShowBox(HWND window, UINT id, UINT flags) {
-    PlMessageBox(window, g.hResources, g.pszAppName, id, flags, nullptr);
-}
+void ShowBox(HWND window, UINT id, UINT flags) { PlMessageBox(window, g.hResources, g.pszAppName, id, flags, nullptr); }
 
 void SendMessageOut(HWND window, PMAILSTRUCT m) {
     Runtime &r = R();
@@ -273,14 +273,6 @@ int32_t RunMailDialog(HWND window, bool fromClipboard) {
 
 using namespace mail;
 
-void MailSetRuntimeName(const char *name) {
-    Runtime &r = R();
-    if (r.module)
-        FreeLibrary(r.module);
-    r = Runtime{};
-    r.name = name;
-}
-
 BOOL SendMailStart(HWND window) {
     PBOOKINST inst = BookGetInstance(window);
     if (!inst)
@@ -300,8 +292,8 @@ BOOL SendMailStart(HWND window) {
     constexpr uint8_t kTransient = 1;
     return PumpAddEventTransientCommandEvent(window, BOOK_CMD_SENDMAIL, kTransient, nullptr, ShowSendMailDialogBox,
                                              nullptr, BE_ENDSENDMAIL) &&
-           PumpAddEventTransientCommandEvent(window, BOOK_CMD_GETMAIL, kTransient, nullptr, SM_OnMenuGetMail,
-                                             nullptr, BE_ENDSENDMAIL) &&
+           PumpAddEventTransientCommandEvent(window, BOOK_CMD_GETMAIL, kTransient, nullptr, SM_OnMenuGetMail, nullptr,
+                                             BE_ENDSENDMAIL) &&
            PumpAddTransientEventEvent(window, WM_TIMER, kTransient, nullptr, Mail_SetMailIconState, nullptr,
                                       BE_ENDSENDMAIL) &&
            PumpAddTransientEventEvent(window, WM_ACTIVATE, kTransient, nullptr, Mail_wmActivateHandler, nullptr,
@@ -395,10 +387,17 @@ BOOL Mail_AddAddressStringToRecipientBlock(PTMMESSAGEDESC d, LPCSTR text) {
 
 int32_t Mail_AddAddressToRecipients(HWND, PMAILSTRUCT m) {
     const uint32_t fields[] = {kFieldMail, kFieldMail2, kFieldFirst, kFieldSurname};
+    // A field the entry's table lacks cannot be read; a field without a
+    // value is empty (the record store gives no value then).
     const char *texts[4] = {};
-    for (int i = 0; i < 4; ++i)
-        if (!(texts[i] = static_cast<const char *>(RsGetField(m->record, fields[i]))))
+    MEMTABLE *table = RsGetRecordTable(m->record);
+    for (int i = 0; i < 4; ++i) {
+        if (!table || RsGetFieldType(table, fields[i]) < 0)
             return 0;
+        texts[i] = static_cast<const char *>(RsGetField(m->record, fields[i]));
+        if (!texts[i])
+            texts[i] = "";
+    }
     std::string address;
     if (*texts[0])
         address = texts[0];
@@ -501,8 +500,8 @@ int32_t CALLBACK Mail_SetMailIconState(PEVENTPARMBLOCK block, PSTATICEVENTDATA) 
     STATICEVENTDATA context{};
     context.word1 = reinterpret_cast<uintptr_t>(&closeRequested);
     PPUMPHANDLER sys = PumpAddEventEvent(window, WM_SYSCOMMAND, PUMP_POS_FRONT, &context, Mail_OnSysCommand, nullptr);
-    PPUMPHANDLER close = sys ? PumpAddEventEvent(window, WM_CLOSE, PUMP_POS_FRONT, &context, Mail_OnClose, nullptr)
-                             : nullptr;
+    PPUMPHANDLER close =
+        sys ? PumpAddEventEvent(window, WM_CLOSE, PUMP_POS_FRONT, &context, Mail_OnClose, nullptr) : nullptr;
     if (!sys || !close) {
         if (sys)
             PumpRemoveEventEvent(window, WM_SYSCOMMAND, sys);

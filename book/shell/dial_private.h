@@ -20,7 +20,7 @@ constexpr int kDialHelpCommand = 99;
 bool DialFrameBefore(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 void DialFrameAfter(HWND dialog, HWND owner, UINT message, WPARAM wParam);
 // Starts the telephony layer with resource string 1179 as the window's
-// title meanwhile; false when it did not start (its report is dropped).
+// title meanwhile; false when it did not start (its report pending).
 bool WithTelephonyTitle(HWND window);
 // The strings of a translation from Dial_TranslateAddress.
 const char *DialDialable(const void *translation);

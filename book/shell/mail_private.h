@@ -48,5 +48,3 @@ void Mail_cleanUpFromSendMail(HWND window, PMAILSTRUCT mail);
 // The mail button's drops: the dialog for the selection, or (fromClipboard)
 // for the clipboard's contents.
 BOOL MailForDrop(HWND window, BOOL fromClipboard);
-// Whether the runtime module could be loaded (tests may set another name).
-void MailSetRuntimeName(const char *name);

@@ -110,14 +110,18 @@ BOOK_API int32_t Dial_ExtractNumber(LPCSTR text, LPSTR out, int32_t size);
 BOOK_API int32_t Dial_BuildNumberList(LPCSTR text, LPSTR list, int32_t size, BOOL append);
 // Splits "+country (area) local" into its three parts, each into a buffer
 // of its own size (what does not fit is dropped).
-void Dial_SplitNumber(LPCSTR number, LPSTR country, uint32_t countrySize, LPSTR area, uint32_t areaSize, LPSTR local,
-                      uint32_t localSize);
+BOOK_API void Dial_SplitNumber(LPCSTR number, LPSTR country, uint32_t countrySize, LPSTR area, uint32_t areaSize,
+                               LPSTR local, uint32_t localSize);
 // The telephony layer's translation of canonical on device, in a block the
 // caller frees with Dial_FreeTranslation; null when it failed.
 void *Dial_TranslateAddress(HWND window, uint32_t device, LPCSTR canonical);
 void Dial_FreeTranslation(void *translation);
 BOOK_API int32_t Book_DialNumber(HWND window, uint32_t device, LPCSTR dialable, LPCSTR displayable, LPCSTR caption1,
                                  LPCSTR caption2, LPCSTR caption3);
+// The canonical number of a DIAL dialog's call details: "+code (area) "
+// before the number as typed while the check box is set; refused (empty,
+// *refused set) when the country text has no "(" followed by ")".
+BOOK_API void Dial_CanonicalNumber(const DIALCALL *call, LPSTR out, uint32_t size, BOOL *refused);
 // The current dialing location's "Country ID" (0: not set).
 int32_t VerifyCountryCode(void);
 // Places the call of a DIAL dialog's details: the outcome of Book_DialNumber,

@@ -38,7 +38,6 @@ constexpr char kLocationArea[] = "89";
 constexpr int kPropertyList = 101, kPropertyArea = 102;
 
 struct Line {
-    bool probed = false;
     bool fake = false;
     std::string journal;
     HWND routeWindow{};
@@ -46,17 +45,14 @@ struct Line {
     uint32_t nextCall = 1;
 };
 
+// The fake is on while the variable is set (read at every call, so that a
+// test may turn it on and off).
 Line &L() {
     static Line line;
-    if (!line.probed) {
-        line.probed = true;
-        char path[MAX_PATH] = "";
-        DWORD n = GetEnvironmentVariableA(PL_FAKE_LINE_VARIABLE, path, sizeof path);
-        if (n > 0 && n < sizeof path) {
-            line.fake = true;
-            line.journal = path;
-        }
-    }
+    char path[MAX_PATH] = "";
+    DWORD n = GetEnvironmentVariableA(PL_FAKE_LINE_VARIABLE, path, sizeof path);
+    line.fake = n > 0 && n < sizeof path;
+    line.journal = line.fake ? path : "";
     return line;
 }
 
