@@ -15,6 +15,7 @@
 #include "alm32b/commands.h"
 #include "alm32b/dial.h"
 #include "alm32b/events.h"
+#include "alm32b/foundation.h"
 #include "alm32b/general.h"
 #include "alm32b/pageview.h"
 #include "book/alm32s/address.h"
@@ -458,6 +459,55 @@ TEST_F(TeamMail, AddressesOnlyGiveRecipientsAndNoLines) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_NE(sent[0].find("To: Ada Lovelace\r\n\r\n"), std::string::npos) << sent[0];
     EXPECT_EQ(sent[0].substr(sent[0].size() - 4), "\r\n\r\n") << sent[0];
+}
+
+} // namespace
+
+namespace {
+
+// New mail in the inbox starts the mail button's film once; its going
+// stops it; Get Mail without mail says so.
+TEST_F(TeamMail, TheMailCheckStartsTheFilmOnceAndGetMailSaysWhenThereIsNone) {
+    Run([&](HWND window) {
+        ASSERT_TRUE(AddressSection(window));
+        PBOOKINST inst = BookGetInstance(window);
+        ASSERT_TRUE(inst && inst->hMailSession) << "the stand-in gave the book a session";
+        POBJECTTREE button = PumpGetObjectFromID(window, BOOK_OBJ_MAILBUTTON);
+        ASSERT_TRUE(button);
+        POBJECTDATA data = PumpObjectAttributes(button);
+        auto check = [&] {
+            EXPECT_NE(PumpRaiseObjectEvent(window, BE_MAILICONSTATE, 0, 0, nullptr, nullptr), PUMP_FAILED);
+            testkit::PumpUntilIdle();
+        };
+        check();
+        EXPECT_EQ(inst->fMailWaiting, 0);
+        std::string said;
+        testkit::Respond("no mail", [&] {
+            said = testkit::ControlText(0xFFFF);
+            testkit::PressButton(IDOK);
+        });
+        EVENTPARMBLOCK block{};
+        EXPECT_NE(PumpRaiseObjectEvent(window, WM_COMMAND, BOOK_CMD_GETMAIL, 0, nullptr, &block), PUMP_FAILED);
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(said, "There is no new mail.");
+
+        fs::path inbox = outbox_.parent_path() / "inbox";
+        fs::create_directories(inbox);
+        std::ofstream(inbox / "one.eml") << "From: a@example.org\r\n\r\nhello\r\n";
+        data->flags |= FMF_FILMDONE;
+        check();
+        EXPECT_EQ(inst->fMailWaiting, 1);
+        EXPECT_TRUE(data->flags & FMF_CHECKED) << "the film runs";
+        EXPECT_FALSE(data->flags & FMF_FILMDONE) << "and runs again";
+        // A second check with the mail still there changes nothing.
+        data->flags |= FMF_FILMDONE;
+        check();
+        EXPECT_TRUE(data->flags & FMF_FILMDONE) << "the film started once";
+        fs::remove(inbox / "one.eml");
+        check();
+        EXPECT_EQ(inst->fMailWaiting, 0);
+        EXPECT_FALSE(data->flags & FMF_CHECKED);
+    });
 }
 
 } // namespace

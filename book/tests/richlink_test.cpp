@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "alm32b/richtext.h"
 #include "book/pageview/rtflink.h"
@@ -57,7 +58,10 @@ class LinkedObject final : public IOleObject, public IOleLink {
     HRESULT GetMoniker(DWORD, DWORD, IMoniker **) override { return E_NOTIMPL; }
     HRESULT InitFromData(IDataObject *, BOOL, DWORD) override { return E_NOTIMPL; }
     HRESULT GetClipboardData(DWORD, IDataObject **) override { return E_NOTIMPL; }
-    HRESULT DoVerb(LONG, LPMSG, IOleClientSite *, LONG, HWND, LPCRECT) override { return S_OK; }
+    HRESULT DoVerb(LONG verb, LPMSG, IOleClientSite *, LONG, HWND, LPCRECT) override {
+        verbs.push_back(verb);
+        return verb == 0 ? S_OK : OLEOBJ_S_INVALIDVERB_FAILED;
+    }
     HRESULT EnumVerbs(IEnumOLEVERB **) override { return E_NOTIMPL; }
     HRESULT Update() override { return S_OK; }
     HRESULT IsUpToDate() override { return S_OK; }
@@ -115,6 +119,8 @@ class LinkedObject final : public IOleObject, public IOleLink {
         if (source)
             source->Release();
     }
+    static constexpr HRESULT OLEOBJ_S_INVALIDVERB_FAILED = static_cast<HRESULT>(0x80040181);
+    std::vector<LONG> verbs;
     ULONG refs = 1;
     DWORD option = 0;
     IMoniker *source = nullptr;
@@ -238,6 +244,37 @@ TEST_F(RichLinks, BreakingALinkNeedsAStaticCopyAndKeepsTheObjectWithoutOne) {
         EXPECT_EQ(link.Object().poleobj, static_cast<IOleObject *>(&object));
     });
     EXPECT_EQ(object.refs, 1u) << "the link let the object go";
+}
+
+} // namespace
+
+namespace {
+
+// The object menu's verb commands run the object's verb: the primary one
+// (2020) succeeds quietly, an unknown one is told, a static object has none.
+TEST_F(RichLinks, VerbCommandsRunTheObjectsVerb) {
+    LinkedObject object;
+    WithLink(&object, [&](CTsyRichEditUIOleLink &link) {
+        REOBJECT record = link.Object();
+        STATICEVENTDATA context{};
+        context.word3 = reinterpret_cast<uintptr_t>(&record);
+        EVENTPARMBLOCK block{};
+        block.hwnd = BookWindow();
+        context.word4 = 2020;
+        EXPECT_EQ(RTF_OnObjectVerb(&block, &context), PUMP_CONTINUE);
+        EXPECT_FALSE(PlIsErrorPending());
+        std::string told;
+        testkit::Respond("the verb failed", [&] {
+            told = testkit::ControlText(0xFFFF);
+            testkit::PressButton(IDOK);
+        });
+        context.word4 = 2023;
+        EXPECT_EQ(RTF_OnObjectVerb(&block, &context), PUMP_CONTINUE);
+        EXPECT_NE(told.find("linked object"), std::string::npos) << told;
+        record.dwFlags |= REO_STATIC;
+        EXPECT_EQ(RTF_OnObjectVerb(&block, &context), PUMP_CONTINUE);
+        EXPECT_EQ(object.verbs, (std::vector<LONG>{0, 3}));
+    });
 }
 
 } // namespace
