@@ -40,7 +40,6 @@ constexpr uint32_t kAddressSection = DBID_ADDRESSBOOK;
 constexpr uint32_t kSoundFromClipboard = 12;
 
 struct Runtime {
-    bool tried = false;
     const char *name = "ZVTMR11.DLL";
     HMODULE module{};
     TMSTARTSESSION start = nullptr;
@@ -55,26 +54,37 @@ struct Runtime {
     TMGETMAIL getMail = nullptr;
     TMISMAILWAITING waiting = nullptr;
     int32_t checkBusy = 0; // a mail check runs
+    int32_t sessions = 0;  // open sessions; the module goes with the last
 };
 Runtime &R() {
     static Runtime r;
     return r;
 }
 
+void Unload() {
+    Runtime &r = R();
+    if (r.module)
+        FreeLibrary(r.module);
+    const char *name = r.name;
+    r = Runtime{};
+    r.name = name;
+}
+
 template <typename F> void Entry(F *out, const char *name) {
     *out = reinterpret_cast<F>(GetProcAddress(R().module, name));
 }
 
+// The runtime is loaded for the book windows' sessions and let go with the
+// last of them, so that each start finds it (or its absence) anew.
 bool Load() {
     Runtime &r = R();
     if (r.start)
         return true;
-    if (r.tried)
+    if (r.module)
         return false; // loaded without its entries
     r.module = LoadLibraryA(r.name);
     if (!r.module)
-        return false; // tried again at the next start
-    r.tried = true;
+        return false;
     Entry(&r.start, "TmStartSession");
     Entry(&r.end, "TmEndSession");
     Entry(&r.begin, "TmBeginHandOver");
@@ -89,6 +99,8 @@ bool Load() {
     if (!r.start || !r.end || !r.begin || !r.handOver || !r.messageHandle || !r.sendStatus || !r.lastError ||
         !r.release || !r.endHandOver || !r.getMail || !r.waiting)
         r.start = nullptr;
+    if (!r.start)
+        Unload();
     return r.start != nullptr;
 }
 
@@ -283,12 +295,13 @@ BOOL SendMailStart(HWND window) {
     if (!Load())
         return TRUE; // no runtime: the book goes on without team mail
     uint16_t answer = R().start(&inst->hMailSession, window, language);
-    if (answer == TM_ERROR_NOMEMORY)
-        return PlReportError(kErrNoGlobal, kSessionNoMemory);
     if (answer != TM_OK) {
         inst->hMailSession = 0;
-        return TRUE;
+        if (R().sessions == 0)
+            Unload();
+        return answer == TM_ERROR_NOMEMORY ? PlReportError(kErrNoGlobal, kSessionNoMemory) : TRUE;
     }
+    ++R().sessions;
     constexpr uint8_t kTransient = 1;
     return PumpAddEventTransientCommandEvent(window, BOOK_CMD_SENDMAIL, kTransient, nullptr, ShowSendMailDialogBox,
                                              nullptr, BE_ENDSENDMAIL) &&
@@ -312,6 +325,8 @@ BOOL SendMailStop(HWND window) {
     if (R().end)
         R().end(&inst->hMailSession);
     inst->hMailSession = 0;
+    if (--R().sessions <= 0)
+        Unload();
     return TRUE;
 }
 
