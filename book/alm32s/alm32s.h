@@ -42,5 +42,9 @@ KST_EXPORT int32_t AlsGetFieldLabel(PSECTIONINST section, uint32_t index, LPSTR 
 // Asks whether destination may be overwritten (Yes and No, with the
 // destination in the question): *declined is 1 after No; *other is always
 // 0. FALSE when the question could not be shown.
+// The names and companies of the section in the context's first word,
+// offered to the dialing dialog (event 6334; the telephony set-up registers
+// it).
+KST_EXPORT int32_t CALLBACK AlsCallEventHandler(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 KST_EXPORT BOOL AlsConfirmOverwrite(HWND window, LPCSTR destination, int32_t *declined, int32_t *other);
 }

@@ -1073,7 +1073,8 @@ int32_t CALLBACK OnDescribe(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
         return PUMP_HANDLED;
     case DESCRIBE_RENDER: {
         std::string rendered = text;
-        if (request->format != CF_TEXT) {
+        // Format 0 asks for the text too (the team mail's descriptions).
+        if (request->format != CF_TEXT && request->format != 0) {
             // The other text format the type renders is vCard.
             if (!list->type->vcard || request->format != g.clipboardFormats[BOOK_CF_VCARD])
                 return PUMP_CONTINUE;
@@ -1370,7 +1371,8 @@ int32_t AlsListStart(HWND window, PSECTIONTYPE descriptor, const AlsListType *ty
                                     BE_PURGEDLL))
         return 0;
     return StartRichTextName(window, type) && AlsExchangeStart(window, &context) && AlsPrintStart(window, &context) &&
-                   AlsGotoStart(window, &context)
+                   AlsGotoStart(window, &context) &&
+                   (type->number != DBID_ADDRESSBOOK || AlsDialStart(window, &context))
                ? 1
                : 0;
 }

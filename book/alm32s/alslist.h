@@ -108,6 +108,8 @@ bool AlsExchangeStart(HWND window, PSTATICEVENTDATA context);
 // dialog and the speed search hand over (events 5485-5487), with the
 // context of AlsListStart's handlers.
 bool AlsGotoStart(HWND window, PSTATICEVENTDATA context);
+// The address type's answers to the dialing dialog (alsdial.cpp).
+bool AlsDialStart(HWND window, PSTATICEVENTDATA context);
 // The print layouts the types ship, and their print tasks (alsprint.cpp),
 // with the context of AlsListStart's handlers.
 bool AlsPrintStart(HWND window, PSTATICEVENTDATA context);

@@ -385,8 +385,6 @@ POBJECTDATA DraggedTool(PEVENTPARMBLOCK block) {
     return tool ? PumpObjectAttributes(tool) : nullptr;
 }
 
-constexpr uint32_t kSoundFromClipboard = 12;
-
 } // namespace
 
 int32_t CALLBACK Mail_OnQueryDrop(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data) {
@@ -409,10 +407,8 @@ int32_t CALLBACK Mail_OnQueryDraggerDrop(PEVENTPARMBLOCK block, POBJECTTREE node
 
 int32_t CALLBACK Mail_OnDraggerDrop(PEVENTPARMBLOCK block, POBJECTTREE, POBJECTDATA) {
     const PageViewHooks &hooks = PageViewHookTable();
-    if (!hooks.mailDialog || !hooks.mailDialog(block->hwnd, TRUE))
-        return PUMP_FAILED;
-    Bookmgr_PlaySound(block->hwnd, kSoundFromClipboard, FALSE);
-    return PUMP_CONTINUE;
+    // The hook plays the clipboard tool's sound before its dialog opens.
+    return hooks.mailDialog && hooks.mailDialog(block->hwnd, TRUE) ? PUMP_CONTINUE : PUMP_FAILED;
 }
 
 int32_t CALLBACK Phone_OnQueryDrop(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data) {

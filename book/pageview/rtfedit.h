@@ -122,9 +122,7 @@ class KST_EXPORT CTsyRichEdit : public RichOleOwner {
     void UninitializeContainedObject();
     int32_t TransferContainedObject(DWORD aspect, int show);
     // The control's linked objects listed in the link container for its
-    // dialogs (count: how many); the control reports every object it
-    // holds, and a linked one needs its server's link interface, which no
-    // object server here gives: such a link fails the listing.
+    // dialogs, one CTsyRichEditUIOleLink each (count: how many).
     int32_t InitializeLinks(unsigned *count, int update, int unused);
     void UninitializeLinks();
     // The links brought up to date, asking first (errors 108 and 109); the

@@ -51,7 +51,7 @@ constexpr char kLinkSourceName[] = "Link Source";
 constexpr uint32_t kErrMenuItem = 5, kErrLinkUpdate = 109;
 constexpr UINT kStrAppName = 6, kStrUntitled = 3, kStrContainerName = 1070;
 constexpr int kObjectMenuPosition = 8;
-constexpr uint32_t kCmdConvert = 2019;
+constexpr uint32_t kCmdConvert = 2019, kCmdFirstVerb = 2020;
 constexpr size_t kObjectNameSize = 256, kDocumentNameSize = 260;
 
 struct RichState {
@@ -201,7 +201,8 @@ int32_t ShowObjectMenu(HWND window, CTsyRichEdit *control) {
         R().objectMenu = window;
     }
     // No user-interface library here turns the place into the object's verb
-    // item, so no verb command is offered. Convert holds the object's record
+    // item; the object's primary verb (2020) is registered for the selected
+    // object all the same, with Convert, which holds the object's record
     // until the menu's registrations end.
     STATICEVENTDATA context{};
     context.word3 = reinterpret_cast<uintptr_t>(object);
@@ -215,6 +216,10 @@ int32_t ShowObjectMenu(HWND window, CTsyRichEdit *control) {
             FreeObjectRecord(object);
         return PUMP_FAILED;
     }
+    context.word4 = kCmdFirstVerb;
+    if (!PumpAddEventTransientCommandEvent(window, kCmdFirstVerb, PUMP_POS_END, &context, RTF_OnObjectVerb, nullptr,
+                                           BE_ENDRTFNOTIFY))
+        return PUMP_FAILED;
     DrawMenuBar(window);
     return PUMP_CONTINUE;
 }

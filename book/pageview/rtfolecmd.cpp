@@ -210,15 +210,33 @@ int32_t CALLBACK RTFOLE_OnManageLinks(PEVENTPARMBLOCK block, PSTATICEVENTDATA da
     return PlReportError(kErrLinksDialog);
 }
 
-// A verb of the selected object. A static object has none; any other runs
-// its verb through its server, and no object server exists here, so the
-// verb fails as the object's failure is told: linked or embedded.
+// A verb (command - 2020) of the selected object, run by the object in the
+// rectangle it takes in the control. A static object has none; a failure
+// is told at once, for a linked or an embedded object.
 int32_t CALLBACK RTF_OnObjectVerb(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    constexpr UINT kPosFromChar = 1037;
+    constexpr uint32_t kFirstVerbCommand = 2020;
     const auto *object = data ? reinterpret_cast<const REOBJECT *>(data->word3) : nullptr;
     if (!object || (object->dwFlags & REO_STATIC))
         return PUMP_CONTINUE;
-    PlReportError((object->dwFlags & REO_LINK) ? kErrLinkedVerb : kErrEmbeddedVerb);
-    PlShowPendingError(block->hwnd);
+    auto *control = reinterpret_cast<CTsyRichEdit *>(data->word5);
+    const LONG verb = static_cast<LONG>(data->word4) - static_cast<LONG>(kFirstVerbCommand);
+    IOleObject *ole = nullptr;
+    HRESULT hr = object->poleobj ? object->poleobj->QueryInterface(IID_IOleObject, reinterpret_cast<void **>(&ole))
+                                 : E_NOINTERFACE;
+    if (SUCCEEDED(hr)) {
+        HWND window = control ? control->Window() : HWND();
+        POINT at{};
+        SendMessageA(window, kPosFromChar, reinterpret_cast<WPARAM>(&at), object->cp);
+        const SIZE size = XformSizeInHimetricToPixels(HDC(), object->sizel);
+        const RECT place{at.x, at.y, at.x + size.cx, at.y + size.cy};
+        hr = ole->DoVerb(verb, nullptr, object->polesite, 0, window, &place);
+        ole->Release();
+    }
+    if (FAILED(hr)) {
+        PlReportError((object->dwFlags & REO_LINK) ? kErrLinkedVerb : kErrEmbeddedVerb);
+        PlShowPendingError(block->hwnd);
+    }
     return PUMP_CONTINUE;
 }
 

@@ -9,6 +9,7 @@
 #include "alm32b/globals.h"
 #include "alm32b/richtext.h"
 #include "book/pageview/rtfedit.h"
+#include "book/pageview/rtflink.h"
 #include "platform/user/clipboard.h"
 #include "platform/user/input.h"
 #include "platform/user/window.h"
@@ -259,12 +260,23 @@ int32_t CTsyRichEdit::InitializeLinks(unsigned *count, int, int) {
         REOBJECT o{};
         o.cbStruct = sizeof o;
         const HRESULT hr = ole->GetObject(i, &o, REO_GETOBJ_ALL_INTERFACES);
-        const bool linked = SUCCEEDED(hr) && (o.dwFlags & REO_LINK);
-        RTF_ReleaseObjectInterfaces(&o);
         if (FAILED(hr) && result >= 0)
             result = TsyResult(hr, 2);
-        else if (linked && result >= 0)
-            result = TsyResult(E_NOTIMPL, 2);
+        if (SUCCEEDED(hr) && (o.dwFlags & REO_LINK) && result >= 0) {
+            // One link object per linked object, listed in the container.
+            auto *link = new CTsyRichEditUIOleLink(BookTsyControl(), this, o);
+            int32_t r = links_ ? link->Setup(links_.get()) : TsyResult(E_UNEXPECTED, 2);
+            if (r >= 0)
+                r = links_->AddLink(link);
+            if (r < 0) {
+                link->Shutdown(1);
+                delete link;
+                result = r;
+            } else if (count) {
+                ++*count;
+            }
+        }
+        RTF_ReleaseObjectInterfaces(&o);
     }
     return result;
 }

@@ -24,6 +24,8 @@
 #include "alm32b/tables.h"
 #include "alm32b/turn.h"
 #include "book/shell/file_private.h"
+#include "book/shell/dial_private.h"
+#include "book/shell/mail_private.h"
 #include "book/shell/shell_private.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/time.h"
@@ -156,7 +158,9 @@ bool RegisterHandlers(HWND window, PBOOKINST inst) {
         !PumpAddCommandEvent(window, BOOK_CMD_HELPTOPICS, PUMP_POS_END, nullptr, Book_OnHelpTopics, nullptr) ||
         !PumpAddCommandEvent(window, BOOK_CMD_BUBBLEHELP, PUMP_POS_END, nullptr, Book_OnBubbleHelp, nullptr) ||
         !PumpAddCommandEvent(window, BOOK_CMD_HELPABOUT, PUMP_POS_END, nullptr, Book_OnHelpAbout, nullptr) ||
-        !Migration_InstallHandlers(window))
+        !Migration_InstallHandlers(window) ||
+        !PumpAddCommandEvent(window, BOOK_CMD_MAKECALL, PUMP_POS_END, nullptr, Book_OnToolsMakeCall, nullptr) ||
+        !PumpAddCommandEvent(window, BOOK_CMD_DIALSETUP, PUMP_POS_END, nullptr, ShowAutoDialDialogBox, nullptr))
         return false;
     for (const CommandRow &r : kWebRows)
         if (!PumpAddCommandEvent(window, r.command, PUMP_POS_END, nullptr, r.handler, nullptr))
@@ -242,7 +246,7 @@ bool Run(PEVENTPARMBLOCK block) {
                                     BE_SPLASHCLEAR) ||
         !PostMessageA(window, BE_SPLASHCLEAR, 0, 0))
         return false;
-    return !ShellStageFails("Book_OnDeferredInit.mail") && ShellSlot("SendMailStart");
+    return !ShellStageFails("Book_OnDeferredInit.mail") && SendMailStart(window);
 }
 
 } // namespace

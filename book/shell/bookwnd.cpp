@@ -25,6 +25,8 @@
 #include "alm32b/tables.h"
 #include "book/pageview/pageview_hooks.h"
 #include "book/shell/file_private.h"
+#include "book/shell/dial_private.h"
+#include "book/shell/mail_private.h"
 #include "book/shell/shell_private.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/file.h"
@@ -172,6 +174,8 @@ BOOL OnCreate(HWND window) {
     pageHooks.pasteRecord = Clipbrd_OnPasteRecord;
     pageHooks.clipboardToBin = Clipboard_OnDelete;
     pageHooks.clipboardPaint = Clipboard_PaintHandler;
+    pageHooks.dialDialog = DialForDrop;
+    pageHooks.mailDialog = MailForDrop;
     bool ok = !ShellStageFails("Book_OnCreate.deferred") &&
               PumpAddEventEvent(window, BE_DEFERREDINIT, PUMP_POS_END, nullptr, Book_OnDeferredInit, nullptr) &&
               !ShellStageFails("Book_OnCreate.fallback") && CronkStart(window) && FrontCoverStart(window) &&
@@ -200,6 +204,7 @@ void OnDestroy(HWND window) {
             DestroyMenu(inst->hObjectMenu);
         if (inst->fTextMenu && inst->hTextMenu)
             DestroyMenu(inst->hTextMenu);
+        SendMailStop(window);
         OnPage_Destroy(window);
         RTF_UnInstallHandlers(window);
         Tessaly_UnInstallHandlers(window);

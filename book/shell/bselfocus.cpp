@@ -209,26 +209,7 @@ int32_t CALLBACK Book_OnFocusChange(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     return ok ? PUMP_CONTINUE : PUMP_FAILED;
 }
 
-BOOL Book_CanSpeedDial(MEMREC *) { return TRUE; }
-
-int32_t CALLBACK Book_SpeedDial(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
-    constexpr UINT kStrStartingTelephony = 1179;
-    constexpr int kTitleSize = 256;
-    HWND window = block->hwnd;
-    char title[kTitleSize] = "";
-    GetWindowTextA(window, title, sizeof title);
-    if (LPSTR waiting = BookLoadString(g.hResources, kStrStartingTelephony)) {
-        SetWindowTextA(window, waiting);
-        BookFreeString(waiting);
-    }
-    BOOL started = PlStartTelephony(window);
-    SetWindowTextA(window, title);
-    // Dialing needs the telephony layer, which this system does not have:
-    // its start fails, and the user learns why.
-    if (!started)
-        PlShowPendingError(window);
-    return PUMP_CONTINUE;
-}
+// Speed dial (Book_CanSpeedDial, Book_SpeedDial) is in bdialcall.cpp.
 
 int32_t CALLBACK Book_OnAlternateLinkDescription(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     auto *d = reinterpret_cast<PDESCRIBEREQUEST>(block->lParam);

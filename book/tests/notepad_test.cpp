@@ -956,7 +956,7 @@ TEST_F(Notepad, ObjectsOfAFieldAreToldTheEntryAndTheBookTheyAreIn) {
     });
 }
 
-TEST_F(Notepad, ASelectedObjectHoldsAMenuPlaceAndLinksAreGatheredOrRefused) {
+TEST_F(Notepad, ASelectedObjectHoldsAMenuPlaceAndLinksAreGathered) {
     // The stand-ins of a control's interface outlive the book's controls.
     std::vector<std::unique_ptr<OneObject>> held;
     Run([this, &held](HWND window) {
@@ -1072,9 +1072,11 @@ TEST_F(Notepad, ASelectedObjectHoldsAMenuPlaceAndLinksAreGatheredOrRefused) {
         EXPECT_EQ(count, 0u);
         EXPECT_EQ(own->UpdateObjects(window, "Almerind"), S_OK);
         EXPECT_EQ(GetFocus(), focus);
+        // A linked one is gathered; no object server here brings it up to
+        // date.
         own = note(REO_LINK, true);
         EXPECT_LT(own->UpdateObjects(window, "Almerind"), 0);
-        EXPECT_EQ(PlGetPendingError(), 108u);
+        EXPECT_EQ(PlGetPendingError(), 109u);
         PlClearError();
         SendMessageA(window, WM_INITMENU, static_cast<WPARAM>(bar.Value()), 0);
         EXPECT_TRUE(PumpIsCommandEnabled(window, 2017)); // the field has a link

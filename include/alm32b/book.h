@@ -254,7 +254,8 @@ typedef struct _tagBOOKINST {
     // The menus that follow the open sections: the entries this book put at
     // the top of the View menu.
     int32_t nViewMenuItems;
-    HWND hwndLastEdit; // the edit control inside the book that last had the focus
+    HWND hwndLastEdit;      // the edit control inside the book that last had the focus
+    uintptr_t hMailSession; // the team-mail session (0 none)
 } BOOKINST, *PBOOKINST;
 
 // Puts the instance's handle into window word 4 (a window acting for the

@@ -45,6 +45,12 @@
 
 // Tools: dialing the focused entry's telephone number.
 #define BOOK_CMD_SPEEDDIAL 6002
+// Dialing (the dial button sends 6001) and team mail (the mail button
+// sends 1017).
+#define BOOK_CMD_MAKECALL 6001
+#define BOOK_CMD_DIALSETUP 6003
+#define BOOK_CMD_SENDMAIL 1016
+#define BOOK_CMD_GETMAIL 1017
 
 // Section menu.
 #define BOOK_CMD_CUSTOMIZE 5001

@@ -22,6 +22,7 @@
 // the GDI call's macro gives it in every file.
 #include "platform/gdi/gdi.h"
 #include "platform/ole/com.h"
+#include "platform/ole/ole_interfaces.h"
 #include "platform/user/controls/commctrl.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/messages.h"
@@ -250,13 +251,8 @@ struct IOleObject;
 struct IOleInPlaceFrame;
 struct IOleInPlaceUIWindow;
 
-typedef struct tagOIFI {
-    UINT cb; // 20
-    BOOL fMDIApp;
-    HWND hwndFrame;
-    HACCEL haccel;
-    UINT cAccelEntries;
-} OLEINPLACEFRAMEINFO;
+// OLEINPLACEFRAMEINFO (20 bytes in the published layout) is the OLE
+// library's (platform/ole/ole_interfaces.h).
 
 // {00020D03-0000-0000-C000-000000000046}
 inline constexpr IID IID_IRichEditOleCallback = {0x00020D03, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};

@@ -337,7 +337,8 @@ PL_API BOOL PlShowHelpTopic(HWND window, uint32_t command, uint32_t context); //
 PL_API BOOL PlShowContextHelp(HWND window);                                   // #7102
 PL_API BOOL PlGetLastHelpRequest(PLHELPREQUEST *request);
 
-// Telephony is not part of this system.
+// Telephony (vyiso32_telephony.h): absent here unless the tests' fake line
+// device is on.
 PL_API BOOL PlHasTelephony(void);
 PL_API BOOL PlStartTelephony(HWND window);
 

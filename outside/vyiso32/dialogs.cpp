@@ -182,9 +182,6 @@ BOOL PlGetLastHelpRequest(PLHELPREQUEST *request) {
     return request->count != 0;
 }
 
-BOOL PlHasTelephony(void) { return FALSE; }
-BOOL PlStartTelephony(HWND) { return PlReportError(PL_ERROR_NO_TELEPHONY); }
-
 // ---- Random numbers ------------------------------------------------------------------
 
 // A 32-bit linear congruential generator; the high bits make the number.

@@ -364,8 +364,22 @@ struct IRunnableObject : IUnknown {
     ~IRunnableObject() = default;
 };
 
-// Only its identity is used: an object that answers it is a link.
+// A linked object's link: its source (a moniker, or its display name),
+// update option and binding (IBindCtx in moniker.h).
+struct IBindCtx;
 struct IOleLink : IUnknown {
+    virtual HRESULT SetUpdateOptions(DWORD dwUpdateOpt) = 0;
+    virtual HRESULT GetUpdateOptions(DWORD *pdwUpdateOpt) = 0;
+    virtual HRESULT SetSourceMoniker(IMoniker *pmk, REFCLSID rclsid) = 0;
+    virtual HRESULT GetSourceMoniker(IMoniker **ppmk) = 0;
+    virtual HRESULT SetSourceDisplayName(LPCOLESTR pszStatusText) = 0;
+    virtual HRESULT GetSourceDisplayName(LPOLESTR *ppszDisplayName) = 0;
+    virtual HRESULT BindToSource(DWORD bindflags, IBindCtx *pbc) = 0;
+    virtual HRESULT BindIfRunning() = 0;
+    virtual HRESULT GetBoundSource(IUnknown **ppunk) = 0;
+    virtual HRESULT UnbindSource() = 0;
+    virtual HRESULT Update(IBindCtx *pbc) = 0;
+
   protected:
     ~IOleLink() = default;
 };
