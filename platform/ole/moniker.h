@@ -32,6 +32,8 @@ struct IEnumString;
 
 inline constexpr IID IID_IBindCtx = {0x0000000E, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 inline constexpr IID IID_IPersistStream = {0x00000109, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+inline constexpr IID IID_IParseDisplayName = {0x0000011A, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+inline constexpr IID IID_IOleContainer = {0x0000011B, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 inline constexpr IID IID_IOleItemContainer = {0x0000011C, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 
 // Kinds of the system's monikers (IMoniker::IsSystemMoniker).
@@ -99,9 +101,29 @@ struct IMoniker : IPersistStream {
     ~IMoniker() = default;
 };
 
-// The container side of item monikers: an object that hands out its items.
-struct IOleItemContainer : IUnknown {
+// The container side of item monikers: an object that parses its items'
+// names and hands the items out.
+struct IEnumUnknown;
+
+struct IParseDisplayName : IUnknown {
+    virtual HRESULT ParseDisplayName(IBindCtx *pbc, LPOLESTR pszDisplayName, ULONG *pchEaten, IMoniker **ppmkOut) = 0;
+
+  protected:
+    ~IParseDisplayName() = default;
+};
+
+struct IOleContainer : IParseDisplayName {
+    virtual HRESULT EnumObjects(DWORD grfFlags, IEnumUnknown **ppenum) = 0;
+    virtual HRESULT LockContainer(BOOL fLock) = 0;
+
+  protected:
+    ~IOleContainer() = default;
+};
+
+struct IOleItemContainer : IOleContainer {
     virtual HRESULT GetObject(LPOLESTR pszItem, DWORD dwSpeedNeeded, IBindCtx *pbc, REFIID riid, void **ppvObject) = 0;
+    virtual HRESULT GetObjectStorage(LPOLESTR pszItem, IBindCtx *pbc, REFIID riid, void **ppvStorage) = 0;
+    virtual HRESULT IsRunning(LPOLESTR pszItem) = 0;
 
   protected:
     ~IOleItemContainer() = default;

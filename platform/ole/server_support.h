@@ -10,6 +10,8 @@
 // storage as the bytes of its compound file.
 #pragma once
 
+#include "platform/ole/automation.h"
+#include "platform/ole/moniker.h"
 #include "platform/ole/ole_interfaces.h"
 
 inline constexpr IID IID_IEnumFORMATETC = {0x00000103, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
@@ -18,10 +20,6 @@ inline constexpr IID IID_IRunningObjectTable = {0x00000010, 0, 0, {0xC0, 0, 0, 0
 inline constexpr IID IID_IExternalConnection = {0x00000019, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 inline constexpr IID IID_IOleAdviseHolder = {0x00000111, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 inline constexpr IID IID_IDataAdviseHolder = {0x00000110, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-inline constexpr IID IID_IParseDisplayName = {0x0000011A, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-inline constexpr IID IID_IOleContainer = {0x0000011B, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-inline constexpr IID IID_IOleItemContainer = {0x0000011C, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-inline constexpr IID IID_IDispatch = {0x00020400, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 
 // Directions of a format enumeration.
 #define DATADIR_GET 1
@@ -109,33 +107,6 @@ struct IRunningObjectTable : IUnknown {
 
   protected:
     ~IRunningObjectTable() = default;
-};
-
-struct IBindCtx;
-struct IEnumUnknown;
-
-struct IParseDisplayName : IUnknown {
-    virtual HRESULT ParseDisplayName(IBindCtx *pbc, LPOLESTR pszDisplayName, ULONG *pchEaten, IMoniker **ppmkOut) = 0;
-
-  protected:
-    ~IParseDisplayName() = default;
-};
-
-struct IOleContainer : IParseDisplayName {
-    virtual HRESULT EnumObjects(DWORD grfFlags, IEnumUnknown **ppenum) = 0;
-    virtual HRESULT LockContainer(BOOL fLock) = 0;
-
-  protected:
-    ~IOleContainer() = default;
-};
-
-struct IOleItemContainer : IOleContainer {
-    virtual HRESULT GetObject(LPOLESTR pszItem, DWORD dwSpeedNeeded, IBindCtx *pbc, REFIID riid, void **ppvObject) = 0;
-    virtual HRESULT GetObjectStorage(LPOLESTR pszItem, IBindCtx *pbc, REFIID riid, void **ppvStorage) = 0;
-    virtual HRESULT IsRunning(LPOLESTR pszItem) = 0;
-
-  protected:
-    ~IOleItemContainer() = default;
 };
 
 // The holders keep their sinks with a reference each; connections count
