@@ -22,7 +22,6 @@ constexpr uint32_t kShift = 9;
 constexpr uint32_t kSector = 1u << kShift;
 constexpr uint32_t kPerSector = kSector / 4;
 constexpr uint32_t kPerDifat = kPerSector - 1;
-constexpr size_t kCopyChunk = 1 << 16;
 
 uint64_t Ceil(uint64_t a, uint64_t b) { return (a + b - 1) / b; }
 uint64_t SectorOffset(uint64_t s) { return (s + 1) << kShift; }

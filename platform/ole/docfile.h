@@ -108,6 +108,9 @@ class Docfile {
 // no walk of the tree (copies, releases) can exhaust the stack.
 inline constexpr uint32_t kMaxDepth = 512;
 
+// Stream bytes are copied between storages and media in pieces of this size.
+inline constexpr size_t kCopyChunk = 1 << 16;
+
 // Element names: compare as the format orders them (shorter first, then by
 // upper-cased code units) and test equality the same way.
 int CompareNames(const std::u16string &a, const std::u16string &b);

@@ -11,7 +11,6 @@ namespace {
 
 constexpr DWORD kAccessMask = 3;
 constexpr DWORD kShareMask = 0x70;
-constexpr size_t kCopyChunk = 1 << 16;
 
 bool CanWrite(DWORD mode) { return (mode & kAccessMask) != STGM_READ; }
 

@@ -15,7 +15,6 @@ namespace {
 
 // The largest stream a version-3 file can hold.
 constexpr uint64_t kMaxStreamSize = 0x80000000ull;
-constexpr size_t kCopyChunk = 1 << 16;
 
 class StreamObj final : public ComObject<IStream, &IID_IStream, &IID_ISequentialStream> {
   public:
