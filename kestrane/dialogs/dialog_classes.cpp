@@ -312,6 +312,46 @@ INT_PTR AFileDialog::DoModal() {
     return ok ? IDOK : IDCANCEL;
 }
 
+namespace {
+
+constexpr int32_t kOkCaptionMarker = 559;
+constexpr const char *kOldOkProcedureProperty = "FileDialogOKProc";
+
+LRESULT CALLBACK OwnCaptionOkProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam) {
+    const uint32_t oldId = GetPropA(button, kOldOkProcedureProperty).Value();
+    auto old = reinterpret_cast<WNDPROC>(uintptr_t(oldId));
+    if (!oldId)
+        return DefWindowProcA(button, message, wParam, lParam);
+    if (message == WM_SETTEXT) {
+        const std::string marker = LoadTextString(kOkCaptionMarker);
+        const char *text = reinterpret_cast<const char *>(lParam);
+        if (!text || marker.empty() || std::strncmp(text, marker.c_str(), marker.size()) != 0)
+            return TRUE;
+        return CallWindowProcA(old, button, message, wParam, LPARAM(text + marker.size()));
+    }
+    if (message == WM_NCDESTROY) {
+        RemovePropA(button, kOldOkProcedureProperty);
+        SetWindowLongA(button, GWL_WNDPROC, LONG(oldId));
+    }
+    return CallWindowProcA(old, button, message, wParam, lParam);
+}
+
+} // namespace
+
+void KeepOwnOkCaption(HWND hookWindow, int32_t captionString) {
+    HWND ok = GetDlgItem(hookWindow, IDOK);
+    if (!ok && GetParent(hookWindow))
+        ok = GetDlgItem(GetParent(hookWindow), IDOK);
+    if (!ok || GetPropA(ok, kOldOkProcedureProperty))
+        return;
+    // The procedure's 32-bit id, not its address, is kept.
+    const LONG old = GetWindowLongA(ok, GWL_WNDPROC);
+    SetPropA(ok, kOldOkProcedureProperty, HANDLE::FromValue(uint32_t(old)));
+    SetWindowLongPtrA(ok, GWL_WNDPROC, LONG_PTR(OwnCaptionOkProc));
+    const std::string caption = LoadTextString(kOkCaptionMarker) + LoadTextString(captionString);
+    SetWindowTextA(ok, caption.c_str());
+}
+
 UINT_PTR CALLBACK FileDialogHookProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     DialogsState &s = Dialogs();
     if (!window || message == WM_SETFONT || message == WM_INITDIALOG)

@@ -172,5 +172,12 @@ class AFileDialog : public AModalDialog {
 // The hook of the system file dialogs.
 UINT_PTR CALLBACK FileDialogHookProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+// A file dialog whose OK button keeps a caption of the program's own: the
+// button (found from the dialog's hook window, the dialog itself or a child
+// of it) takes a caption only behind the marker string 559, which it strips,
+// and ignores any other the dialog sets; it starts with string
+// `captionString`. Call on WM_INITDIALOG; a button subclassed already is left.
+void KeepOwnOkCaption(HWND hookWindow, int32_t captionString);
+
 // Framework help command of the file dialogs' Help button.
 constexpr UINT kFrameworkHelpCommand = 57670;

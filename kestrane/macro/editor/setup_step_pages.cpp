@@ -61,7 +61,6 @@ enum : int {
 enum : int32_t {
     kTextAllFilesFilter = 256,
     kTextDocumentsFilter = 257,
-    kTextButtonPrefix = 559,
     kTextDeleteButton = 872,
     kTextOpenBrowseTitle = 8346,
     kTextPrintToFileTitle = 196,
@@ -87,44 +86,11 @@ bool Checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHE
 // ---------------------------------------------------------------------------
 // The Browse chooser
 
-constexpr const char *kOldProcedureProperty = "StepFileOKProc";
-
-// The chooser's OK button takes texts only with the program's prefix, so
-// that the file dialog cannot rename it.
-LRESULT CALLBACK StepFileButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam) {
-    const uint32_t oldId = GetPropA(button, kOldProcedureProperty).Value();
-    auto old = reinterpret_cast<WNDPROC>(uintptr_t(oldId));
-    if (!oldId)
-        return DefWindowProcA(button, message, wParam, lParam);
-    if (message == WM_SETTEXT) {
-        const std::string prefix = LoadTextString(kTextButtonPrefix);
-        const char *text = reinterpret_cast<const char *>(lParam);
-        if (!text || prefix.empty() || std::strncmp(text, prefix.c_str(), prefix.size()) != 0)
-            return 1;
-        return CallWindowProcA(old, button, message, wParam, LPARAM(text + prefix.size()));
-    }
-    if (message == WM_NCDESTROY) {
-        RemovePropA(button, kOldProcedureProperty);
-        SetWindowLongA(button, GWL_WNDPROC, LONG(oldId));
-    }
-    return CallWindowProcA(old, button, message, wParam, lParam);
-}
-
 UINT_PTR CALLBACK StepFileHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
-        // The hook's window is the file dialog itself, or (explorer look) a
-        // child of it.
-        HWND ok = GetDlgItem(window, IDOK);
-        if (!ok && GetParent(window))
-            ok = GetDlgItem(GetParent(window), IDOK);
-        if (ok && !GetPropA(ok, kOldProcedureProperty)) {
-            // The procedure's 32-bit id, not its address, is kept.
-            const LONG old = GetWindowLongA(ok, GWL_WNDPROC);
-            SetPropA(ok, kOldProcedureProperty, HANDLE::FromValue(uint32_t(old)));
-            SetWindowLongPtrA(ok, GWL_WNDPROC, LONG_PTR(StepFileButtonProc));
-            const std::string text = LoadTextString(kTextButtonPrefix) + LoadTextString(kTextDeleteButton);
-            SetWindowTextA(ok, text.c_str());
-        }
+        // The chooser's OK button keeps its own caption whatever the file
+        // dialog sets.
+        KeepOwnOkCaption(window, kTextDeleteButton);
         return 1;
     }
     return FileDialogHookProc(window, message, wParam, lParam);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "kestrane/dialogs/dialog_classes.h"
 #include "kestrane/dialogs/modal_state.h"
 #include "kestrane/macro/ide/script_ide.h"
 #include "kestrane/macro/scripthost/script_services.h"
@@ -338,36 +339,13 @@ UINT_PTR CALLBACK ExportHook(HWND child, UINT message, WPARAM, LPARAM) {
 }
 
 // The OK button of the import and compiled-export dialogs keeps a caption
-// of their own: a caption reaches it only behind the marker (string 559),
-// which is stripped; any other the dialog sets is ignored.
-WNDPROC g_okPrevious = nullptr;
-
-LRESULT CALLBACK OkButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_SETTEXT) {
-        const std::string marker = LoadTextString(IDS_IDE_BUTTON_MARKER);
-        const char *text = reinterpret_cast<const char *>(lParam);
-        if (!text || marker.empty() || std::strncmp(text, marker.c_str(), marker.size()) != 0)
-            return TRUE;
-        lParam = reinterpret_cast<LPARAM>(text + marker.size());
-    }
-    return CallWindowProcA(g_okPrevious, button, message, wParam, lParam);
-}
-
+// of their own (the string the dialog's custom data names).
 UINT_PTR CALLBACK ButtonCaptionHook(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         const auto *ofn = reinterpret_cast<const OPENFILENAMEA *>(lParam);
-        HWND ok = GetDlgItem(dialog, IDOK);
-        if (!ok || !ofn)
-            return TRUE;
-        g_okPrevious =
-            reinterpret_cast<WNDPROC>(SetWindowLongPtrA(ok, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&OkButtonProc)));
-        const std::string caption = LoadTextString(IDS_IDE_BUTTON_MARKER) + LoadTextString(int32_t(ofn->lCustData));
-        SetWindowTextA(ok, caption.c_str());
+        if (ofn)
+            KeepOwnOkCaption(dialog, int32_t(ofn->lCustData));
         return TRUE;
-    }
-    if (message == WM_DESTROY && g_okPrevious) {
-        SetWindowLongPtrA(GetDlgItem(dialog, IDOK), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_okPrevious));
-        g_okPrevious = nullptr;
     }
     return 0;
 }

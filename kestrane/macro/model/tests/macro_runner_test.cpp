@@ -235,6 +235,9 @@ class MacroRunner : public winmgr_test::RecordViewTest {
 TEST_F(MacroRunner, MenuStepsSendTheirMappedCommands) {
     // Zoom outside preview shows the print layout first.
     Add("Menus", {RunnerStep(kStepEdit, 0, 1), RunnerStep(kStepZoom, 0, 0), RunnerStep(kStepBrowse)});
+    // Copy in the records asks how the view is to be copied for other
+    // programs; the step's command has been sent by then.
+    testkit::Respond("Copy View: cancel", [] { testkit::PressButton(IDCANCEL); });
     EXPECT_EQ(Run(0), 0);
     EXPECT_EQ(Sent({IDM_COPY, IDM_TOGGLE_PREVIEW, IDM_ZOOM_IN, IDM_BROWSE_MODE}),
               (std::vector<UINT>{IDM_COPY, IDM_TOGGLE_PREVIEW, IDM_ZOOM_IN, IDM_BROWSE_MODE}));
