@@ -249,3 +249,5 @@ HWND HeldPaletteWindow() {
     HWND w = Bridge().paletteWindow;
     return w && IsWindow(w) ? w : HWND();
 }
+
+bool PropertiesPaletteShown() { return Bridge().shown != 0 && HeldPaletteWindow(); }

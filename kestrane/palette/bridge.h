@@ -103,6 +103,9 @@ void CreatePropertiesPalette();
 void ShowPropertiesPalette();
 void RefreshPropertiesPalette();
 void HidePropertiesPalette();
+// Whether the palette is shown now (a palette window is held): what a
+// caller that hides it for a while asks first, to show it again after.
+bool PropertiesPaletteShown();
 void SyncPropertiesPalette(int force);
 // The icon-bar display option changed: handed to a created palette
 // (command 33, attribute 1).

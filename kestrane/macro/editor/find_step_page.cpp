@@ -13,10 +13,13 @@
 #include "kestrane/chrome/icon_bars.h"
 #include "kestrane/chrome/status_bar.h"
 #include "kestrane/dbcore/join_views.h"
+#include "kestrane/dialogs/hooks.h"
 #include "kestrane/dialogs/list_items.h"
 #include "kestrane/dialogs/message_box.h"
 #include "kestrane/dialogs/modal_state.h"
 #include "kestrane/find/find_mode.h"
+#include "kestrane/find/findsort_state.h"
+#include "kestrane/find/perform_find.h"
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/formview/viewdispatch.h"
@@ -293,6 +296,9 @@ class AFindStepPage : public AMacroStepPage {
         if (!document)
             return;
         savedMode = document->modeWord;
+        savedPalette = PropertiesPaletteShown() ? 1 : 0;
+        if (savedPalette)
+            HidePropertiesPalette();
         if (savedMode & kModeDesign) {
             if (active && IsCommandEnabled(IDM_BROWSE_MODE))
                 SendMessageA(active, WM_COMMAND, IDM_BROWSE_MODE, 0);
@@ -346,7 +352,10 @@ class AFindStepPage : public AMacroStepPage {
             SelectIconSet(CurrentDocument()->modeWord);
         ShowCurrentStatusBar();
         editing = 1;
+        // The form is modal for embedded objects while it takes the request.
+        OleSetModalState(1);
         RunFindEditingLoop();
+        OleSetModalState(0);
     }
 
     void RunFindEditingLoop() {
@@ -394,6 +403,8 @@ class AFindStepPage : public AMacroStepPage {
                 SelectIconSet(CurrentDocument()->modeWord);
         }
         ShowCurrentStatusBar();
+        if (savedPalette)
+            ShowPropertiesPalette();
         EnablePaletteWindow(0);
         if (owner && IsWindow(owner->window)) {
             ShowWindow(owner->window, SW_SHOW);
@@ -500,6 +511,9 @@ class AFindStepPage : public AMacroStepPage {
                 return true;
             }
             TakeFinishedFind(n);
+            // The find is the page's now: the found set no longer waits for it.
+            if (FindSortState *state = CurrentFindState())
+                state->findBeingEdited = 0;
             if (DocumentData *document = CurrentDocument())
                 document->modeWord = uint16_t(document->modeWord & ~kModeFind);
             LeaveFindEditing();
@@ -561,6 +575,7 @@ class AFindStepPage : public AMacroStepPage {
     uint16_t findNumber = 0;
     uint16_t savedMode = 0;
     uint16_t editing = 0;
+    uint32_t savedPalette = 0; // the properties palette was shown when find editing began
 };
 
 } // namespace find_page

@@ -194,6 +194,10 @@ bool MacrosDialogOpen();
 // Translates macro into the script procedure name of join's Globals module
 // (a procedure of that name is replaced): 0, or -2 without a script host.
 int32_t ConvertMacroToProcedure(AJoin *join, const Macro30 &macro, const char *name);
+// The macro as script text inserted at the cursor of join's script IDE
+// (opened by command 1279 first); the document is marked changed. 0, or -2
+// without a script runtime.
+int32_t InsertMacroAtScriptCursor(AJoin *join, const Macro30 &macro);
 
 // Registers the Macros command (1210) and the Dial command (1040).
 void RegisterMacroEditorCommands();

@@ -29,6 +29,7 @@
 #include "kestrane/winmgr/helpers.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/user.h"
+#include "zscript/editor.h"
 #include "zscript/runtime.h"
 
 namespace {
@@ -50,6 +51,7 @@ constexpr UINT kStyleTooMany = 0x30;
 constexpr UINT kStyleReplaceProcedure = 0x131;
 constexpr int32_t kIdeCommand = 1279;
 constexpr uint16_t kEngineSetCurrent = 323, kEngineFindCurrent = 324, kEngineAddSub = 407;
+constexpr uint16_t kEngineInsertText = 613;
 
 AMacrosDialog *g_macrosDialog;
 bool g_macrosDialogOpen;
@@ -380,6 +382,23 @@ int32_t ConvertMacroToProcedure(AJoin *join, const Macro30 &macro, const char *n
         return -2;
     const std::string sub = MakeScriptIdentifier(name);
     addSub(runtime, join, object, 1, 0, sub.c_str(), 0, text->text.c_str(), 1);
+    MarkChanged(join);
+    return 0;
+}
+
+int32_t InsertMacroAtScriptCursor(AJoin *join, const Macro30 &macro) {
+    ScriptTranslation context;
+    context.join = join;
+    for (uint16_t &counter : context.counters)
+        counter = 1;
+    std::unique_ptr<AMacroString> text = TranslateMacroToScript(&context, macro);
+    if (AppState().mainFrame)
+        SendMessageA(AppState().mainFrame, WM_COMMAND, kIdeCommand, 0);
+    ZsRuntime *runtime = ScriptRuntime();
+    auto insert = ScriptEngine<ZsrtInsertFn>(kEngineInsertText);
+    if (!runtime || !insert || !text)
+        return -2;
+    insert(runtime, join, text->text.c_str());
     MarkChanged(join);
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "kestrane/macro/editor/macro_dialogs.h"
 #include "kestrane/macro/model/macro_queue.h"
 #include "kestrane/macro/model/macro_runner.h"
+#include "kestrane/macro/scripthost/host_hooks.h"
 #include "kestrane/macro/scripthost/script_events.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
@@ -322,6 +323,8 @@ void AMacroRecorder::Finish() {
             recorded->changed = 1;
     } else if (target == kRecordScriptSub) {
         ConvertMacroToProcedure(recorded, *macro, macro->name);
+    } else if (target == kRecordIntoEditor) {
+        InsertMacroAtScriptCursor(recorded, *macro);
     }
 }
 
@@ -371,8 +374,10 @@ class ARecordMacroDialog : public AModalDialog {
         SetWindowTextA(macros, recorder->macro->name);
         CheckRadioButton(window, kRecordAsMacro, kRecordIntoScript, kRecordAsMacro);
         EnableWindow(subs, FALSE);
-        // Recording into the script editor waits for the script editor.
-        EnableWindow(GetDlgItem(window, kRecordIntoScript), FALSE);
+        // Recording into the script goes to the cursor of the document's
+        // open script IDE.
+        const bool ideOpen = join && ScriptHooks().ideFrameOf && ScriptHooks().ideFrameOf(join);
+        EnableWindow(GetDlgItem(window, kRecordIntoScript), ideOpen);
         Update();
         return TRUE;
     }

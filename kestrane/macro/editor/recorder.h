@@ -3,7 +3,8 @@
 // each becomes a step of the macro being recorded (typed keys merge into
 // the last Keys step). When recording ends the macro goes to its target: a
 // macro of the document, edited at once in the macro definition dialog
-// (target 0), or a script Sub of the macro's name (target 1).
+// (target 0), a script Sub of the macro's name (target 1), or script text
+// inserted at the cursor of the script IDE (target 2).
 #pragma once
 
 #include <cstdint>

@@ -10,6 +10,7 @@
 #include "kestrane/macro/editor/recorder.h"
 #include "kestrane/macro/model/macro_queue.h"
 #include "kestrane/macro/model/macro_records.h"
+#include "kestrane/macro/scripthost/host_hooks.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/winmgr/tests/record_fixture.h"
@@ -154,6 +155,51 @@ TEST_F(Recorder, AnEmptyRecordingEndsWithOneEmptyStep) {
     testkit::PumpUntilIdle();
     ASSERT_EQ(recorder_.macro->Count(), 1);
     EXPECT_EQ(recorder_.macro->steps[0].kind, kStepEmpty);
+}
+
+// Recording into the script at the editor's cursor (540) is offered while
+// the document's script IDE is open; chosen, it is the recording's target.
+TEST_F(Recorder, RecordingIntoTheScriptIsOfferedWhileTheScriptIdeIsOpen) {
+    static bool ideOpen;
+    static void *askedFor;
+    const auto saved = ScriptHooks().ideFrameOf;
+    ScriptHooks().ideFrameOf = [](void *module) {
+        askedFor = module;
+        return ideOpen ? AppState().mainFrame : HWND();
+    };
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open ? "IDE open" : "IDE closed");
+        ideOpen = open;
+        askedFor = nullptr;
+        static bool offered;
+        offered = !open;
+        testkit::Respond("record dialog", [] {
+            HWND dialog = testkit::ActiveDialog();
+            offered = IsWindowEnabled(GetDlgItem(dialog, 540));
+            if (!offered) {
+                testkit::PressButton(510);
+                return;
+            }
+            CheckRadioButton(dialog, 520, 540, 540);
+            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(540, BN_CLICKED), 0);
+            EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, 500)));
+            testkit::PressButton(500);
+        });
+        RecordMacroCommand();
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(testkit::PendingResponses(), 0u);
+        EXPECT_EQ(offered, open);
+        EXPECT_EQ(askedFor, AppState().currentJoin);
+        AMacroRecorder *recorder = ApplicationRecorder();
+        if (open) {
+            EXPECT_TRUE(recorder->IsActive());
+            EXPECT_EQ(recorder->target, kRecordIntoEditor);
+        } else {
+            EXPECT_FALSE(recorder->IsActive()) << "cancelled";
+        }
+        recorder->Reset();
+    }
+    ScriptHooks().ideFrameOf = saved;
 }
 
 } // namespace

@@ -11,9 +11,13 @@
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/join_open.h"
 #include "kestrane/dialogs/list_items.h"
+#include "kestrane/dialogs/hooks.h"
+#include "kestrane/find/findsort_state.h"
+#include "kestrane/find/perform_find.h"
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/macro/editor/editor_private.h"
 #include "kestrane/macro/editor/tests/editor_fixture.h"
+#include "kestrane/palette/bridge.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/res/kestrane_ids.h"
@@ -490,6 +494,70 @@ TEST_F(MacroEditor, ClosingDuringFindEditingAsksAndCancelKeepsEditing) {
     });
     ASSERT_FALSE(g_boxes.empty());
     EXPECT_EQ(g_boxes.front(), 33095);
+}
+
+// While the form takes a request it is modal for embedded objects, and a
+// shown properties palette is hidden; both come back as they were after.
+TEST_F(MacroEditor, FindEditingIsModalAndHidesAShownPaletteUntilItEnds) {
+    ASSERT_TRUE(testkit::CopyFromBuild("zvuir21.so"));
+    for (const bool paletteShown : {true, false}) {
+        SCOPED_TRACE(paletteShown ? "palette shown" : "palette hidden");
+        if (paletteShown)
+            ShowPropertiesPalette();
+        else
+            HidePropertiesPalette();
+        ASSERT_EQ(PropertiesPaletteShown(), paletteShown);
+        OnPage(this, Step(kStepFind, 0, 500), [](AMacroDefinitionDialog *, AMacroStepPage *page) {
+            const int depth = OleModalDepth(); // the definition dialog's own modal state counted
+            static int depthWhileEditing;
+            static bool shownWhileEditing;
+            depthWhileEditing = -1;
+            shownWhileEditing = true;
+            testkit::Respond("new find: by form", [] { testkit::PressButton(IDNO); });
+            testkit::Respond("escape", [] {
+                depthWhileEditing = OleModalDepth();
+                shownWhileEditing = PropertiesPaletteShown();
+                PostMessageA(AppState().activeViewWindow, WM_CHAR, 27, 0);
+            });
+            PageClick(page, 560);
+            EXPECT_EQ(testkit::PendingResponses(), 0u);
+            EXPECT_EQ(depthWhileEditing, depth + 1);
+            EXPECT_FALSE(shownWhileEditing);
+            EXPECT_EQ(OleModalDepth(), depth);
+        });
+        EXPECT_EQ(PropertiesPaletteShown(), paletteShown) << "shown again only when it was shown";
+    }
+    ReleasePropertiesPalette();
+}
+
+// An accepted request is the page's find: the found set no longer holds it
+// as the find being edited, and the document is out of find mode.
+TEST_F(MacroEditor, AnAcceptedRequestIsNoLongerTheFoundSetsFindBeingEdited) {
+    OnPage(this, Step(kStepFind, 0, 530, 0xFFFF), [this](AMacroDefinitionDialog *d, AMacroStepPage *page) {
+        static uint16_t edited;
+        edited = 0;
+        testkit::Respond("new find: by form", [] { testkit::PressButton(IDNO); });
+        testkit::Respond("a request for Ann", [this] {
+            edited = CurrentFindState() ? CurrentFindState()->findBeingEdited : 0;
+            AJoinRecord *r = CurrentRecord();
+            ASSERT_TRUE(r && r->findMode);
+            FieldConversion conversion{};
+            ASSERT_EQ(SetRecordFieldValue(r, Field("Name"), "Ann", &conversion, 0), 0);
+            PostMessageA(AppState().mainFrame, WM_COMMAND, IDM_ENTER_RECORD, 0);
+        });
+        CheckRadioButton(page->window, 500, 590, 500);
+        PageClick(page, 500);
+        PageClick(page, 560);
+        EXPECT_EQ(testkit::PendingResponses(), 0u);
+        ASSERT_NE(edited, 0) << "the form edited a find";
+        ASSERT_TRUE(CurrentFindState());
+        EXPECT_EQ(CurrentFindState()->findBeingEdited, 0);
+        EXPECT_FALSE(Doc()->modeWord & kModeFind);
+        MMSTEP s = d->workingCopy->steps[0];
+        EXPECT_EQ(page->StoreToStep(&s), 1) << "the step names the new find";
+        EXPECT_EQ(s.High(1), edited);
+        s.join = nullptr;
+    });
 }
 
 // ---- Sort, Import

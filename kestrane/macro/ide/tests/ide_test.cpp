@@ -481,6 +481,37 @@ TEST_F(ScriptIdeTest, RecordingIntoTheEditorInsertsAtTheCaret) {
     EXPECT_LT(at, text.find("End Sub"));
 }
 
+// With the IDE open the record dialog offers recording into the script
+// (540); stopping through Record Macro inserts the steps at the caret.
+TEST_F(ScriptIdeTest, TheRecordDialogRecordsIntoTheOpenEditor) {
+    HWND frame = Open();
+    Type(frame, "Sub Tour\r\nEnd Sub\r\n");
+    SendMessageA(Edit(frame), EM_SETSEL, 10, 10);
+    static bool offered;
+    offered = false;
+    testkit::Respond("record dialog", [] {
+        HWND dialog = testkit::ActiveDialog();
+        offered = IsWindowEnabled(GetDlgItem(dialog, 540));
+        CheckRadioButton(dialog, 520, 540, 540);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(540, BN_CLICKED), 0);
+        testkit::PressButton(500);
+    });
+    RecordMacroCommand();
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    EXPECT_TRUE(offered);
+    ASSERT_TRUE(IsMacroRecording());
+    RecordMacroEvent(15, 510, 0);
+    RecordMacroCommand();
+    EXPECT_FALSE(IsMacroRecording());
+    const std::string text = EditText(frame);
+    const size_t at = text.find("CurrentWindow.NextRecord");
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(text.compare(0, 10, "Sub Tour\r\n"), 0);
+    EXPECT_LT(at, text.find("End Sub"));
+    ApplicationRecorder()->Reset();
+}
+
 // A right click in the editor shows the IDE's context menu, its document
 // item named after the document; its commands go to the frame.
 TEST_F(ScriptIdeTest, ARightClickInTheEditorShowsTheContextMenu) {
