@@ -120,6 +120,10 @@ struct ModuleState {
 };
 ModuleState &M();
 
+// Opens the book's team-mail session again when the dialog's OK closed it
+// (IMPORTDIALOG::mailStopped), once.
+void ReopenMail(PIMPORTDIALOG state);
+
 // Reports error 95 and keeps its details for ImportExportHandleError.
 void HoldReport(uint32_t kind, uint32_t subCode, int32_t rc, int32_t native, const char *state, const char *text);
 

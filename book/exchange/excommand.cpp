@@ -8,6 +8,7 @@
 #include "alm32b/commands.h"
 #include "alm32b/events.h"
 #include "alm32b/file.h"
+#include "alm32b/shell.h"
 #include "book/exchange/exchange_private.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/dialog.h"
@@ -68,6 +69,13 @@ bool SectionTypeTakesPart(HWND window, PIMPORTDIALOG state, uint32_t event, IMPO
 }
 
 } // namespace
+
+void exchange::ReopenMail(PIMPORTDIALOG state) {
+    if (!state->mailStopped)
+        return;
+    state->mailStopped = 0;
+    SendMailStart(state->window);
+}
 
 uint8_t ExchangeFormatVersion(uint32_t storeVersion) {
     for (size_t i = 0; i < sizeof kVersions / sizeof kVersions[0]; ++i)
@@ -134,6 +142,7 @@ int32_t CALLBACK Book_OnFileImport(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     PBOOKINST inst = BookGetInstance(window);
     if (!PumpRaiseObjectEvent(window, BE_FLUSHUNDO, 0, 0, nullptr, nullptr)) {
         PlEndWait();
+        ReopenMail(state);
         return PUMP_FAILED;
     }
     const int32_t oldMode = PlSetReportMode(kErrOdbc, kErrorHeld);
@@ -156,6 +165,7 @@ int32_t CALLBACK Book_OnFileImport(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     }
     PlSetReportMode(kErrOdbc, oldMode);
     PlEndWait();
+    ReopenMail(state);
     return result;
 }
 
@@ -185,6 +195,7 @@ int32_t CALLBACK Book_OnFileExport(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     }
     PlSetReportMode(kErrOdbc, oldMode);
     PlEndWait();
+    ReopenMail(state);
     return result;
 }
 

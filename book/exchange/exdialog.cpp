@@ -284,6 +284,10 @@ int32_t RunFileDialog(HWND window, PSTATICEVENTDATA context, PIMPORTDIALOG state
     }
     FreeMapping(&state->previousMapping);
     PumpRemoveEventEvent(window, g.helpMessage, helpHandler);
+    // No work handler follows (a refused overwrite, a dialog kept open by the
+    // command procedure and then cancelled): the mail goes on at once.
+    if (result != PUMP_CONTINUE)
+        ReopenMail(state);
     if (result == PUMP_FAILED) {
         CloseFileTypeList(&state->fileTypes);
         state->fileType = nullptr;
@@ -423,11 +427,14 @@ UINT_PTR OnCommand(HWND dialog, PIMPORTDIALOG state, int id, int code) {
 
 // OK of the platform's dialog: section and type are read, then the
 // direction's command procedure has its say; non-zero keeps the dialog.
+// The team-mail session is closed before any import or export can run.
 UINT_PTR OnFileOk(HWND dialog, PIMPORTDIALOG state) {
     if (!ReadSectionAndType(dialog, state)) {
         PlShowDialogError(dialog, TRUE);
         return 1;
     }
+    SendMailStop(state->window);
+    state->mailStopped = 1;
     return state->commandProc ? state->commandProc(dialog, IDOK) : 0;
 }
 

@@ -6,6 +6,7 @@
 
 #include "alm32b/pump.h"
 #include "alm32b/section.h"
+#include "alm32b/shell.h"
 #include "zvtmr11/zvtmr11.h"
 
 // One per opening of the send-mail dialog, zero-filled.
@@ -29,8 +30,6 @@ typedef struct _tagMAILSTRUCT {
 // The lists stop below the largest 16-bit count.
 #define MAIL_MAX_COUNT 65534u
 
-BOOL SendMailStart(HWND window);
-BOOL SendMailStop(HWND window);
 int32_t CALLBACK ShowSendMailDialogBox(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 int32_t CALLBACK SM_OnMenuGetMail(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 int32_t CALLBACK Mail_SetMailIconState(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);

@@ -161,6 +161,10 @@ typedef struct _tagIMPORTDIALOG {
     // entries stayed in the book because a value of theirs was cut.
     int32_t replaceTarget;
     uint32_t entriesKept;
+    // The dialog's OK closed the book's team-mail session: whoever ends the
+    // command (the work handler, or the dialog when no work follows) opens
+    // it again.
+    int32_t mailStopped;
 } IMPORTDIALOG, *PIMPORTDIALOG;
 
 // The 8-bit format version of a book file: the place of its record-store

@@ -66,6 +66,13 @@ BOOK_API BOOL BookModelessDialogCheck(void);
 BOOK_API BOOL Book_FindEditingRecord(HWND window, uintptr_t object);
 
 BOOK_API int32_t CALLBACK Book_OnDeferredInit(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+// The book window's team-mail session. SendMailStart opens it (the last step
+// of the deferred initialisation, and again after each import or export):
+// 0 on failure, else 1, also when the book goes on without team mail.
+// SendMailStop closes it (when the window goes, and before each import or
+// export) and ends the mail commands and checks; 1, also without a session.
+BOOK_API BOOL SendMailStart(HWND window);
+BOOK_API BOOL SendMailStop(HWND window);
 // The credits show (event 5391): wParam 1 tilts the names' page by 70
 // degrees (else 330), 2 leaves out the discs. It runs in place of the desk
 // until the list has run out or Escape is pressed (held down when it
