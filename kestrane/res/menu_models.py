@@ -47,7 +47,7 @@ EDIT = ("&Edit", "IDM_ORDINARY_MENU", [
     ("Select A&ll\\tCtrl+A", "IDM_EDIT_SELECT_ALL"), INSERT, None, ("&Duplicate View", "IDM_DUPLICATE_VIEW"),
     ("Pr&eferences...", "IDM_PREFERENCES"), ("Pri&vileges...", "IDM_PRIVILEGES"), ("&Menu Bars...", "IDM_MENU_LISTS"),
     ("&Find and Replace...\\tCtrl+H", "IDM_FIND_REPLACE"), ("&Revert Record", "IDM_REVERT_RECORD"),
-    ("Paste &Special...", "IDM_PASTE_SPECIAL"), ("Chec&k Spelling...", "IDM_SPELL_CHECK"), ("Dial a Num&ber...", "IDM_DIAL")])
+    ("Paste &Special...", "IDM_PASTE_SPECIAL"), ("Chec&k Spelling...", "IDM_SPELL_CHECK")])
 # A worksheet's crosstab: totals of the selected rows or columns and the
 # selection of its header bands; a plain worksheet's formula column.
 CROSSTAB = ("&Crosstab", "IDM_ORDINARY_MENU", [
@@ -153,7 +153,8 @@ HELP = ("&Help", "IDM_ORDINARY_MENU", [("&About Kestrane...", "IDM_HELP_ABOUT")]
 # Record Macro reads "Stop Recording" while the recorder records.
 SCRIPT = ("S&cript", "IDM_ORDINARY_MENU", [
     ("Script E&ditor", "IDM_SCRIPT_EDITOR"), None,
-    ("R&ecord Macro...", "IDM_RECORD_MACRO"), ("&Macros...", "IDM_MACROS_DIALOG")])
+    ("R&ecord Macro...", "IDM_RECORD_MACRO"), ("&Macros...", "IDM_MACROS_DIALOG"), None,
+    ("Dial a Num&ber...", "IDM_DIAL")])
 
 # Context menus of the design view. A model names what the right click
 # was on: a selection's model starts with its selection entry (the palette

@@ -52,12 +52,18 @@ class DatabasePagesTest : public RecordViewTest {
     void SetUp() override {
         RecordViewTest::SetUp();
         Boxes().clear();
+        // No dialer library here unless a test gives one, whatever the
+        // program's wiring (installed by an earlier suite) put in the slot.
+        savedDialer_ = DialogHooksTable().dialerPageSettings;
+        DialogHooksTable().dialerPageSettings = nullptr;
     }
     // Opening the document ran gauges of its own.
     void TearDown() override {
+        DialogHooksTable().dialerPageSettings = savedDialer_;
         FreeProgressGaugeRecords();
         RecordViewTest::TearDown();
     }
+    int32_t (*savedDialer_)(int32_t, HWND) = nullptr;
     AJoin *Join() { return Doc()->join; }
     ATableDescriptor *T(uint16_t t) { return JoinGetTable(Join(), t); }
     // Runs the dialog; act runs while it is up.

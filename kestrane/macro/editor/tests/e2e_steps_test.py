@@ -20,7 +20,7 @@ user does:
   "Done" comes up (screenshot) and Return closes it;
 - Enter stores the record; Ctrl+S asks for the document's name and
   writes it;
-- Edit > Dial a Number..., 123 and OK dial through the dialer stand-in
+- Script > Dial a Number..., 123 and OK dial through the dialer stand-in
   (its journal named in the test's settings): Hang Up closes the dialing
   dialog and the journal holds 123.
 
@@ -185,13 +185,13 @@ def run(program, display, work):
 
 
 def dial_typed_number(p, display, frame, work):
-    """Edit > Dial a Number..., 123 typed, OK; Hang Up in the dialing dialog.
+    """Script > Dial a Number..., 123 typed, OK; Hang Up in the dialing dialog.
     The dialer stand-in's journal (named in its settings) holds 123."""
     journal = os.path.join(work, "dialled.txt")
     with open(os.path.join(work, "settings", "DIALER.INI"), "w") as f:
         f.write(f"[Dialer]\r\nJournal={journal}\r\n")
-    key(display, frame, "alt+e", "b")
-    number = dialog(display, "Dial", p, "Edit > Dial a Number...")
+    key(display, frame, "alt+c", "b")
+    number = dialog(display, "Dial", p, "Script > Dial a Number...")
     xdotool(display, "type", "--window", number, "123")
     time.sleep(0.3)
     key(display, number, "Return")
