@@ -109,7 +109,7 @@ const wchar16 *Parse(const wchar16 *f, Spec *spec) {
     return f + 1;
 }
 
-// The narrow specification of a conversion the runtime's sprintf formats
+// The narrow form of a conversion the runtime's sprintf formats
 // (its size letter left out: the argument is passed at the width it has).
 std::string NarrowSpec(const Spec &s) {
     std::string out = "%";

@@ -1,6 +1,6 @@
 // The step pages of Sort (the field chooser hosted on the page, which can
 // grow the definition dialog to show the chooser's summary part) and
-// Import (the import set-up run on a private copy of the specification).
+// Import (the import set-up run on a private copy of the import settings).
 #include <algorithm>
 #include <vector>
 
