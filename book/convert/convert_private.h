@@ -32,6 +32,9 @@ constexpr uint32_t kNameSize = 128;  // a table or tab name's buffer (127 charac
 // Error codes of the conversion (the portability layer's byte).
 constexpr uint32_t kErrFailed = PL_ERROR_INTERNAL, kErrMemory = PL_ERROR_NO_GLOBAL, kErrCancel = PL_ERROR_CANCELLED;
 constexpr uint32_t kErrDialog = 0x35;
+// The book window's event when memory runs low: the file being written is
+// flushed (upgrade) or compacted (conversion).
+constexpr UINT kLowMemory = 0x41;
 
 // One older record.
 class OldRecord {

@@ -27,7 +27,6 @@ constexpr uint32_t kCoverDetails = 18;
 constexpr uint32_t kBinderKind = 10, kCoverText = 11;
 constexpr uint8_t kCoverRecord = 0, kTabRecord = 1;
 constexpr uint32_t kMaxName = 255;
-constexpr UINT kLowMemory = 0x41;
 
 // ---- Phone calls ----------------------------------------------------------------------
 

@@ -25,14 +25,13 @@
 namespace convert {
 namespace {
 
-constexpr UINT kUpMsgReplace = 29903, kUpMsgConverted = 30022, kMsgNotUpgraded = 30012, kStrProgress = 30023,
+constexpr UINT kUpMsgReplace = 29903, kUpMsgConverted = 30022, kMsgNotUpgraded = 30012, kStrUpgradeProgress = 30023,
                kStrSection = 30015, kMsgImported = 30025, kMsgConverterText = 53506, kStrNoConverter = 53505,
                kMsgImportFailed = 53507;
 constexpr char kUpCurrent[] = "AL4", kAside[] = "AL!";
 constexpr char kConverterLibrary[] = "AL2FILE.DLL";
 constexpr uint32_t kAnniversary = 0x600, kTodo = 0x300;
 constexpr uint32_t kAnnDate = 6, kAnnPattern = 15, kAnnYearly = 16, kAnnSign = 17, kTodoPriority = 15;
-constexpr UINT kLowMemory = 0x41;
 
 struct Upgrade {
     HWND window{};
@@ -268,7 +267,7 @@ BOOL Book_UpgradePyrrowToVulcora(HWND window, SESSION *session, DIRCACHE *cache,
     }
     std::string format;
     char title[RS_PATH_SIZE + 256] = "";
-    if (LoadText(kStrProgress, &format) && PlFormatText(title, sizeof title, format.c_str(), path) < 0)
+    if (LoadText(kStrUpgradeProgress, &format) && PlFormatText(title, sizeof title, format.c_str(), path) < 0)
         PlClearError();
     Upgrades().push_back(Upgrade{window, session, cache, 0, 0, text, {}});
     Upgrade &u = Upgrades().back();
