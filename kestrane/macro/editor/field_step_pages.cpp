@@ -555,12 +555,25 @@ class ATabStepPage : public AMacroStepPage {
 // ---------------------------------------------------------------------------
 // Keys (kind 28)
 
+// The named keys the Keys step types (the send-keys module's names, as a
+// step's text writes them). Combo box 510 lists them for the user to read
+// while writing the text; choosing one changes nothing.
+constexpr const char *kKeyNames[] = {
+    "{ENTER}", "{TAB}",   "{ESC}",   "{BACKSPACE}", "{DEL}",     "{INSERT}",     "{HOME}",
+    "{END}",   "{PGUP}",  "{PGDN}",  "{LEFT}",      "{RIGHT}",   "{UP}",         "{DOWN}",
+    "{F1}",    "{BREAK}", "{CLEAR}", "{CAPSLOCK}",  "{NUMLOCK}", "{SCROLLLOCK}",
+};
+
 class AKeysStepPage : public AMacroStepPage {
   public:
     AKeysStepPage() : AMacroStepPage(kKeysTemplate, Procedure) {}
     BOOL OnInitDialog() override {
         AMacroStepPage::OnInitDialog();
         SendDlgItemMessageA(window, kKeysEdit, EM_LIMITTEXT, kKeysRoom, 0);
+        HWND names = GetDlgItem(window, kKeysCombo);
+        for (const char *name : kKeyNames)
+            SendMessageA(names, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+        SendMessageA(names, CB_SETCURSEL, 0, 0);
         return TRUE;
     }
     void LoadFromStep(const MMSTEP &step) override { SetDlgItemTextA(window, kKeysEdit, step.Text(0).c_str()); }

@@ -21,6 +21,7 @@
 #include "kestrane/find/findsort_state.h"
 #include "kestrane/find/perform_find.h"
 #include "kestrane/find/stored_finds.h"
+#include "kestrane/formview/focusfield.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/formview/viewdispatch.h"
 #include "kestrane/formview/viewnames.h"
@@ -71,8 +72,16 @@ constexpr UINT kCommandClose = 1014;
 constexpr uint16_t kModeFindEditing = kModeNoMacroRecording;
 constexpr uint16_t kAssistantKindFirst = 2, kAssistantKindLast = 4;
 constexpr int kEscape = 27, kReturn = 13;
+constexpr int kViewChildDuringEditing = 30;
 
 bool Checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
+
+// The preview flag (0x08 of the state flags) or the preview mode bit.
+bool InPreview(const DocumentData *d) { return (d->stateFlags & kStatePreview) || (d->modeWord & kModePreview); }
+
+// A view shown as a grid: worksheets and table views have their own find
+// mode.
+bool IsGridView(const ViewData *view) { return view && (view->viewFlags & kViewGridKinds); }
 
 std::string ViewName() {
     const ViewData *view = CurrentView();
@@ -310,29 +319,35 @@ class AFindStepPage : public AMacroStepPage {
             if (!findViewName.empty() && FindViewByName(findViewName.c_str()) && findViewName != ViewName())
                 SwitchToNamedView(findViewName.c_str());
         }
-        if (!(document->modeWord & kModeFind) && CurrentView() && ViewHasOnlyEmptyPanels(CurrentView())) {
-            bool switched = false;
-            AJoin *join = PageJoin(this);
-            for (int32_t i = 1; i <= JoinGetViewCount(join) && !switched; ++i) {
-                auto handle = HGLOBAL::FromValue(uint32_t(JoinGetView(join, i)));
-                const auto *view = static_cast<const ViewData *>(GlobalLock(handle));
-                const bool usable = view && !ViewHasOnlyEmptyPanels(view);
-                GlobalUnlock(handle);
-                if (usable)
-                    switched = SwitchToView(0, handle, 1) != 0;
-            }
-            if (!switched) {
+        if ((document = CurrentDocument()) == nullptr)
+            return;
+        // A preview takes no requests: its typing goes into the record, a
+        // view of empty panels gives way to one that has content, and the
+        // form is shown at full size.
+        if (InPreview(document) && !(document->modeWord & kModeFind) && !IsGridView(CurrentView())) {
+            EndFocusFieldEdit(0);
+            if (CurrentView() && ViewHasOnlyEmptyPanels(CurrentView()) && !SwitchToViewWithContent()) {
                 if ((savedMode & kModeDesign) && active)
                     PostMessageA(active, WM_COMMAND, IDM_DESIGN_MODE, 0);
                 ShowMessageById(kMsgNoFindablePanel, kStyleNoFindablePanel);
+                if (savedPalette)
+                    ShowPropertiesPalette(); // editing does not begin
                 return;
             }
+            if ((document = CurrentDocument()) == nullptr)
+                return;
+            document->zoomDivisor = kZoomHundredPercent;
+            document->modeWord = uint16_t(document->modeWord & ~kModePreview);
+            document->stateFlags = uint16_t(document->stateFlags & ~kStatePreview);
         }
-        document = CurrentDocument();
-        if (!document)
-            return;
         document->modeWord = uint16_t(document->modeWord | kModeFindEditing);
-        if (CommitCurrentRecord(0, 0) && EditStoredFind(n)) {
+        if (active)
+            ActivateDocumentWindow(active);
+        if (IsGridView(CurrentView())) {
+            // A grid keeps a find mode of its own and enters it for n.
+            if (HWND view = AppState().currentViewWindow)
+                SendMessageA(view, WM_COMMAND, IDM_FIND, LPARAM(n));
+        } else if (CommitCurrentRecord(0, 0) && EditStoredFind(n)) {
             RefreshViewDisplay();
             if (HWND view = AppState().currentViewWindow)
                 InvalidateRect(view, nullptr, TRUE);
@@ -348,9 +363,13 @@ class AFindStepPage : public AMacroStepPage {
             ShowWindow(owner->window, SW_HIDE);
         UpdateStatusPane(3);
         UpdateStatusPane(2);
+        // The view's child 30 stays out of the way while the form takes
+        // the request; the main bars work for it.
+        EnableViewChild(false);
         if (CurrentDocument())
             SelectIconSet(CurrentDocument()->modeWord);
         ShowCurrentStatusBar();
+        EnableIconBars(0, 1);
         editing = 1;
         // The form is modal for embedded objects while it takes the request.
         OleSetModalState(1);
@@ -384,8 +403,11 @@ class AFindStepPage : public AMacroStepPage {
     void LeaveFindEditing() {
         editing = 0;
         LeaveCurrentRecord();
-        if (HWND view = AppState().currentViewWindow)
+        if (HWND view = AppState().currentViewWindow) {
+            if (IsGridView(CurrentView()))
+                SendMessageA(view, WM_COMMAND, IDM_LEAVE_VIEW_FIND, 0);
             InvalidateRect(view, nullptr, TRUE);
+        }
         if (savedViewName != ViewName() && !savedViewName.empty())
             SwitchToNamedView(savedViewName.c_str());
         if (DocumentData *document = CurrentDocument()) {
@@ -397,21 +419,50 @@ class AFindStepPage : public AMacroStepPage {
             } else {
                 RefreshViewDisplay();
             }
-            if (CurrentDocument() && (savedMode & kModePreview))
+            if (CurrentDocument() && (savedMode & kModePreview) && !IsGridView(CurrentView()))
                 CurrentDocument()->modeWord = uint16_t(CurrentDocument()->modeWord | kModePreview);
             if (CurrentDocument())
                 SelectIconSet(CurrentDocument()->modeWord);
         }
         ShowCurrentStatusBar();
+        EnableIconBars(0, 0);
         if (savedPalette)
             ShowPropertiesPalette();
         EnablePaletteWindow(0);
+        // The add-field list is modal-blocked again with the definition
+        // dialog back.
+        if (const DocumentData *document = CurrentDocument();
+            document && document->fieldDragList && IsWindowVisible(document->fieldDragList))
+            EnableWindow(document->fieldDragList, FALSE);
         if (owner && IsWindow(owner->window)) {
             ShowWindow(owner->window, SW_SHOW);
             SetActiveWindow(owner->window);
         }
+        EnableViewChild(true);
         if (AppState().mainFrame)
             EnableWindow(AppState().mainFrame, FALSE);
+    }
+
+    // Child 30 of the active view window.
+    static void EnableViewChild(bool enable) {
+        if (HWND active = AppState().activeViewWindow)
+            if (HWND child = GetDlgItem(active, kViewChildDuringEditing))
+                EnableWindow(child, enable ? TRUE : FALSE);
+    }
+
+    // Makes the first view of the join with a non-empty panel current;
+    // false when there is none.
+    bool SwitchToViewWithContent() {
+        AJoin *join = PageJoin(this);
+        for (int32_t i = 1; i <= JoinGetViewCount(join); ++i) {
+            auto handle = HGLOBAL::FromValue(uint32_t(JoinGetView(join, i)));
+            const auto *view = static_cast<const ViewData *>(GlobalLock(handle));
+            const bool usable = view && !ViewHasOnlyEmptyPanels(view);
+            GlobalUnlock(handle);
+            if (usable && SwitchToView(0, handle, 1) != 0)
+                return true;
+        }
+        return false;
     }
 
     void EscapeToView() {

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "kestrane/dbcore/import_export.h"
 #include "kestrane/dbcore/join_host.h"
@@ -23,6 +24,7 @@
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/resources.h"
 #include "kstrexpr/key.h"
+#include "platform/kernel/module.h"
 #include "platform/kernel/profile.h"
 #include "platform/testkit/testkit.h"
 #include "platform/user/controls/controls.h"
@@ -188,6 +190,45 @@ TEST_F(MacroEditor, ClearingTheKeysMakesTheStepInvalidAndAsks33094) {
     });
     ASSERT_FALSE(g_boxes.empty());
     EXPECT_EQ(g_boxes.front(), 33094);
+}
+
+// Combo box 510 lists the named keys: each is one key the Keys step types
+// (the send-keys module answers 1 for it), and choosing one leaves the
+// text alone.
+TEST_F(MacroEditor, TheKeysPageListsTheNamedKeysTheStepTypes) {
+    static std::vector<std::string> names;
+    names.clear();
+    MMSTEP keys = Step(kStepKeys);
+    keys.SetText(0, "abc");
+    OnPage(this, std::move(keys), [](AMacroDefinitionDialog *, AMacroStepPage *page) {
+        HWND combo = GetDlgItem(page->window, 510);
+        const int count = int(SendMessageA(combo, CB_GETCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i) {
+            char text[64] = "";
+            SendMessageA(combo, CB_GETLBTEXT, WPARAM(i), LPARAM(text));
+            names.emplace_back(text);
+        }
+        PageChoose(page, 510, "{TAB}");
+        EXPECT_EQ(PageText(page, 530), "abc");
+        MMSTEP s = Step(kStepKeys);
+        s.SetText(0, "abc");
+        EXPECT_EQ(page->StoreToStep(&s), 0) << "choosing a key name changes nothing";
+    });
+    EXPECT_EQ(names.size(), 20u);
+    ASSERT_TRUE(testkit::CopyFromBuild("zvssndky.so"));
+    HMODULE module = LoadLibraryA("zvssndky.so");
+    ASSERT_TRUE(module);
+    using SendKeysFn = int32_t (*)(const char *, HINSTANCE, int32_t, HACCEL);
+    auto sendKeys = reinterpret_cast<SendKeysFn>(GetProcAddress(module, "SendKeys"));
+    ASSERT_TRUE(sendKeys);
+    HWND target =
+        CreateWindowExA(0, "EDIT", "", WS_POPUP | ES_MULTILINE, 0, 0, 100, 40, HWND(), HMENU(), HINSTANCE(), nullptr);
+    ASSERT_TRUE(target);
+    SetFocus(target);
+    for (const std::string &name : names)
+        EXPECT_EQ(sendKeys(name.c_str(), HINSTANCE(), 0, HACCEL()), 1) << name;
+    DestroyWindow(target);
+    FreeLibrary(module);
 }
 
 TEST_F(MacroEditor, TheDialPageStoresTheChosenField) {
@@ -528,6 +569,49 @@ TEST_F(MacroEditor, FindEditingIsModalAndHidesAShownPaletteUntilItEnds) {
         EXPECT_EQ(PropertiesPaletteShown(), paletteShown) << "shown again only when it was shown";
     }
     ReleasePropertiesPalette();
+}
+
+// A preview shows the form at full size while it takes the request, the
+// view's child 30 is disabled meanwhile, and afterwards the preview mode
+// comes back and the shown add-field list is disabled with the definition
+// dialog modal again.
+TEST_F(MacroEditor, FindEditingInAPreviewShowsTheFormAtFullSizeAndLocksChild30) {
+    HWND view = AppState().activeViewWindow;
+    ASSERT_TRUE(view);
+    HWND child30 = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, view, HMENU::FromValue(30),
+                                   HINSTANCE(), nullptr);
+    HWND fields = CreateWindowExA(0, "STATIC", "fields", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, AppState().mainFrame,
+                                  HMENU(), HINSTANCE(), nullptr);
+    ASSERT_TRUE(child30 && fields);
+    Doc()->fieldDragList = fields;
+    Doc()->modeWord = uint16_t(Doc()->modeWord | kModePreview);
+    Doc()->zoomDivisor = 32;
+    static int32_t zoomWhileEditing;
+    static bool previewWhileEditing, childEnabledWhileEditing;
+    zoomWhileEditing = 0;
+    previewWhileEditing = childEnabledWhileEditing = true;
+    OnPage(this, Step(kStepFind, 0, 500), [child30](AMacroDefinitionDialog *, AMacroStepPage *page) {
+        testkit::Respond("new find: by form", [] { testkit::PressButton(IDNO); });
+        testkit::Respond("escape", [child30] {
+            const auto *doc = static_cast<const DocumentData *>(AppState().currentDocumentData);
+            zoomWhileEditing = doc ? doc->zoomDivisor : 0;
+            previewWhileEditing = doc && (doc->modeWord & kModePreview);
+            childEnabledWhileEditing = IsWindowEnabled(child30);
+            PostMessageA(AppState().activeViewWindow, WM_CHAR, 27, 0);
+        });
+        PageClick(page, 560);
+        EXPECT_EQ(testkit::PendingResponses(), 0u);
+    });
+    EXPECT_EQ(zoomWhileEditing, 16);
+    EXPECT_FALSE(previewWhileEditing);
+    EXPECT_FALSE(childEnabledWhileEditing);
+    EXPECT_TRUE(IsWindowEnabled(child30));
+    EXPECT_TRUE(Doc()->modeWord & kModePreview) << "the preview comes back";
+    EXPECT_FALSE(IsWindowEnabled(fields));
+    Doc()->fieldDragList = HWND();
+    Doc()->modeWord = uint16_t(Doc()->modeWord & ~kModePreview);
+    DestroyWindow(fields);
+    DestroyWindow(child30);
 }
 
 // An accepted request is the page's find: the found set no longer holds it
