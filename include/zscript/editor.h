@@ -24,10 +24,18 @@ enum : int {
 
 // Requests of the pane to its host, beyond those of zscript/runtime.h.
 enum : uint32_t {
+    ZSRT_REQ_LOAD_BAR = 32,      // the frame (HWND value), uint32_t *: the bar kind (ZSRT_BAR_*)
     ZSRT_REQ_CREATE_FRAME = 33,  // -, HWND * (out: the frame's child 62)
     ZSRT_REQ_DESTROY_FRAME = 34, // child window
     ZSRT_REQ_CONTEXT_MENU = 39,  // -: the IDE's context menu at the cursor
     ZSRT_REQ_SAVE_AND_CHECK = 48,
+};
+
+// The icon bar the IDE frame shows (request 32): the editor's, or the
+// debugger's while a debug run holds the editor.
+enum : uint32_t {
+    ZSRT_BAR_EDITOR = 1,
+    ZSRT_BAR_DEBUGGER = 2,
 };
 
 // The bits of the editor's state query (329).

@@ -233,6 +233,7 @@ constexpr InternalCommand kInternal[] = {
     {IDM_NAMED_FIND_BOX, IDM_NAMED_FIND_BOX, "the action bar's named-find box (its control id)"},
     {IDM_OPEN_RECORD_FORM, IDM_OPEN_RECORD_FORM, "sent by a double click on a worksheet row (a gesture)"},
     {IDM_LEAVE_VIEW_FIND, IDM_LEAVE_VIEW_FIND, "sent by the named-find dialog when it ends a worksheet's find"},
+    {1280, 1372, "the script IDE's commands: its icon bar posts them to the main frame, which passes them on"},
     {3406, 3406, "the flow layout's second id (the icon bar's twin of 3405)"},
     {3420, 3423, "alternate ids of the drawing tools (the icon bars' locked states)"},
     {3426, 3426, "the OLE control tool, which needs an OLE control service"},

@@ -497,6 +497,9 @@ int32_t OpenEditor(ZsRuntime *rt, void *key, uint32_t) {
     Layout(p);
     FillObjects(p);
     ShowObject(p, p.objectList.empty() ? nullptr : p.objectList.front());
+    // The frame shows the editor's icon bar (this runtime has no debugger).
+    uint32_t bar = ZSRT_BAR_EDITOR;
+    Ask(rt, key, ZSRT_REQ_LOAD_BAR, intptr_t(GetParent(child).Value()), &bar);
     SetFocus(p.edit);
     return 0;
 }

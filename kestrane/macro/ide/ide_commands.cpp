@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "kestrane/chrome/icon_bars.h"
 #include "kestrane/dialogs/help.h"
 #include "kestrane/macro/ide/script_ide.h"
 #include "kestrane/macro/scripthost/host_hooks.h"
@@ -220,6 +221,33 @@ void ContextHelp(void *module) {
     OpenScriptHelp(file, context);
 }
 
+// 1288: the manager's customisation with the frame disabled; an accepted
+// one shows a hidden bar.
+void CustomizeScriptBar(HWND frame) {
+    HWND bars{};
+    int32_t id = 0;
+    if (!ScriptFrameBar(frame, &bars, &id))
+        return;
+    EnableWindow(frame, FALSE);
+    const LRESULT accepted = SendMessageA(bars, zvicno72::kIbmCustomize, WPARAM(id), 0);
+    EnableWindow(frame, TRUE);
+    if (accepted != 1)
+        return;
+    if (!IsScriptBarShown(frame))
+        ToggleScriptBar(frame);
+    SendMessageA(bars, zvicno72::kIbmLayout, WPARAM(id), 0);
+}
+
+// The main frame passes the IDE's commands (its icon bar's buttons post
+// them there) to the active IDE frame.
+HWND ActiveScriptFrame() {
+    HWND active = GetActiveWindow();
+    char name[32] = {};
+    if (active && GetClassNameA(active, name, sizeof name) && lstrcmpiA(name, kScriptFrameClass) == 0)
+        return active;
+    return HWND();
+}
+
 bool EndsWithNoCase(const std::string &name, const char *suffix) {
     const size_t n = std::strlen(suffix);
     return name.size() >= n && lstrcmpiA(name.c_str() + name.size() - n, suffix) == 0;
@@ -346,8 +374,10 @@ bool IsScriptCommandEnabled(UINT command, void *module, uint32_t flags) {
     }
 }
 
-bool IsScriptCommandChecked(HWND, UINT command, void *, uint32_t flags) {
+bool IsScriptCommandChecked(HWND frame, UINT command, void *, uint32_t flags) {
     switch (command) {
+    case IDM_IDE_ICON_BAR:
+        return IsScriptBarShown(frame);
     case IDM_IDE_VIEW_WATCH:
         return HasFlag(flags, 0x4000000);
     case IDM_IDE_VIEW_CALLS:
@@ -418,6 +448,12 @@ int32_t ScriptFrameCommand(HWND frame, UINT command) {
     case IDM_IDE_EDITOR_OPTIONS:
         RunEditorOptionsDialog(frame);
         return 1;
+    case IDM_IDE_ICON_BAR:
+        ToggleScriptBar(frame);
+        return 1;
+    case IDM_IDE_CUSTOMIZE_BAR:
+        CustomizeScriptBar(frame);
+        return 1;
     case IDM_IDE_CLOSE:
         PostMessageA(frame, WM_CLOSE, 0, 0);
         return 1;
@@ -453,4 +489,10 @@ void InstallScriptIde() {
     h.ideFrameOf = &FindScriptFrame;
     RegisterCommand(IDM_SCRIPT_EDITOR, CommandEntry{[](UINT, LPARAM) { OpenCurrentIde(); },
                                                     [](UINT) { return AppState().currentJoin != nullptr; }, nullptr});
+    for (UINT id = IDM_IDE_SAVE; id <= IDM_IDE_HELP_OBJECTS; ++id)
+        RegisterCommand(id, CommandEntry{[](UINT command, LPARAM) {
+                                             if (HWND frame = ActiveScriptFrame())
+                                                 ScriptFrameCommand(frame, command);
+                                         },
+                                         [](UINT) { return bool(ActiveScriptFrame()); }, nullptr});
 }

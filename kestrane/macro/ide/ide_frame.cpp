@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kestrane/chrome/icon_bars.h"
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/join_document.h"
 #include "kestrane/dialogs/view_bar.h"
@@ -33,12 +34,19 @@
 namespace {
 
 constexpr char kChildClass[] = "AIDESubWnd";
+// The icon bar's files: the editor's and the debugger's bar.
+constexpr char kEditorBarFile[] = "SCRIPT.SMI";
+constexpr char kDebuggerBarFile[] = "SCRDEB.SMI";
+// Sent to the bar manager once a script bar shows its definition (the
+// stand-in manager keeps nothing for it).
+constexpr UINT kIbmScriptBarLoaded = 0x1034;
 constexpr char kIdeProperty[] = "hIDE";
 constexpr DWORD kFrameStyles = 0x92CF0000; // popup, visible, clip children, overlapped window
 constexpr int kDefaultWidth = 320;
 constexpr int kDefaultHeight = 360;
 constexpr int kPlacementGap = 33;
 constexpr size_t kLongNameLimit = 20;
+constexpr LONG kMaxBarExtent = 80;                             // the most of the client a docked bar takes
 constexpr int32_t kFramePositionSection = IDS_SECTION_PRINTER; // section 376
 
 // The open frames, so that a module finds its own.
@@ -179,11 +187,58 @@ void SetItemStates(HWND frame, HMENU menu, void *module, uint32_t flags) {
     }
 }
 
+// The frame's bar window: the manager makes it as a child of the frame,
+// beside child 62.
+HWND BarWindowOf(HWND frame) {
+    for (HWND w = GetWindow(frame, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
+        if (GetDlgCtrlID(w) != kFrameChildId)
+            return w;
+    return HWND();
+}
+
+// A shown docked bar takes its side of the client rectangle r (at most
+// kMaxBarExtent of it) and is placed there; a floating bar takes nothing.
+void PlaceBar(HWND frame, RECT *r) {
+    HWND bars{};
+    int32_t id = 0;
+    if (!ScriptFrameBar(frame, &bars, &id) ||
+        !(SendMessageA(bars, zvicno72::kIbmBarState, WPARAM(id), 0) & zvicno72::kBarVisible))
+        return;
+    const auto side = int32_t(SendMessageA(bars, zvicno72::kIbmBarDocking, WPARAM(id), 0));
+    if (side < zvicno72::kDockLeft || side > zvicno72::kDockBottom)
+        return;
+    // The manager sizes its bars; the frame puts its own on its side.
+    RelayoutScriptBar(0);
+    RECT bar{};
+    SendMessageA(bars, zvicno72::kIbmBarRect, WPARAM(id), reinterpret_cast<LPARAM>(&bar));
+    const LONG width = std::min<LONG>(bar.right - bar.left, kMaxBarExtent);
+    const LONG height = std::min<LONG>(bar.bottom - bar.top, kMaxBarExtent);
+    RECT place = *r;
+    switch (side) {
+    case zvicno72::kDockLeft:
+        place.right = r->left = r->left + width;
+        break;
+    case zvicno72::kDockTop:
+        place.bottom = r->top = r->top + height;
+        break;
+    case zvicno72::kDockRight:
+        place.left = r->right = r->right - width;
+        break;
+    default:
+        place.top = r->bottom = r->bottom - height;
+        break;
+    }
+    if (HWND window = BarWindowOf(frame))
+        MoveWindow(window, place.left, place.top, place.right - place.left, place.bottom - place.top, TRUE);
+}
+
 void Layout(HWND frame) {
     RECT r{};
     GetClientRect(frame, &r);
+    PlaceBar(frame, &r);
     if (HWND child = GetDlgItem(frame, kFrameChildId))
-        MoveWindow(child, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+        MoveWindow(child, r.left, r.top, std::max<LONG>(0, r.right - r.left), std::max<LONG>(0, r.bottom - r.top),
+                   TRUE);
 }
 
 bool CloseFrame(HWND frame) {
@@ -202,6 +257,51 @@ bool CloseFrame(HWND frame) {
 }
 
 } // namespace
+
+bool ScriptFrameBar(HWND frame, HWND *manager, int32_t *bar) {
+    *manager = HWND::FromValue(uint32_t(GetWindowLongA(frame, kFrameBarWindowWord)));
+    *bar = GetWindowLongA(frame, kFrameBarNumberWord);
+    return *manager && *bar && IsWindow(*manager);
+}
+
+void LoadScriptBar(HWND frame, uint32_t kind) {
+    HWND bars{};
+    int32_t id = 0;
+    if (!frame || !IsWindow(frame))
+        return;
+    if (ScriptFrameBar(frame, &bars, &id)) {
+        const char *file = kind == ZSRT_BAR_DEBUGGER ? kDebuggerBarFile : kEditorBarFile;
+        const auto bar = WPARAM(id);
+        SendMessageA(bars, zvicno72::kIbmMainBarsStart, 0, 0);
+        if (SendMessageA(bars, zvicno72::kIbmLoadIconSet, 0, reinterpret_cast<LPARAM>(file))) {
+            SendMessageA(bars, zvicno72::kIbmScriptBarMade, bar, 0);
+            SendMessageA(bars, zvicno72::kIbmShowDefinition, bar, 0);
+            SendMessageA(bars, kIbmScriptBarLoaded, bar, 0);
+            SendMessageA(bars, zvicno72::kIbmShowBar, bar, 0);
+            SendMessageA(bars, zvicno72::kIbmUseBar, bar, 0);
+        }
+    }
+    PostMessageA(frame, WM_SIZE, 0, 0);
+}
+
+void ToggleScriptBar(HWND frame) {
+    HWND bars{};
+    int32_t id = 0;
+    if (!ScriptFrameBar(frame, &bars, &id))
+        return;
+    const bool shown = SendMessageA(bars, zvicno72::kIbmBarState, WPARAM(id), 0) & zvicno72::kBarVisible;
+    SendMessageA(bars, shown ? zvicno72::kIbmHideBar : zvicno72::kIbmShowBar, WPARAM(id), 0);
+    if (!shown)
+        SendMessageA(bars, zvicno72::kIbmUseBar, WPARAM(id), 0);
+    PostMessageA(frame, WM_SIZE, 0, 0);
+}
+
+bool IsScriptBarShown(HWND frame) {
+    HWND bars{};
+    int32_t id = 0;
+    return frame && ScriptFrameBar(frame, &bars, &id) &&
+           (SendMessageA(bars, zvicno72::kIbmBarState, WPARAM(id), 0) & zvicno72::kBarVisible);
+}
 
 void *ScriptFrameModule(HWND frame) { return reinterpret_cast<void *>(GetWindowLongPtrA(frame, GWLP_USERDATA)); }
 
@@ -278,8 +378,11 @@ void CreateScriptFrame(void *module, HWND *out) {
     SetWindowLongPtrA(frame, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(module));
     SetWindowLongA(frame, kFrameDocumentWord, LONG(document.Value()));
     SendMessageA(frame, kFrameTitleMessage, 0, 0);
+    // The frame's icon bar (window words 0 and 4); child 62 takes the rest.
+    AttachScriptBar(frame);
     RECT client{};
     GetClientRect(frame, &client);
+    PlaceBar(frame, &client);
     RegisterChildClass();
     HWND child = CreateWindowExA(0, kChildClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, client.left, client.top,
                                  client.right - client.left, client.bottom - client.top, frame,
@@ -340,6 +443,7 @@ LRESULT CALLBACK ScriptFrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM
     ZsRuntime *runtime = ScriptRuntime();
     switch (message) {
     case WM_DESTROY:
+        ReleaseWindowBar(frame);
         FreeProperty(frame, kDevModeProperty);
         FreeProperty(frame, kDevNamesProperty);
         if (HWND document = HWND::FromValue(uint32_t(GetWindowLongA(frame, kFrameDocumentWord))))

@@ -26,7 +26,6 @@ namespace {
 
 enum : uint32_t {
     kMessageDialog = 21,
-    kLoadBar = 32,
     kShowFrame = 35,
     kMainFrame = 36,
     kFocus = 37,
@@ -133,9 +132,11 @@ int32_t ScriptIdeRequest(ZsRuntime *runtime, void *module, uint32_t request, int
             *out = int32_t(result);
         return 0;
     }
-    case kLoadBar:
-        // The IDE has no icon bar of its own: nothing to load.
+    case ZSRT_REQ_LOAD_BAR: {
+        const auto *kind = static_cast<const uint32_t *>(record);
+        LoadScriptBar(HWND::FromValue(uint32_t(argument)), kind ? *kind : ZSRT_BAR_EDITOR);
         return 0;
+    }
     case ZSRT_REQ_CREATE_FRAME:
         CreateScriptFrame(module, static_cast<HWND *>(record));
         return 0;

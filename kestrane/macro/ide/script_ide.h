@@ -45,6 +45,15 @@ bool IsScriptPopupEnabled(HMENU popup, void *module, uint32_t flags);
 HWND FindScriptFrame(void *module);
 // The document window (a child of the main frame's client) of module.
 HWND FindDocumentWindowOfModule(void *module);
+// The frame's icon bar: its manager window and bar number (words 0 and 4);
+// false when the frame has none.
+bool ScriptFrameBar(HWND frame, HWND *manager, int32_t *bar);
+// Request 32: the bar file of kind (ZSRT_BAR_DEBUGGER: "SCRDEB.SMI", else
+// "SCRIPT.SMI") shown in the frame's bar; the frame is laid out again.
+void LoadScriptBar(HWND frame, uint32_t kind);
+// 1287: hides a shown bar, shows a hidden one; the frame is laid out again.
+void ToggleScriptBar(HWND frame);
+bool IsScriptBarShown(HWND frame);
 // The frame's module (its user data).
 void *ScriptFrameModule(HWND frame);
 // The runtime's state bits of module (0 without a runtime).

@@ -127,6 +127,11 @@ int32_t RuntimeHost(ZsRuntime *, void *, uint32_t request, intptr_t argument, vo
     case ZSRT_REQ_MESSAGE:
         host->journal.push_back(std::string("20 ") + static_cast<ZsrtMessageRecord *>(record)->text);
         return 0;
+    case ZSRT_REQ_LOAD_BAR:
+        host->journal.push_back("32 " +
+                                std::string(HWND::FromValue(uint32_t(argument)) == host->frame ? "frame" : "?") + " " +
+                                std::to_string(*static_cast<uint32_t *>(record)));
+        return 0;
     case ZSRT_REQ_CREATE_FRAME: {
         host->journal.push_back("33");
         host->frame = CreateWindowExA(0, "STATIC", "IDE", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, HWND(),
@@ -231,6 +236,8 @@ TEST_F(EditorPaneTest, OpensInTheHostFrameWithTheDocumentsObjects) {
     host_.globals.streams[ZSRT_STREAM_SOURCE] = "Sub Hello\nMsgBox \"Hi\"\nEnd Sub\n";
     Open();
     EXPECT_EQ(std::count(host_.journal.begin(), host_.journal.end(), "33"), 1);
+    // The frame is asked to show the editor's icon bar, once it holds the pane.
+    EXPECT_EQ(std::count(host_.journal.begin(), host_.journal.end(), "32 frame 1"), 1);
     EXPECT_EQ(ListItems(ZSRT_PANE_OBJECTS), (std::vector<std::string>{"(Globals)", "Form1", "  Button1"}));
     EXPECT_EQ(EditText(), "Sub Hello\r\nMsgBox \"Hi\"\r\nEnd Sub\r\n") << "the Globals module, in CR LF lines";
     EXPECT_EQ(ListItems(ZSRT_PANE_PROCEDURES), std::vector<std::string>{"Hello"});

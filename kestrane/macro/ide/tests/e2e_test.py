@@ -19,6 +19,8 @@ a folder of the work directory. Then, as a user does:
   the three lines;
 - the IDE's File > Export Script Text..., a name typed, Return, writes a
   .ZSS file holding those lines with CR LF ends;
+- a click on the New Sub button of the IDE's icon bar opens the New Sub
+  dialog; "Bye" typed, Return, and a second export holds "Sub Bye";
 - File > Exit ends the program with exit code 0.
 
 A missing tool fails the test and names the package that brings it.
@@ -54,6 +56,7 @@ pdf_printer, printed_text, type_file_name = winmgr_e2e.pdf_printer, winmgr_e2e.p
 press_closing_key, idle_count = winmgr_e2e.press_closing_key, winmgr_e2e.idle_count
 
 IDE_TITLE = "Script Editor - a.ksr"
+STAR = bytes((208, 160, 0))  # the star of the bar's New Sub icon (kestrane/res/art/mkicons.py)
 LINES = ["Sub Hello", 'MsgBox "Hi"', "End Sub"]
 
 
@@ -173,6 +176,44 @@ def run(program, display, work):
     wanted = "".join(line + "\r\n" for line in LINES).encode("cp1252")
     if data != wanted:
         fail(f"the exported text is {data!r}, not {wanted!r}")
+
+    # The IDE's icon bar: its New Sub button (the rightmost one with the
+    # yellow of its star) asks for a name; the Sub it adds is in the next
+    # export.
+    width, height, pixels = screenshot(display, ide, os.path.join(work, "bar.png"))
+    star = [(x, y) for y in range(min(height, 160)) for x in range(width)
+            if pixels[3 * (y * width + x):3 * (y * width + x) + 3] == STAR]
+    if not star:
+        fail(f"the IDE shows no icon bar with a New Sub button (see {work}/bar.png):\n{p.errors()}")
+    right = max(x for x, _ in star)
+    button = [(x, y) for x, y in star if x > right - 16]
+    x = sum(x for x, _ in button) // len(button)
+    y = sum(y for _, y in button) // len(button)
+    xdotool(display, "mousemove", "--window", ide, str(x), str(y))
+    xdotool(display, "click", "1")
+    dialog = wait_for_window(display, "^New Sub$", timeout=IDLE_TIMEOUT)
+    if not dialog:
+        fail(f"the bar's New Sub button opened no dialog (see {work}/bar.png):\n{p.errors()}")
+    time.sleep(1)
+    xdotool(display, "windowfocus", "--sync", dialog)
+    xdotool(display, "type", "--window", dialog, "--delay", "30", "Bye")
+    seen = idle_count(p.idle_file)
+    press_closing_key(display, "Return")
+    p.wait_idle(seen)
+    time.sleep(0.5)
+    again = os.path.join(work, "bye.zss")
+    key(display, ide, "alt+f", "e")
+    dialog = wait_for_window(display, "^Save As$", timeout=IDLE_TIMEOUT)
+    if not dialog:
+        fail(f"File > Export Script Text... opened no save dialog the second time:\n{p.errors()}")
+    type_file_name(p, display, dialog, again)
+    if not winmgr_e2e.wait_for(lambda: os.path.exists(again)):
+        fail(f"the second export wrote no {again}:\n{p.errors()}")
+    time.sleep(0.5)
+    with open(again, "rb") as f:
+        data = f.read()
+    if b"Sub Bye" not in data or b"Sub Hello" not in data:
+        fail(f"the bar's New Sub added no Sub Bye: the module exported is {data!r}")
     exit_cleanly(p, display, frame)
 
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "kestrane/chrome/icon_bars.h"
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/macro/editor/recorder.h"
 #include "kestrane/macro/ide/script_ide.h"
@@ -82,6 +83,7 @@ class ScriptIdeTest : public scripthost_test::ScriptHostTest {
         ScriptHostTest::SetUp();
         CopyModules();
         ASSERT_TRUE(testkit::CopyFromBuild("zvhlpo11.so"));
+        BeforeStart();
         StartWith(false);
         MessageHooks().messageBox = AnswerBox;
         MessageHooks().messageBoxWithHelp = nullptr;
@@ -102,6 +104,9 @@ class ScriptIdeTest : public scripthost_test::ScriptHostTest {
         testkit::ClearResponses();
         ScriptHostTest::TearDown();
     }
+
+    // What a test puts into the program folder before the program starts.
+    virtual void BeforeStart() {}
 
     HWND Open() {
         EXPECT_TRUE(RunCommand(IDM_SCRIPT_EDITOR, 0));
@@ -552,6 +557,105 @@ TEST_F(ScriptIdeTest, HelpOpensTheWindowOfTheContext) {
     ScriptFrameCommand(frame, IDM_IDE_CONTEXT_HELP);
     EXPECT_EQ(lastCommand(), 3u);
     FreeLibrary(help);
+}
+
+// ---- the icon bar
+
+// The program with its icon-bar manager, icons and bar files.
+class ScriptIdeBarTest : public ScriptIdeTest {
+  protected:
+    void BeforeStart() override {
+        for (const char *f : {"zvicno72.so", "kspicven.res", "kspic8en.res"})
+            ASSERT_TRUE(testkit::CopyFromBuild(f)) << f;
+        fs::copy(KST_ICON_BAR_FILES, testkit::ProgramDir(),
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        AllowIconBarManagerAgain(); // an earlier test of this process went without it
+    }
+    // The manager's description of the frame's bar ("bar <id> ..." and its
+    // buttons' lines).
+    std::string Describe(HWND bars) {
+        auto describe = reinterpret_cast<int32_t (*)(HWND, char *, int32_t)>(
+            GetProcAddress(GetModuleHandleA("zvicno72.dll"), "IconBarTestDescribe"));
+        char text[8192] = {};
+        if (describe)
+            describe(bars, text, sizeof text);
+        return text;
+    }
+    // The IDE of the document, after the idle refresh that makes the main
+    // bars (the script bar's manager comes with them).
+    HWND OpenWithBars() {
+        ServeIconStatesRequest();
+        return Open();
+    }
+    RECT ChildRect(HWND frame) {
+        RECT r{};
+        GetWindowRect(GetDlgItem(frame, kFrameChildId), &r);
+        MapWindowPoints(HWND(), frame, reinterpret_cast<POINT *>(&r), 2);
+        return r;
+    }
+};
+
+// The IDE frame shows the editor's bar (the runtime asks for it with
+// request 32) along its top, child 62 below it; View > Icon Bar hides and
+// shows it again; a click on a bar button reaches the active IDE frame
+// through the main frame.
+TEST_F(ScriptIdeBarTest, TheFrameShowsTheEditorsBarAndItsButtonsWorkTheEditor) {
+    HWND frame = OpenWithBars();
+    ASSERT_TRUE(frame);
+    testkit::PumpUntilIdle();
+    HWND bars{};
+    int32_t id = 0;
+    ASSERT_TRUE(ScriptFrameBar(frame, &bars, &id)) << "the frame has a bar of the script manager";
+    const std::string described = Describe(bars);
+    EXPECT_NE(described.find("bar " + std::to_string(id) + " \"Script\" visible 1 dock 2"), std::string::npos)
+        << described;
+    for (int command : {IDM_IDE_SAVE, IDM_IDE_CUT, IDM_IDE_NEW_SUB, IDM_IDE_PRINT})
+        EXPECT_NE(described.find("button " + std::to_string(id) + " " + std::to_string(command) + " "),
+                  std::string::npos)
+            << command;
+    EXPECT_TRUE(IsScriptCommandChecked(frame, IDM_IDE_ICON_BAR, join_, 0));
+    const LONG top = ChildRect(frame).top;
+    EXPECT_GT(top, 0) << "child 62 lies below the bar";
+    EXPECT_LE(top, 80);
+
+    ScriptFrameCommand(frame, IDM_IDE_ICON_BAR);
+    testkit::PumpUntilIdle();
+    EXPECT_FALSE(IsScriptCommandChecked(frame, IDM_IDE_ICON_BAR, join_, 0));
+    EXPECT_EQ(ChildRect(frame).top, 0) << "a hidden bar leaves the whole client";
+    ScriptFrameCommand(frame, IDM_IDE_ICON_BAR);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(ChildRect(frame).top, top);
+
+    // Cut from the bar: the selection leaves the editor.
+    Type(frame, "Sub A\r\nEnd Sub\r\nSub B\r\nEnd Sub\r\n");
+    SendMessageA(Edit(frame), EM_SETSEL, 0, 16);
+    SetActiveWindow(frame);
+    auto press = reinterpret_cast<int32_t (*)(HWND, int32_t, int32_t, int32_t)>(
+        GetProcAddress(GetModuleHandleA("zvicno72.dll"), "IconBarTestPress"));
+    ASSERT_TRUE(press);
+    ASSERT_EQ(press(bars, id, IDM_IDE_CUT, 1), 1);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(EditText(frame), "Sub B\r\nEnd Sub\r\n");
+
+    DestroyWindow(frame);
+    EXPECT_EQ(Describe(bars).find("bar " + std::to_string(id) + " "), std::string::npos)
+        << "the bar goes with the frame";
+}
+
+// Request 32 with the debugger's kind shows that bar's file.
+TEST_F(ScriptIdeBarTest, TheDebuggersKindLoadsItsOwnBarFile) {
+    HWND frame = OpenWithBars();
+    ASSERT_TRUE(frame);
+    uint32_t kind = ZSRT_BAR_DEBUGGER;
+    ScriptRuntimeCallback(ScriptRuntime(), join_, ZSRT_REQ_LOAD_BAR, intptr_t(frame.Value()), &kind);
+    testkit::PumpUntilIdle();
+    HWND bars{};
+    int32_t id = 0;
+    ASSERT_TRUE(ScriptFrameBar(frame, &bars, &id));
+    const std::string described = Describe(bars);
+    EXPECT_NE(described.find("bar " + std::to_string(id) + " \"Debug\" visible 1"), std::string::npos) << described;
+    EXPECT_NE(described.find("button " + std::to_string(id) + " " + std::to_string(IDM_IDE_RUN) + " "),
+              std::string::npos);
 }
 
 // ---- printing
