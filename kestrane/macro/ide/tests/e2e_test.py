@@ -214,6 +214,11 @@ def run(program, display, work):
         data = f.read()
     if b"Sub Bye" not in data or b"Sub Hello" not in data:
         fail(f"the bar's New Sub added no Sub Bye: the module exported is {data!r}")
+    # Saved as before, so that nothing is left to ask about at the end.
+    menu(p, display, ide, "alt+f", "s")
+    time.sleep(0.5)
+    menu(p, display, frame, "ctrl+s")
+    time.sleep(1)
     exit_cleanly(p, display, frame)
 
 
