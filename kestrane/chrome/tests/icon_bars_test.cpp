@@ -596,7 +596,8 @@ TEST_F(IconBarsTest, EachIconTypeLoadsItsOwnLibrary) {
         EXPECT_EQ(asked, c.asked);
     }
     SetWindowLongPtrA(r->mainBarsWindow, GWLP_WNDPROC, LONG_PTR(original));
-    // Both strips hold 16 cells of 16 x 15; their faces differ.
+    // Both strips hold 31 cells of 16 x 15 (16 for the main and drawing
+    // bars, 15 for the script editor's); their faces differ.
     COLORREF face[2] = {};
     int i = 0;
     for (const char *name : {"KSPICVEN.DLL", "KSPIC8EN.DLL"}) {
@@ -606,7 +607,7 @@ TEST_F(IconBarsTest, EachIconTypeLoadsItsOwnLibrary) {
         ASSERT_TRUE(strip) << name;
         BITMAP info{};
         GetObjectA(strip, sizeof info, &info);
-        EXPECT_EQ(info.bmWidth, 16 * 16) << name;
+        EXPECT_EQ(info.bmWidth, 31 * 16) << name;
         EXPECT_EQ(info.bmHeight, 15) << name;
         HDC dc = CreateCompatibleDC(HDC());
         HGDIOBJ old = SelectObject(dc, strip);
