@@ -236,6 +236,7 @@ void CustomizeScriptBar(HWND frame) {
     if (!IsScriptBarShown(frame))
         ToggleScriptBar(frame);
     SendMessageA(bars, zvicno72::kIbmLayout, WPARAM(id), 0);
+    PlaceScriptBars();
 }
 
 // The main frame passes the IDE's commands (its icon bar's buttons post

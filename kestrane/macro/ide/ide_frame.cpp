@@ -207,10 +207,15 @@ void PlaceBar(HWND frame, RECT *r) {
     const auto side = int32_t(SendMessageA(bars, zvicno72::kIbmBarDocking, WPARAM(id), 0));
     if (side < zvicno72::kDockLeft || side > zvicno72::kDockBottom)
         return;
-    // The manager sizes its bars; the frame puts its own on its side.
-    RelayoutScriptBar(0);
+    // The manager sizes its bars when it lays them out; the frame puts its
+    // own on its side.
     RECT bar{};
     SendMessageA(bars, zvicno72::kIbmBarRect, WPARAM(id), reinterpret_cast<LPARAM>(&bar));
+    if (IsRectEmpty(&bar)) {
+        RelayoutScriptBar(0);
+        SendMessageA(bars, zvicno72::kIbmBarRect, WPARAM(id), reinterpret_cast<LPARAM>(&bar));
+        PlaceScriptBars();
+    }
     const LONG width = std::min<LONG>(bar.right - bar.left, kMaxBarExtent);
     const LONG height = std::min<LONG>(bar.bottom - bar.top, kMaxBarExtent);
     RECT place = *r;
@@ -281,7 +286,7 @@ void LoadScriptBar(HWND frame, uint32_t kind) {
             SendMessageA(bars, zvicno72::kIbmUseBar, bar, 0);
         }
     }
-    PostMessageA(frame, WM_SIZE, 0, 0);
+    PlaceScriptBars();
 }
 
 void ToggleScriptBar(HWND frame) {
@@ -293,7 +298,13 @@ void ToggleScriptBar(HWND frame) {
     SendMessageA(bars, shown ? zvicno72::kIbmHideBar : zvicno72::kIbmShowBar, WPARAM(id), 0);
     if (!shown)
         SendMessageA(bars, zvicno72::kIbmUseBar, WPARAM(id), 0);
-    PostMessageA(frame, WM_SIZE, 0, 0);
+    PlaceScriptBars();
+}
+
+void PlaceScriptBars() {
+    for (HWND frame : Frames())
+        if (IsWindow(frame))
+            PostMessageA(frame, WM_SIZE, 0, 0);
 }
 
 bool IsScriptBarShown(HWND frame) {
@@ -380,6 +391,7 @@ void CreateScriptFrame(void *module, HWND *out) {
     SendMessageA(frame, kFrameTitleMessage, 0, 0);
     // The frame's icon bar (window words 0 and 4); child 62 takes the rest.
     AttachScriptBar(frame);
+    PlaceScriptBars();
     RECT client{};
     GetClientRect(frame, &client);
     PlaceBar(frame, &client);
@@ -444,6 +456,7 @@ LRESULT CALLBACK ScriptFrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM
     switch (message) {
     case WM_DESTROY:
         ReleaseWindowBar(frame);
+        PlaceScriptBars();
         FreeProperty(frame, kDevModeProperty);
         FreeProperty(frame, kDevNamesProperty);
         if (HWND document = HWND::FromValue(uint32_t(GetWindowLongA(frame, kFrameDocumentWord))))

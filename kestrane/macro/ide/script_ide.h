@@ -54,6 +54,10 @@ void LoadScriptBar(HWND frame, uint32_t kind);
 // 1287: hides a shown bar, shows a hidden one; the frame is laid out again.
 void ToggleScriptBar(HWND frame);
 bool IsScriptBarShown(HWND frame);
+// The bar manager lays all script bars out in one area whenever a bar
+// shows, goes or is laid out: every frame puts its own bar back on its
+// side (a size message posted to each).
+void PlaceScriptBars();
 // The frame's module (its user data).
 void *ScriptFrameModule(HWND frame);
 // The runtime's state bits of module (0 without a runtime).

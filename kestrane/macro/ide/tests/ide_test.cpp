@@ -587,6 +587,17 @@ class ScriptIdeBarTest : public ScriptIdeTest {
         ServeIconStatesRequest();
         return Open();
     }
+    // The top of the frame's bar window in its client (-1 without one).
+    static LONG BarTop(HWND frame) {
+        for (HWND w = GetWindow(frame, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
+            if (GetDlgCtrlID(w) != kFrameChildId) {
+                RECT r{};
+                GetWindowRect(w, &r);
+                MapWindowPoints(HWND(), frame, reinterpret_cast<POINT *>(&r), 2);
+                return r.top;
+            }
+        return -1;
+    }
     RECT ChildRect(HWND frame) {
         RECT r{};
         GetWindowRect(GetDlgItem(frame, kFrameChildId), &r);
@@ -636,6 +647,21 @@ TEST_F(ScriptIdeBarTest, TheFrameShowsTheEditorsBarAndItsButtonsWorkTheEditor) {
     ASSERT_EQ(press(bars, id, IDM_IDE_CUT, 1), 1);
     testkit::PumpUntilIdle();
     EXPECT_EQ(EditText(frame), "Sub B\r\nEnd Sub\r\n");
+
+    // A second frame's bar, made and gone, leaves the first one's on its
+    // frame's top.
+    EXPECT_EQ(BarTop(frame), 0);
+    int otherModule = 0;
+    HWND otherChild{};
+    CreateScriptFrame(&otherModule, &otherChild);
+    ASSERT_TRUE(otherChild);
+    HWND other = GetParent(otherChild);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(BarTop(other), 0);
+    EXPECT_EQ(BarTop(frame), 0);
+    DestroyWindow(other);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(BarTop(frame), 0);
 
     DestroyWindow(frame);
     EXPECT_EQ(Describe(bars).find("bar " + std::to_string(id) + " "), std::string::npos)
