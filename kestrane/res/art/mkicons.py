@@ -101,11 +101,13 @@ def script_icon(n, x, y):
         shutter = 5 <= x <= 10 and 10 <= y <= 12
         return BLUE if edge or shutter else (INK if label and y in (3, 6) else None)
     if n == 17:  # cut: two blades crossing over two rings
-        blade = abs((x - 4) - (y - 1) * 0.6) < 0.8 and 1 <= y <= 8 or abs((11 - x) - (y - 1) * 0.6) < 0.8 and 1 <= y <= 8
+        slope = (y - 1) * 0.6
+        blade = 1 <= y <= 8 and (abs((x - 4) - slope) < 0.8 or abs((11 - x) - slope) < 0.8)
         ring = 2 <= (x - 4) ** 2 + (y - 11) ** 2 <= 5 or 2 <= (x - 11) ** 2 + (y - 11) ** 2 <= 5
         return INK if blade else (RED if ring else None)
     if n == 18:  # copy: two sheets
-        return INK if page(x, y, 2, 1, 9, 10) or (page(x, y, 6, 4, 13, 13) and not (6 < x < 13 and 4 < y < 13)) else None
+        front = page(x, y, 6, 4, 13, 13)
+        return INK if front or (page(x, y, 2, 1, 9, 10) and not (6 < x < 13 and 4 < y < 13)) else None
     if n == 19:  # paste: a board with a sheet on it
         board = page(x, y, 2, 2, 10, 13)
         clip = 4 <= x <= 8 and y in (1, 2)
@@ -124,7 +126,8 @@ def script_icon(n, x, y):
         arrow = (y == 11 and 8 <= x <= 13) or (0 <= 13 - x <= 2 and abs(y - 11) <= 2 - (13 - x))
         return INK if glass else (GREEN if arrow else None)
     if n == 23:  # new Sub: a sheet with a star
-        star = (x == 11 and 0 <= y <= 6) or (y == 3 and 8 <= x <= 14) or (abs(x - 11) == abs(y - 3) and abs(x - 11) <= 2)
+        star = (x == 11 and 0 <= y <= 6) or (y == 3 and 8 <= x <= 14) or \
+            (abs(x - 11) == abs(y - 3) and abs(x - 11) <= 2)
         return YELLOW if star else (INK if page(x, y, 2, 3, 10, 13) else None)
     if n == 24:  # print: a printer with a sheet coming out
         body = page(x, y, 1, 6, 14, 11)
