@@ -561,6 +561,8 @@ TEST_F(ScriptIdeTest, HelpOpensTheWindowOfTheContext) {
 
 // ---- the icon bar
 
+constexpr int kViewPopup = 4; // the IDE menu bar's View
+
 // The program with its icon-bar manager, icons and bar files.
 class ScriptIdeBarTest : public ScriptIdeTest {
   protected:
@@ -629,12 +631,21 @@ TEST_F(ScriptIdeBarTest, TheFrameShowsTheEditorsBarAndItsButtonsWorkTheEditor) {
     EXPECT_GT(top, 0) << "child 62 lies below the bar";
     EXPECT_LE(top, 80);
 
-    ScriptFrameCommand(frame, IDM_IDE_ICON_BAR);
+    // View > Icon Bar: its item is checked while the bar shows.
+    HMENU view = GetSubMenu(GetMenu(frame), kViewPopup);
+    ASSERT_TRUE(view);
+    const auto itemChecked = [frame, view] {
+        SendMessageA(frame, WM_INITMENUPOPUP, WPARAM(view.Value()), MAKELPARAM(kViewPopup, 0));
+        return (GetMenuState(view, IDM_IDE_ICON_BAR, MF_BYCOMMAND) & MF_CHECKED) != 0;
+    };
+    EXPECT_TRUE(itemChecked());
+    SendMessageA(frame, WM_COMMAND, IDM_IDE_ICON_BAR, 0);
     testkit::PumpUntilIdle();
-    EXPECT_FALSE(IsScriptCommandChecked(frame, IDM_IDE_ICON_BAR, join_, 0));
+    EXPECT_FALSE(itemChecked());
     EXPECT_EQ(ChildRect(frame).top, 0) << "a hidden bar leaves the whole client";
-    ScriptFrameCommand(frame, IDM_IDE_ICON_BAR);
+    SendMessageA(frame, WM_COMMAND, IDM_IDE_ICON_BAR, 0);
     testkit::PumpUntilIdle();
+    EXPECT_TRUE(itemChecked());
     EXPECT_EQ(ChildRect(frame).top, top);
 
     // Cut from the bar: the selection leaves the editor.
