@@ -369,7 +369,7 @@ class AFindStepPage : public AMacroStepPage {
         if (CurrentDocument())
             SelectIconSet(CurrentDocument()->modeWord);
         ShowCurrentStatusBar();
-        EnableIconBars(0, 1);
+        savedBars = EnableIconBars(0, 1);
         editing = 1;
         // The form is modal for embedded objects while it takes the request.
         OleSetModalState(1);
@@ -425,7 +425,9 @@ class AFindStepPage : public AMacroStepPage {
                 SelectIconSet(CurrentDocument()->modeWord);
         }
         ShowCurrentStatusBar();
-        EnableIconBars(0, 0);
+        // The main bars go back to what they were (the modal definition
+        // dialog leaves them enabled here).
+        EnableIconBars(0, savedBars);
         if (savedPalette)
             ShowPropertiesPalette();
         EnablePaletteWindow(0);
@@ -627,6 +629,7 @@ class AFindStepPage : public AMacroStepPage {
     uint16_t savedMode = 0;
     uint16_t editing = 0;
     uint32_t savedPalette = 0; // the properties palette was shown when find editing began
+    int32_t savedBars = 0;     // the main bars were enabled when find editing began
 };
 
 } // namespace find_page

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "kestrane/chrome/icon_bars.h"
 #include "kestrane/dbcore/import_export.h"
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/join_open.h"
@@ -612,6 +614,43 @@ TEST_F(MacroEditor, FindEditingInAPreviewShowsTheFormAtFullSizeAndLocksChild30) 
     Doc()->modeWord = uint16_t(Doc()->modeWord & ~kModePreview);
     DestroyWindow(fields);
     DestroyWindow(child30);
+}
+
+// The main icon bars work for the form while it takes the request and are
+// as they were afterwards (enabled: the definition dialog does not disable
+// them).
+TEST_F(MacroEditor, TheMainBarsServeTheFormAndStayEnabledAfterFindEditing) {
+    ASSERT_TRUE(testkit::CopyFromBuild("zvicno72.so"));
+    std::filesystem::copy(KST_ICON_BAR_FILES, testkit::ProgramDir(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    AllowIconBarManagerAgain();
+    EnsureIconBarManager(0);
+    ServeIconStatesRequest();
+    AIconBarManager *r = IconBarManager();
+    ASSERT_TRUE(r && r->mainBarId);
+    const auto enabled = [] {
+        AIconBarManager *m = IconBarManager();
+        return m && SendMessageA(m->mainBarsWindow, zvicno72::kIbmEnabledState, WPARAM(m->mainBarId), 0) == 1;
+    };
+    EnableIconBars(0, 0);
+    static bool enabledWhileEditing;
+    enabledWhileEditing = false;
+    for (const bool before : {false, true}) {
+        SCOPED_TRACE(before ? "enabled before" : "disabled before");
+        EnableIconBars(0, before ? 1 : 0);
+        OnPage(this, Step(kStepFind, 0, 500), [enabled](AMacroDefinitionDialog *, AMacroStepPage *page) {
+            testkit::Respond("new find: by form", [] { testkit::PressButton(IDNO); });
+            testkit::Respond("escape", [enabled] {
+                enabledWhileEditing = enabled();
+                PostMessageA(AppState().activeViewWindow, WM_CHAR, 27, 0);
+            });
+            PageClick(page, 560);
+            EXPECT_EQ(testkit::PendingResponses(), 0u);
+        });
+        EXPECT_TRUE(enabledWhileEditing);
+        EXPECT_EQ(enabled(), before);
+    }
+    DestroyIconBarManager(0);
 }
 
 // An accepted request is the page's find: the found set no longer holds it
