@@ -370,6 +370,8 @@ class AFindStepPage : public AMacroStepPage {
             SelectIconSet(CurrentDocument()->modeWord);
         ShowCurrentStatusBar();
         savedBars = EnableIconBars(0, 1);
+        if (const DocumentData *fields = CurrentDocument(); fields && fields->fieldDragList)
+            savedFieldList = IsWindowEnabled(fields->fieldDragList) ? 1 : 0;
         editing = 1;
         // The form is modal for embedded objects while it takes the request.
         OleSetModalState(1);
@@ -431,11 +433,11 @@ class AFindStepPage : public AMacroStepPage {
         if (savedPalette)
             ShowPropertiesPalette();
         EnablePaletteWindow(0);
-        // The add-field list is modal-blocked again with the definition
-        // dialog back.
+        // The add-field list (the document's auxiliary window) is blocked
+        // again as it was with the definition dialog up.
         if (const DocumentData *document = CurrentDocument();
             document && document->fieldDragList && IsWindowVisible(document->fieldDragList))
-            EnableWindow(document->fieldDragList, FALSE);
+            EnableWindow(document->fieldDragList, savedFieldList ? TRUE : FALSE);
         if (owner && IsWindow(owner->window)) {
             ShowWindow(owner->window, SW_SHOW);
             SetActiveWindow(owner->window);
@@ -628,8 +630,9 @@ class AFindStepPage : public AMacroStepPage {
     uint16_t findNumber = 0;
     uint16_t savedMode = 0;
     uint16_t editing = 0;
-    uint32_t savedPalette = 0; // the properties palette was shown when find editing began
-    int32_t savedBars = 0;     // the main bars were enabled when find editing began
+    uint32_t savedPalette = 0;  // the properties palette was shown when find editing began
+    int32_t savedBars = 0;      // the main bars were enabled when find editing began
+    int32_t savedFieldList = 0; // so was the add-field list
 };
 
 } // namespace find_page

@@ -575,17 +575,13 @@ TEST_F(MacroEditor, FindEditingIsModalAndHidesAShownPaletteUntilItEnds) {
 
 // A preview shows the form at full size while it takes the request, the
 // view's child 30 is disabled meanwhile, and afterwards the preview mode
-// comes back and the shown add-field list is disabled with the definition
-// dialog modal again.
+// comes back.
 TEST_F(MacroEditor, FindEditingInAPreviewShowsTheFormAtFullSizeAndLocksChild30) {
     HWND view = AppState().activeViewWindow;
     ASSERT_TRUE(view);
     HWND child30 = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, view, HMENU::FromValue(30),
                                    HINSTANCE(), nullptr);
-    HWND fields = CreateWindowExA(0, "STATIC", "fields", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, AppState().mainFrame,
-                                  HMENU(), HINSTANCE(), nullptr);
-    ASSERT_TRUE(child30 && fields);
-    Doc()->fieldDragList = fields;
+    ASSERT_TRUE(child30);
     Doc()->modeWord = uint16_t(Doc()->modeWord | kModePreview);
     Doc()->zoomDivisor = 32;
     static int32_t zoomWhileEditing;
@@ -609,16 +605,13 @@ TEST_F(MacroEditor, FindEditingInAPreviewShowsTheFormAtFullSizeAndLocksChild30) 
     EXPECT_FALSE(childEnabledWhileEditing);
     EXPECT_TRUE(IsWindowEnabled(child30));
     EXPECT_TRUE(Doc()->modeWord & kModePreview) << "the preview comes back";
-    EXPECT_FALSE(IsWindowEnabled(fields));
-    Doc()->fieldDragList = HWND();
     Doc()->modeWord = uint16_t(Doc()->modeWord & ~kModePreview);
-    DestroyWindow(fields);
     DestroyWindow(child30);
 }
 
-// The main icon bars work for the form while it takes the request and are
-// as they were afterwards (enabled: the definition dialog does not disable
-// them).
+// The main icon bars work for the form while it takes the request; they
+// and the shown add-field list are as they were afterwards (the definition
+// dialog does not disable them here).
 TEST_F(MacroEditor, TheMainBarsServeTheFormAndStayEnabledAfterFindEditing) {
     ASSERT_TRUE(testkit::CopyFromBuild("zvicno72.so"));
     std::filesystem::copy(KST_ICON_BAR_FILES, testkit::ProgramDir(),
@@ -632,16 +625,22 @@ TEST_F(MacroEditor, TheMainBarsServeTheFormAndStayEnabledAfterFindEditing) {
         AIconBarManager *m = IconBarManager();
         return m && SendMessageA(m->mainBarsWindow, zvicno72::kIbmEnabledState, WPARAM(m->mainBarId), 0) == 1;
     };
-    EnableIconBars(0, 0);
+    static HWND fields;
+    fields = CreateWindowExA(0, "STATIC", "fields", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, AppState().mainFrame, HMENU(),
+                             HINSTANCE(), nullptr);
+    ASSERT_TRUE(fields);
+    Doc()->fieldDragList = fields;
     static bool enabledWhileEditing;
     enabledWhileEditing = false;
     for (const bool before : {false, true}) {
         SCOPED_TRACE(before ? "enabled before" : "disabled before");
         EnableIconBars(0, before ? 1 : 0);
+        EnableWindow(fields, before ? TRUE : FALSE);
         OnPage(this, Step(kStepFind, 0, 500), [enabled](AMacroDefinitionDialog *, AMacroStepPage *page) {
             testkit::Respond("new find: by form", [] { testkit::PressButton(IDNO); });
             testkit::Respond("escape", [enabled] {
                 enabledWhileEditing = enabled();
+                EnableWindow(fields, TRUE); // the user works with the fields meanwhile
                 PostMessageA(AppState().activeViewWindow, WM_CHAR, 27, 0);
             });
             PageClick(page, 560);
@@ -649,7 +648,10 @@ TEST_F(MacroEditor, TheMainBarsServeTheFormAndStayEnabledAfterFindEditing) {
         });
         EXPECT_TRUE(enabledWhileEditing);
         EXPECT_EQ(enabled(), before);
+        EXPECT_EQ(IsWindowEnabled(fields) != FALSE, before);
     }
+    Doc()->fieldDragList = HWND();
+    DestroyWindow(fields);
     DestroyIconBarManager(0);
 }
 
