@@ -609,6 +609,43 @@ TEST_F(MacroEditor, FindEditingInAPreviewShowsTheFormAtFullSizeAndLocksChild30) 
     DestroyWindow(child30);
 }
 
+// A view shown as a grid enters and leaves its own find mode: the page
+// sends it 4401 with the find's number, then 3407.
+TEST_F(MacroEditor, AGridViewEntersAndLeavesItsOwnFindMode) {
+    HWND view = AppState().currentViewWindow;
+    ASSERT_TRUE(view && View());
+    static std::vector<std::pair<UINT, LPARAM>> commands;
+    static WNDPROC original;
+    commands.clear();
+    original = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(view, GWLP_WNDPROC));
+    SetWindowLongPtrA(view, GWLP_WNDPROC, LONG_PTR(+[](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+                          if (m == WM_COMMAND && (LOWORD(wp) == IDM_FIND || LOWORD(wp) == IDM_LEAVE_VIEW_FIND)) {
+                              commands.emplace_back(LOWORD(wp), lp);
+                              return 0;
+                          }
+                          return CallWindowProcA(original, w, m, wp, lp);
+                      }));
+    const uint16_t flags = View()->viewFlags;
+    View()->viewFlags = uint16_t(flags | kViewKindWorksheet);
+    const uint16_t n = FindAllocate(join_, true);
+    ASSERT_NE(n, 0);
+    StoredFind *find = JoinStoredFind(join_, n);
+    std::strcpy(find->name, "Grid");
+    find->kindWord = 1;
+    JoinFindAddRef(join_, n);
+    OnPage(this, Step(kStepFind, 0, 500 | uint32_t(n) << 16), [](AMacroDefinitionDialog *, AMacroStepPage *page) {
+        testkit::Respond("escape", [] { PostMessageA(AppState().activeViewWindow, WM_CHAR, 27, 0); });
+        PageClick(page, 550);
+        EXPECT_EQ(testkit::PendingResponses(), 0u);
+    });
+    View()->viewFlags = flags;
+    SetWindowLongPtrA(view, GWLP_WNDPROC, LONG_PTR(original));
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[0], std::make_pair(UINT(IDM_FIND), LPARAM(n)));
+    EXPECT_EQ(commands[1].first, UINT(IDM_LEAVE_VIEW_FIND));
+    JoinFindRelease(join_, n);
+}
+
 // The main icon bars work for the form while it takes the request; they
 // and the shown add-field list are as they were afterwards (the definition
 // dialog does not disable them here).
