@@ -647,6 +647,13 @@ TEST_F(ScriptIdeBarTest, TheFrameShowsTheEditorsBarAndItsButtonsWorkTheEditor) {
     testkit::PumpUntilIdle();
     EXPECT_TRUE(itemChecked());
     EXPECT_EQ(ChildRect(frame).top, top);
+    // View > Customize Icon Bar: the manager offers no customising; the
+    // frame is usable again and its bar as it was.
+    SendMessageA(frame, WM_COMMAND, IDM_IDE_CUSTOMIZE_BAR, 0);
+    testkit::PumpUntilIdle();
+    EXPECT_TRUE(IsWindowEnabled(frame));
+    EXPECT_TRUE(itemChecked());
+    EXPECT_EQ(ChildRect(frame).top, top);
 
     // Cut from the bar: the selection leaves the editor.
     Type(frame, "Sub A\r\nEnd Sub\r\nSub B\r\nEnd Sub\r\n");
