@@ -82,6 +82,16 @@ KST_API HRESULT OleCreate(REFCLSID rclsid, REFIID riid, DWORD renderopt, FORMATE
 // then reads the file through its IPersistFile.
 KST_API HRESULT OleCreateFromFile(REFCLSID rclsid, LPCOLESTR lpszFileName, REFIID riid, DWORD renderopt,
                                   FORMATETC *lpFormatEtc, IOleClientSite *pClientSite, IStorage *pStg, void **ppvObj);
+// Objects from transfer data (ole_create_data.cpp). OleQueryCreateFromData:
+// S_OK when the data object offers an embedded object ("Embed Source" or
+// "Embedded Object", as a storage or the bytes of its compound file),
+// OLE_S_STATIC when it offers only a picture (metafile or DIB), else
+// S_FALSE. OleCreateFromData copies the embedded object into pStg and loads
+// it as OleLoad does; OLE_E_STATIC for a picture alone, DV_E_FORMATETC for
+// data without either.
+KST_API HRESULT OleQueryCreateFromData(IDataObject *pSrcDataObject);
+KST_API HRESULT OleCreateFromData(IDataObject *pSrcDataObj, REFIID riid, DWORD renderopt, FORMATETC *pFormatEtc,
+                                  IOleClientSite *pClientSite, IStorage *pStg, void **ppvObj);
 // Links to files need a server in another program: E_NOTIMPL.
 KST_API HRESULT OleCreateLinkToFile(LPCOLESTR lpszFileName, REFIID riid, DWORD renderopt, FORMATETC *lpFormatEtc,
                                     IOleClientSite *pClientSite, IStorage *pStg, void **ppvObj);
