@@ -7,6 +7,7 @@
 #include "kestrane/ole/automation_collections.h"
 
 #include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/ole/ole_drop.h"
 #include "kestrane/ole/ole_server.h"
 #include "kestrane/ole/ole_server_private.h"
 #include "kestrane/macro/scripthost/object_registry.h"
@@ -176,6 +177,7 @@ void RemoveOleDocument(AJoin *join) {
     AOleDocument *document = OleApplication().map.Find(join);
     if (!document)
         return;
+    RevokeDocumentDropTarget(document);
     // The map's reference goes, unless a class factory made the document
     // (its container holds it and let the map's reference go already).
     AOleServerObject *server = ServerOf(document, false);

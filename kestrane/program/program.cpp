@@ -161,6 +161,7 @@
 #include "kestrane/ole/chart/object/chart_object.h"
 #include "kestrane/ole/ole_dialogs.h"
 #include "kestrane/ole/ole_document.h"
+#include "kestrane/ole/ole_drop.h"
 #include "kestrane/ole/ole_factories.h"
 #include "kestrane/ole/ole_inplace_frame.h"
 #include "kestrane/ole/ole_item.h"
@@ -815,6 +816,7 @@ void InstallDocumentScripts() {
             bind(join, window, view, data);
         MakeDocumentScriptObjects(join);
         AddOleDocument(join);
+        RegisterDropTarget(join, window);
         AssignDocumentWindowScriptName(data, join);
     };
     InstallDocumentClasses();
