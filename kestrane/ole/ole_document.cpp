@@ -40,6 +40,9 @@ AOleDocument::AOleDocument(AJoin *join, OleDocumentMap *map)
 }
 
 AOleDocument::~AOleDocument() {
+    // A document a class factory made leaves the map before its close:
+    // its window's drop target goes with the object at the latest.
+    RevokeDocumentDropTarget(this);
     delete automationMacros_;
     delete automationTables_;
     delete automationFind_;
