@@ -1288,6 +1288,9 @@ void InstallFrameHooks() {
         StopActionBar();
         DestroyIconBarManager(0);
         DestroyStatusBar();
+        // The main window's drop target goes with the frame.
+        if (OleApplication().mainDropTarget)
+            RegisterDropTarget(nullptr, HWND());
     };
     // The action bar comes with the frame (a failure leaves the frame
     // without it).
@@ -1295,6 +1298,9 @@ void InstallFrameHooks() {
         StartActionBar(frame);
         EnsureIconBarManager(0);
         LoadTextMarkerNames(); // the language module's marker names
+        // Drags over the frame's documents area reach the main frame.
+        if (!OleApplication().mainDropTarget)
+            RegisterDropTarget(nullptr, HWND());
     };
     TextMarkerFieldChooser() = PickMarkerFields;
 }

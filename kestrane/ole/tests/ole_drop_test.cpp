@@ -420,3 +420,29 @@ TEST_F(OleDropProgramTest, TextAloneMakesNoObjectAndBrowseTakesNoDrop) {
 
 } // namespace
 } // namespace scripthost_test
+
+namespace scripthost_test {
+namespace {
+
+// The main window's documents area has a target from the frame's start;
+// null arguments take it away and bring it back.
+TEST_F(OleDropProgramTest, TheMainWindowsTargetGoesAndComesWithNullArguments) {
+    HWND client = AppState().mdiClient;
+    ASSERT_TRUE(client);
+    ASSERT_TRUE(OleApplication().mainDropTarget);
+    RegisterDropTarget(nullptr, HWND());
+    EXPECT_FALSE(OleApplication().mainDropTarget);
+    EXPECT_EQ(RevokeDragDrop(client), DRAGDROP_E_NOTREGISTERED);
+    RegisterDropTarget(nullptr, HWND());
+    EXPECT_TRUE(OleApplication().mainDropTarget);
+    auto *other = new AOleDropTarget(nullptr, HWND());
+    other->AddRef();
+    EXPECT_EQ(RegisterDragDrop(client, other), DRAGDROP_E_ALREADYREGISTERED);
+    EXPECT_EQ(other->Release(), 0u);
+    // A window without a join changes nothing.
+    RegisterDropTarget(nullptr, client);
+    EXPECT_TRUE(OleApplication().mainDropTarget);
+}
+
+} // namespace
+} // namespace scripthost_test
