@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +35,7 @@
 #include "kestrane/winmgr/frame.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/registry.h"
+#include "platform/ole/hglobal.h"
 #include "platform/ole/ole_api.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/clipboard.h"
@@ -200,6 +202,111 @@ TEST_F(OleInsertTest, AFileThatNoClassReadsGivesTheWarning) {
     LoadResString(kMsgObjectNotInserted, expected, sizeof expected);
     EXPECT_EQ(warning, expected);
     EXPECT_TRUE(OleObjects().empty());
+}
+
+// The bytes of the metafile picture an object gives (its texts stand in
+// them as they were drawn).
+std::string PictureBytes(IUnknown *object) {
+    IDataObject *data = nullptr;
+    if (!object || FAILED(object->QueryInterface(IID_IDataObject, reinterpret_cast<void **>(&data))))
+        return "";
+    FORMATETC fe{CF_METAFILEPICT, nullptr, DVASPECT_CONTENT, -1, TYMED_MFPICT};
+    STGMEDIUM medium{};
+    std::string bytes;
+    if (SUCCEEDED(data->GetData(&fe, &medium))) {
+        const auto *pict = static_cast<const METAFILEPICT *>(GlobalLock(medium.hGlobal));
+        bytes.resize(GetMetaFileBitsEx(pict->hMF, 0, nullptr));
+        GetMetaFileBitsEx(pict->hMF, UINT(bytes.size()), bytes.data());
+        GlobalUnlock(medium.hGlobal);
+        ReleaseStgMedium(&medium);
+    }
+    data->Release();
+    return bytes;
+}
+
+// Create from File with Link: the object shows its source's picture, an
+// update after the file changed takes the new one, the saved link is
+// loaded as a link and, automatic, takes the file's newest picture; a
+// static copy of it keeps the picture and is no link.
+TEST_F(OleInsertTest, ALinkedFileUpdatesAfterTheFileChanged) {
+    const std::string file = dir_ + "/note.kso";
+    auto write = [&file](const char *text, int seconds) {
+        { std::ofstream(file, std::ios::binary | std::ios::trunc) << text; }
+        fs::last_write_time(file, fs::file_time_type::clock::now() + std::chrono::seconds(seconds));
+    };
+    write("Before", 0);
+    InsertThroughMenu([&file] {
+        HWND dialog = testkit::ActiveDialog();
+        SendMessageA(GetDlgItem(dialog, kInsertIdCreateFromFile), BM_CLICK, 0, 0);
+        SetDlgItemTextA(dialog, kInsertIdFile, file.c_str());
+        SendMessageA(GetDlgItem(dialog, kInsertIdLink), BM_CLICK, 0, 0);
+        testkit::PressButton(IDOK);
+    });
+    std::vector<DesignObject *> objects = OleObjects();
+    ASSERT_EQ(objects.size(), 1u);
+    AOleItem *item = OleItemOfObject(objects[0]);
+    ASSERT_TRUE(item && item->object);
+    IOleLink *link = nullptr;
+    ASSERT_EQ(item->object->QueryInterface(IID_IOleLink, reinterpret_cast<void **>(&link)), S_OK);
+    LPOLESTR name = nullptr;
+    ASSERT_EQ(link->GetSourceDisplayName(&name), S_OK);
+    std::string source;
+    for (LPOLESTR p = name; *p; ++p)
+        source.push_back(char(*p));
+    CoTaskMemFree(name);
+    EXPECT_EQ(source, file);
+    link->Release();
+    EXPECT_NE(PictureBytes(item->object).find("Before"), std::string::npos);
+    char type[64];
+    OleItemUserType(item, USERCLASSTYPE_FULL, type, sizeof type);
+    EXPECT_STREQ(type, OLESMPL_USER_TYPE);
+
+    ADocumentFile *doc = FindOpenDocument(static_cast<AJoin *>(AppState().currentJoin));
+    ASSERT_NE(doc, nullptr);
+    const std::string saved = dir_ + "/linked.ksr";
+    ASSERT_EQ(SaveDocumentFile(doc, saved.c_str()), 0);
+
+    write("After", 2);
+    EXPECT_EQ(item->object->IsUpToDate(), S_FALSE);
+    EXPECT_EQ(item->object->Update(), S_OK);
+    EXPECT_EQ(item->object->IsUpToDate(), S_OK);
+    EXPECT_NE(PictureBytes(item->object).find("After"), std::string::npos);
+
+    write("Third", 4);
+    ASSERT_TRUE(Open(saved));
+    objects = OleObjects();
+    ASSERT_EQ(objects.size(), 1u);
+    AOleItem *back = OleItemOfObject(objects[0]);
+    ASSERT_TRUE(back && OleItemIsLoaded(back));
+    ASSERT_EQ(back->object->QueryInterface(IID_IOleLink, reinterpret_cast<void **>(&link)), S_OK);
+    link->Release();
+    EXPECT_NE(PictureBytes(back->object).find("Third"), std::string::npos);
+
+    // The static copy a broken link leaves.
+    IDataObject *data = nullptr;
+    ASSERT_EQ(back->object->QueryInterface(IID_IDataObject, reinterpret_cast<void **>(&data)), S_OK);
+    ILockBytes *bytes = nullptr;
+    IStorage *storage = nullptr;
+    ASSERT_EQ(CreateILockBytesOnHGlobal(HGLOBAL(), TRUE, &bytes), S_OK);
+    ASSERT_EQ(StgCreateDocfileOnILockBytes(bytes, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &storage),
+              S_OK);
+    IOleObject *copy = nullptr;
+    ASSERT_EQ(OleCreateStaticFromData(data, IID_IOleObject, OLERENDER_DRAW, nullptr, nullptr, storage,
+                                      reinterpret_cast<void **>(&copy)),
+              S_OK);
+    data->Release();
+    EXPECT_EQ(copy->QueryInterface(IID_IOleLink, reinterpret_cast<void **>(&link)), E_NOINTERFACE);
+    CLSID clsid{};
+    EXPECT_EQ(copy->GetUserClassID(&clsid), S_OK);
+    EXPECT_EQ(clsid, CLSID_StaticMetafile);
+    EXPECT_NE(PictureBytes(copy).find("Third"), std::string::npos);
+    copy->Release();
+    // Loaded again from its storage, it is a static picture still.
+    ASSERT_EQ(OleLoad(storage, IID_IOleObject, nullptr, reinterpret_cast<void **>(&copy)), S_OK);
+    EXPECT_NE(PictureBytes(copy).find("Third"), std::string::npos);
+    copy->Release();
+    storage->Release();
+    bytes->Release();
 }
 
 // The verb entries of a sample object placed as kind 101 or 110, with the
