@@ -374,6 +374,20 @@ int OleItemCreateFromData(AOleItem *item, IDataObject *data, int embed) {
     return 1;
 }
 
+int OleItemCreateStaticFromData(AOleItem *item, IDataObject *data) {
+    if (!item || !item->storage || item->object || !data)
+        return 0;
+    HRESULT hr = OleCreateStaticFromData(data, IID_IOleObject, OLERENDER_DRAW, nullptr, &item->clientSite,
+                                         item->storage, reinterpret_cast<void **>(&item->object));
+    if (FAILED(hr) || !item->object) {
+        item->object = nullptr;
+        return 0;
+    }
+    item->siteFlags &= ~kSiteStreamDone;
+    OleItemInitSite(item);
+    return 1;
+}
+
 int OleItemInsertFromFile(AOleItem *item, const char *path) {
     if (!OleItemCreateFromFile(item, path, 1))
         return 0;

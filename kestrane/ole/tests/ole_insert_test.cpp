@@ -26,6 +26,7 @@
 #include "kestrane/ole/ole_class_ids.h"
 #include "kestrane/ole/ole_dialogs.h"
 #include "kestrane/ole/ole_item.h"
+#include "kestrane/ole/ole_links.h"
 #include "kestrane/ole/ole_object_kind.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
@@ -307,6 +308,86 @@ TEST_F(OleInsertTest, ALinkedFileUpdatesAfterTheFileChanged) {
     copy->Release();
     storage->Release();
     bytes->Release();
+}
+
+// Edit > Links in design: the dialog lists the link with its source and
+// update option, Manual and Update Now act on it, Break Link leaves a
+// static picture of what it showed. The container answers S_OK after an
+// update and refuses a source of the program's own classes.
+TEST_F(OleInsertTest, EditLinksUpdatesAndBreaksALink) {
+    const std::string file = dir_ + "/note.kso";
+    auto write = [&file](const char *text, int seconds) {
+        { std::ofstream(file, std::ios::binary | std::ios::trunc) << text; }
+        fs::last_write_time(file, fs::file_time_type::clock::now() + std::chrono::seconds(seconds));
+    };
+    write("Before", 0);
+    InsertThroughMenu([&file] {
+        HWND dialog = testkit::ActiveDialog();
+        SendMessageA(GetDlgItem(dialog, kInsertIdCreateFromFile), BM_CLICK, 0, 0);
+        SetDlgItemTextA(dialog, kInsertIdFile, file.c_str());
+        SendMessageA(GetDlgItem(dialog, kInsertIdLink), BM_CLICK, 0, 0);
+        testkit::PressButton(IDOK);
+    });
+    ASSERT_EQ(OleObjects().size(), 1u);
+    AOleItem *item = OleItemOfObject(OleObjects()[0]);
+    ASSERT_TRUE(item && item->object);
+
+    // The container: an update answers S_OK; a source of an own class is
+    // refused and the link keeps its source.
+    IOleUILinkContainerA *links = CreateDocumentLinkContainer(Doc());
+    ASSERT_TRUE(links);
+    const DWORD key = links->GetNextLink(0);
+    ASSERT_NE(key, 0u);
+    EXPECT_EQ(links->GetNextLink(key), 0u);
+    EXPECT_EQ(links->UpdateLink(key, TRUE, FALSE), S_OK);
+    const std::string own = dir_ + "/mine.own";
+    { std::ofstream(own) << "x"; }
+    ASSERT_EQ(RegSetValueA(HKEY_CLASSES_ROOT, ".own", REG_SZ, kOwnProgId, 0), ERROR_SUCCESS);
+    std::string ownName = own;
+    EXPECT_EQ(links->SetLinkSource(key, ownName.data(), ULONG(own.size()), nullptr, FALSE), E_FAIL);
+    LPSTR name = nullptr;
+    ULONG fileLength = 0;
+    ASSERT_EQ(links->GetLinkSource(key, &name, &fileLength, nullptr, nullptr, nullptr, nullptr), S_OK);
+    EXPECT_EQ(std::string(name), file);
+    EXPECT_EQ(fileLength, file.size());
+    CoTaskMemFree(name);
+    links->Release();
+
+    write("After", 2);
+    std::vector<std::string> lines;
+    int after = -1;
+    testkit::Respond("the Links dialog", [&lines, &after] {
+        HWND dialog = testkit::ActiveDialog();
+        HWND list = GetDlgItem(dialog, kLinksIdList);
+        auto text = [list] {
+            char line[512] = "";
+            SendMessageA(list, LB_GETTEXT, 0, LPARAM(line));
+            return std::string(line);
+        };
+        auto click = [dialog](int id) { SendMessageA(GetDlgItem(dialog, id), BM_CLICK, 0, 0); };
+        lines.push_back(text());
+        click(kLinksIdManual);
+        lines.push_back(text());
+        click(kLinksIdUpdateNow);
+        click(kLinksIdBreakLink);
+        after = int(SendMessageA(list, LB_GETCOUNT, 0, 0));
+        testkit::PressButton(IDOK);
+    });
+    SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_EDIT_LINKS, 0);
+    testkit::PumpUntilIdle();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find(file), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("Automatic"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("Manual"), std::string::npos) << lines[1];
+    EXPECT_EQ(after, 0);
+    ASSERT_TRUE(item->object);
+    IOleLink *link = nullptr;
+    EXPECT_EQ(item->object->QueryInterface(IID_IOleLink, reinterpret_cast<void **>(&link)), E_NOINTERFACE);
+    CLSID clsid{};
+    item->object->GetUserClassID(&clsid);
+    EXPECT_EQ(clsid, CLSID_StaticMetafile);
+    EXPECT_NE(PictureBytes(item->object).find("After"), std::string::npos);
+    EXPECT_FALSE(HasOleLinks());
 }
 
 // The verb entries of a sample object placed as kind 101 or 110, with the
