@@ -547,5 +547,70 @@ TEST_F(OleInsertTest, PasteSpecialOffersWhatTheSelectionTakes) {
     EXPECT_EQ(ObjectCount(), before + 1);
 }
 
+// The bytes of a compound file holding a sample object captioned caption.
+HGLOBAL SampleObjectBytes(const std::string &caption) {
+    ILockBytes *bytes = nullptr;
+    IStorage *storage = nullptr;
+    if (FAILED(CreateILockBytesOnHGlobal(HGLOBAL(), FALSE, &bytes)))
+        return HGLOBAL();
+    HGLOBAL block{};
+    if (SUCCEEDED(
+            StgCreateDocfileOnILockBytes(bytes, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &storage))) {
+        WriteClassStg(storage, CLSID_KestraneSampleObject);
+        IStream *stream = nullptr;
+        storage->CreateStream(OLESTR("Caption"), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &stream);
+        const uint32_t n = uint32_t(caption.size());
+        const uint8_t head[4] = {uint8_t(n), uint8_t(n >> 8), uint8_t(n >> 16), uint8_t(n >> 24)};
+        stream->Write(head, 4, nullptr);
+        stream->Write(caption.data(), n, nullptr);
+        stream->Release();
+        storage->Commit(STGC_DEFAULT);
+        storage->Release();
+        GetHGlobalFromILockBytes(bytes, &block);
+    }
+    bytes->Release();
+    return block;
+}
+
+// Paste Special's Object entry makes the clipboard's embedded object (its
+// compound file's bytes) a new object on the form; bytes that are no
+// compound file make none.
+TEST_F(OleInsertTest, PasteSpecialObjectMakesTheClipboardsObject) {
+    struct Case {
+        const char *name;
+        bool whole;
+        size_t placed;
+    } cases[] = {{"no compound file", false, 0}, {"a sample object", true, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(OpenClipboard(AppState().mainFrame));
+        EmptyClipboard();
+        HGLOBAL object = c.whole ? SampleObjectBytes("Clipped") : GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 600);
+        ASSERT_TRUE(object);
+        SetClipboardData(RegisterClipboardFormatA("Embedded Object"), HANDLE(object.Value()));
+        CloseClipboard();
+        DeselectAllObjects();
+        testkit::Respond("the Paste Special dialog", [] {
+            SendDlgItemMessageA(testkit::ActiveDialog(), kPasteIdList, LB_SELECTSTRING, WPARAM(-1), LPARAM("Object"));
+            testkit::PressButton(IDOK);
+        });
+        SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_PASTE_SPECIAL, 0);
+        testkit::PumpUntilIdle();
+        std::vector<DesignObject *> objects = OleObjects();
+        ASSERT_EQ(objects.size(), c.placed);
+    }
+    AOleItem *item = OleItemOfObject(OleObjects()[0]);
+    ASSERT_TRUE(item && item->object);
+    IDataObject *data = nullptr;
+    ASSERT_EQ(item->object->QueryInterface(IID_IDataObject, reinterpret_cast<void **>(&data)), S_OK);
+    FORMATETC fe{CF_TEXT, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    STGMEDIUM medium{};
+    ASSERT_EQ(data->GetData(&fe, &medium), S_OK);
+    EXPECT_STREQ(static_cast<const char *>(GlobalLock(medium.hGlobal)), "Clipped");
+    GlobalUnlock(medium.hGlobal);
+    ReleaseStgMedium(&medium);
+    data->Release();
+}
+
 } // namespace
 } // namespace scripthost_test
