@@ -9,6 +9,7 @@
 #include "kestrane/viewsvc/current.h"
 #include "platform/kernel/memory.h"
 #include "platform/ole/ole_api.h"
+#include "platform/res/resource.h"
 #include "platform/user/clipboard.h"
 #include "platform/user/user.h"
 
@@ -198,8 +199,10 @@ HRESULT AOleDropSource::GiveFeedback(DWORD effect) {
     default:
         return DRAGDROP_S_USEDEFAULTCURSORS;
     }
-    HMODULE module = AppState().languageModule;
-    HCURSOR cursor = module ? LoadCursorA(HINSTANCE(module.Value()), MAKEINTRESOURCEA(id)) : HCURSOR();
+    const HMODULE module = AppState().languageModule;
+    if (!module || !FindResourceA(module, MAKEINTRESOURCEA(id), RT_CURSOR))
+        return DRAGDROP_S_USEDEFAULTCURSORS;
+    HCURSOR cursor = LoadCursorA(module, MAKEINTRESOURCEA(id));
     if (!cursor)
         return DRAGDROP_S_USEDEFAULTCURSORS;
     SetCursor(cursor);

@@ -424,6 +424,29 @@ TEST_F(OleDropProgramTest, TextAloneMakesNoObjectAndBrowseTakesNoDrop) {
 namespace scripthost_test {
 namespace {
 
+// The program's drag cursors come from its language module; mixed effects
+// use the default ones.
+TEST_F(OleDropProgramTest, TheDragSourceShowsTheProgramsCursors) {
+    auto *source = new AOleDropSource(0);
+    source->AddRef();
+    const HMODULE module = AppState().languageModule;
+    ASSERT_TRUE(module);
+    struct Case {
+        DWORD effect;
+        int cursor;
+    } cases[] = {{DROPEFFECT_NONE, kCursorDropNone},
+                 {DROPEFFECT_COPY, kCursorDropCopy},
+                 {DROPEFFECT_MOVE, kCursorDropMove},
+                 {DROPEFFECT_LINK, kCursorDropLink}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.effect);
+        EXPECT_EQ(source->GiveFeedback(c.effect), S_OK);
+        EXPECT_EQ(GetCursor(), LoadCursorA(module, MAKEINTRESOURCEA(c.cursor)));
+    }
+    EXPECT_EQ(source->GiveFeedback(DROPEFFECT_COPY | DROPEFFECT_LINK), DRAGDROP_S_USEDEFAULTCURSORS);
+    EXPECT_EQ(source->Release(), 0u);
+}
+
 // The main window's documents area has a target from the frame's start;
 // null arguments take it away and bring it back.
 TEST_F(OleDropProgramTest, TheMainWindowsTargetGoesAndComesWithNullArguments) {
