@@ -27,6 +27,7 @@
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/res/kestrane_commands.h"
+#include "kestrane/res/kestrane_messages.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
@@ -558,6 +559,8 @@ int DesignViewDispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
         if (t.operation != kOpNone)
             DesignViewCancelMode(window);
         return 0;
+    case kMsgOleDrop:
+        return DesignViewOleDropFeedback(window, reinterpret_cast<OleDropRecord *>(lParam), result);
     case kMsgFieldDrag: {
         auto *record = reinterpret_cast<FieldDragRecord *>(lParam);
         int accept = 0;

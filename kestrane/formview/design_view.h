@@ -29,6 +29,14 @@ enum : int { kDesignCursorMove = 2, kDesignCursorLookHeld = 18 };
 HCURSOR DesignCursor(int id);
 
 int DesignViewDispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result);
+// One step of an OLE drag over a design view (the drop message, record
+// given): enter draws the drop frame, leave and drop remove it; a drop
+// inserts an OLE object made from the data at the drop point (linked with
+// Ctrl and Shift held). The answer in *effect: 2 (link) with Ctrl and Shift,
+// 1 (copy) with Ctrl, else 3 (move); 0 on leave. 1 when it answered (the
+// document in design, no grid view, the record's window this one).
+struct OleDropRecord;
+int DesignViewOleDropFeedback(HWND window, OleDropRecord *record, LRESULT *effect);
 // Keys: Delete clears the selection; the arrows nudge it one pixel.
 void DesignViewKey(HWND window, UINT key, int down);
 // The colours of a child control that a design object owns (its index in

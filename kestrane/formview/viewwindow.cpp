@@ -424,7 +424,7 @@ int ViewChildWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LR
         // A rendering for another program (the OLE server's request).
         *result = LRESULT(RenderViewForOle(UINT(wParam)).Value());
         return *result ? 1 : 0;
-    case kMsgForwardToFrame:
+    case kMsgOleDrop:
         if (HWND main = AppState().mainFrame)
             *result = SendMessageA(main, message, wParam, lParam);
         return 1;

@@ -89,10 +89,28 @@ void DeleteDocumentItem(AOleItem *item) {
     DestroyOleItem(item);
 }
 
-int PrepareItem(AOleItem *item, int mode, IDataObject *) {
-    // Objects made from transfer data need the OLE clipboard and drag and
-    // drop, which this process does not offer yet.
-    return mode == kOleInsertDialog ? InsertOleObject(item, nullptr) : 0;
+// Modes 2 and 3 take the clipboard's data when none is given; 2 and 4
+// embed, 3 and 5 link.
+int PrepareItem(AOleItem *item, int mode, IDataObject *data) {
+    switch (mode) {
+    case kOleInsertDialog:
+        return InsertOleObject(item, nullptr);
+    case kOleInsertFromData:
+    case kOleInsertLinkFromData: {
+        IDataObject *clipboard = nullptr;
+        if (!data && (FAILED(OleGetClipboard(&clipboard)) || !clipboard))
+            return 0;
+        const int made = OleItemCreateFromData(item, data ? data : clipboard, mode == kOleInsertFromData);
+        if (clipboard)
+            clipboard->Release();
+        return made;
+    }
+    case kOleInsertDropped:
+    case kOleInsertDroppedLink:
+        return OleItemCreateFromData(item, data, mode == kOleInsertDropped);
+    default:
+        return 0;
+    }
 }
 
 void CloseItem(AOleItem *item) {
@@ -123,6 +141,7 @@ int32_t OlePasteSpecialFromClipboard() {
         text = SendObjectMessage(o, ObjMsgGetKind, 0, 0) != ObjPictPlus;
     }
     std::vector<OLEUIPASTEENTRYA> entries;
+    std::vector<PasteKind> kinds;
     for (const PasteEntryDef &def : kPasteEntries) {
         if ((def.kind == kPasteEmbedded || def.kind == kPasteLink) && !objects)
             continue;
@@ -135,6 +154,7 @@ int32_t OlePasteSpecialFromClipboard() {
         e.lpstrResultText = def.result;
         e.dwFlags = OLEUIPASTE_PASTEONLY;
         entries.push_back(e);
+        kinds.push_back(def.kind);
     }
     CLSID excluded[kOwnServerClassCount];
     OLEUIPASTESPECIALA ps{};
@@ -152,11 +172,16 @@ int32_t OlePasteSpecialFromClipboard() {
     AModalState::End(&state);
     int32_t pasted = 0;
     if (answer == OLEUI_OK && ps.nSelectedIndex >= 0 && ps.nSelectedIndex < ps.cPasteEntries) {
-        // Objects from transfer data cannot be made in this process yet:
-        // only the plain formats reach the design view's paste.
-        const UINT format = entries[size_t(ps.nSelectedIndex)].fmtetc.cfFormat;
-        PasteCommand(format, 0);
-        pasted = 1;
+        // An object (embedded or linked) is made from the clipboard's data;
+        // the plain formats go to the design view's paste.
+        const size_t chosen = size_t(ps.nSelectedIndex);
+        if (kinds[chosen] == kPasteEmbedded || kinds[chosen] == kPasteLink) {
+            pasted =
+                InsertOleObject(kinds[chosen] == kPasteEmbedded ? kOleInsertFromData : kOleInsertLinkFromData, data);
+        } else {
+            PasteCommand(entries[chosen].fmtetc.cfFormat, 0);
+            pasted = 1;
+        }
     }
     data->Release();
     if (ps.hMetaPict)

@@ -7,6 +7,7 @@
 #include "kestrane/ole/automation_collections.h"
 
 #include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/ole/ole_drop.h"
 #include "kestrane/ole/ole_server.h"
 #include "kestrane/ole/ole_server_private.h"
 #include "kestrane/macro/scripthost/object_registry.h"
@@ -39,6 +40,9 @@ AOleDocument::AOleDocument(AJoin *join, OleDocumentMap *map)
 }
 
 AOleDocument::~AOleDocument() {
+    // A document a class factory made leaves the map before its close:
+    // its window's drop target goes with the object at the latest.
+    RevokeDocumentDropTarget(this);
     delete automationMacros_;
     delete automationTables_;
     delete automationFind_;
@@ -176,6 +180,7 @@ void RemoveOleDocument(AJoin *join) {
     AOleDocument *document = OleApplication().map.Find(join);
     if (!document)
         return;
+    RevokeDocumentDropTarget(document);
     // The map's reference goes, unless a class factory made the document
     // (its container holds it and let the map's reference go already).
     AOleServerObject *server = ServerOf(document, false);

@@ -23,6 +23,7 @@ class OleDocumentMap;
 class AAutoMacroList;
 class AAutoTableList;
 class AAutoFind;
+struct IDropTarget;
 
 class AOleDocument : public ADocumentScriptObject {
   public:
@@ -49,6 +50,9 @@ class AOleDocument : public ADocumentScriptObject {
     AAutoTableList *GetAutomationTables();
     // The automation find, made on first request, with a reference added.
     AAutoFind *GetAutomationFind();
+    // The drop target registered on the document's window (with a
+    // reference), null until RegisterDropTarget made it.
+    IDropTarget *dropTarget = nullptr;
 
   private:
     OleReferenceCount oleRefs_;
@@ -83,6 +87,11 @@ struct AOleApp {
     // A modal dialog begins (entering) or ends; the count never goes below
     // 0 and the answer is "retry later" while it is above 0.
     void SetModalState(bool entering);
+    // The drop target of the main window's client window (with a
+    // reference), or null; bit 0 of the drag flags: a drag of this program
+    // is in progress (ole_drop.h).
+    IDropTarget *mainDropTarget = nullptr;
+    uint32_t dragFlags = 0;
 };
 AOleApp &OleApplication();
 

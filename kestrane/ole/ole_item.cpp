@@ -351,6 +351,43 @@ int OleItemCreateFromFile(AOleItem *item, const char *path, int embed) {
     return 1;
 }
 
+int OleItemCreateFromData(AOleItem *item, IDataObject *data, int embed) {
+    // Links are made over monikers of this process's objects only; a data
+    // object offers none here.
+    if (!item || !item->storage || item->object || !data || !embed)
+        return 0;
+    DWORD render = (item->siteFlags & kSiteShownAsIcon) ? OLERENDER_NONE : OLERENDER_DRAW;
+    HRESULT hr = OleCreateFromData(data, IID_IOleObject, render, nullptr, &item->clientSite, item->storage,
+                                   reinterpret_cast<void **>(&item->object));
+    if (FAILED(hr) || !item->object) {
+        item->object = nullptr;
+        return 0;
+    }
+    // The program's own documents and views are never embedded in it.
+    if (OleObjectIsOwnClass(item->object)) {
+        item->object->Release();
+        item->object = nullptr;
+        return 0;
+    }
+    item->siteFlags &= ~kSiteStreamDone;
+    OleItemInitSite(item);
+    return 1;
+}
+
+int OleItemCreateStaticFromData(AOleItem *item, IDataObject *data) {
+    if (!item || !item->storage || item->object || !data)
+        return 0;
+    HRESULT hr = OleCreateStaticFromData(data, IID_IOleObject, OLERENDER_DRAW, nullptr, &item->clientSite,
+                                         item->storage, reinterpret_cast<void **>(&item->object));
+    if (FAILED(hr) || !item->object) {
+        item->object = nullptr;
+        return 0;
+    }
+    item->siteFlags &= ~kSiteStreamDone;
+    OleItemInitSite(item);
+    return 1;
+}
+
 int OleItemInsertFromFile(AOleItem *item, const char *path) {
     if (!OleItemCreateFromFile(item, path, 1))
         return 0;

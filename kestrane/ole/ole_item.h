@@ -176,6 +176,13 @@ void WriteOleItemToStream(AOleItem *item, MemStream *stream);
 int OleItemCreateNew(AOleItem *item, REFCLSID clsid);
 int OleItemCreateFromFile(AOleItem *item, const char *path, int embed);
 int OleItemInsertFromFile(AOleItem *item, const char *path);
+// A new object in the item from the embedded object a data object carries
+// (embed 1; 0, a link, is not made: no link sources exist in this process).
+// Objects of the program's own classes are refused. 1 when made.
+int OleItemCreateFromData(AOleItem *item, IDataObject *data, int embed);
+// A static picture in the (unloaded) item of the metafile picture the data
+// object gives. 1 when made.
+int OleItemCreateStaticFromData(AOleItem *item, IDataObject *data);
 int OleItemLoad(AOleItem *item, int setUpSite);
 HRESULT OleItemSave(AOleItem *item);
 // The committed block (the storage's, or the kept block); 0 on failure.

@@ -26,6 +26,7 @@
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/ole/ole_links.h"
 #include "kestrane/viewsvc/neighbour_services.h"
 #include "kestrane/viewsvc/page_setup.h"
 #include "kestrane/viewsvc/printer.h"
@@ -487,6 +488,9 @@ void RegisterCommandPlaces(const ProgramCommandQueries &queries) {
     RegisterCommand(IDM_CONTEXT_1504, {[](UINT, LPARAM) { ShowPropertiesPalette(); }, HasDocument, nullptr});
     RegisterCommand(IDM_SAVE_AS_HTML, {SaveAsHtml, SaveAsHtmlEnabled, nullptr});
     RegisterCommand(IDM_INSERT_OBJECT, {InsertObject, InsertObjectEnabled, nullptr});
+    // Edit > Links in design while the document holds a linked object.
+    RegisterCommand(IDM_EDIT_LINKS, {[](UINT, LPARAM) { EditOleLinks(); },
+                                     [](UINT id) { return g_q.design && g_q.design(id) && HasOleLinks(); }, nullptr});
     RegisterCommand(IDM_MACROS_MENU, {NoCommand, MacrosEnabled, nullptr});
     RegisterCommand(IDM_VIEW_MENU, {NoCommand, HasDocument, nullptr});
     for (UINT id = IDM_MACRO_FIRST; id <= 5955; ++id)

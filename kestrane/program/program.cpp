@@ -161,6 +161,7 @@
 #include "kestrane/ole/chart/object/chart_object.h"
 #include "kestrane/ole/ole_dialogs.h"
 #include "kestrane/ole/ole_document.h"
+#include "kestrane/ole/ole_drop.h"
 #include "kestrane/ole/ole_factories.h"
 #include "kestrane/ole/ole_inplace_frame.h"
 #include "kestrane/ole/ole_item.h"
@@ -815,6 +816,7 @@ void InstallDocumentScripts() {
             bind(join, window, view, data);
         MakeDocumentScriptObjects(join);
         AddOleDocument(join);
+        RegisterDropTarget(join, window);
         AssignDocumentWindowScriptName(data, join);
     };
     InstallDocumentClasses();
@@ -1286,6 +1288,9 @@ void InstallFrameHooks() {
         StopActionBar();
         DestroyIconBarManager(0);
         DestroyStatusBar();
+        // The main window's drop target goes with the frame.
+        if (OleApplication().mainDropTarget)
+            RegisterDropTarget(nullptr, HWND());
     };
     // The action bar comes with the frame (a failure leaves the frame
     // without it).
@@ -1293,6 +1298,9 @@ void InstallFrameHooks() {
         StartActionBar(frame);
         EnsureIconBarManager(0);
         LoadTextMarkerNames(); // the language module's marker names
+        // Drags over the frame's documents area reach the main frame.
+        if (!OleApplication().mainDropTarget)
+            RegisterDropTarget(nullptr, HWND());
     };
     TextMarkerFieldChooser() = PickMarkerFields;
 }

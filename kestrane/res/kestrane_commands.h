@@ -295,6 +295,7 @@
 #define IDM_SPELL_CHECK 4018
 #define IDM_PASTE_SPECIAL 4212
 #define IDM_INSERT_OBJECT 4214 // the insert-object dialog (OLE)
+#define IDM_EDIT_LINKS 4215    // the Edit Links dialog over the document's linked objects
 #define IDM_SAVE_AS_HTML 1037  // a worksheet's pages written as HTML
 // The named-find box of the action bar (its control id) and a worksheet's
 // drill-down: the row's record in the form named by the text object in

@@ -25,7 +25,10 @@ constexpr UINT kMsgRunQueuedMacros = 1062;
 // Document windows (the document frame and its view window).
 constexpr UINT kMsgShowView = 1025; // wParam 1 and lParam 1: the view window is shown
 constexpr UINT kMsgFinishRendering = 1031;
-constexpr UINT kMsgRedraw = 1032;         // wParam: drawing on (1) or off again; grid view windows take it too
-constexpr UINT kMsgForwardToFrame = 1039; // passed on to the main frame as it is
-constexpr UINT kMsgCanDropFileAt = 1049;  // wParam: a drop handle (point in the main frame); 1: a field takes it
-constexpr UINT kMsgPostedChar = 1065;     // taken as WM_CHAR (the join posts Escape to reset its edit marks)
+constexpr UINT kMsgRedraw = 1032; // wParam: drawing on (1) or off again; grid view windows take it too
+// A step of an OLE drag over the window (lParam: the OleDropRecord of
+// viewsvc/ole_drop.h); answered 1 copy, 2 link, 3 move, else no drop. A
+// window that takes no drops passes it on to the main frame as it is.
+constexpr UINT kMsgOleDrop = 1039;
+constexpr UINT kMsgCanDropFileAt = 1049; // wParam: a drop handle (point in the main frame); 1: a field takes it
+constexpr UINT kMsgPostedChar = 1065;    // taken as WM_CHAR (the join posts Escape to reset its edit marks)

@@ -47,7 +47,8 @@ EDIT = ("&Edit", "IDM_ORDINARY_MENU", [
     ("Select A&ll\\tCtrl+A", "IDM_EDIT_SELECT_ALL"), INSERT, None, ("&Duplicate View", "IDM_DUPLICATE_VIEW"),
     ("Pr&eferences...", "IDM_PREFERENCES"), ("Pri&vileges...", "IDM_PRIVILEGES"), ("&Menu Bars...", "IDM_MENU_LISTS"),
     ("&Find and Replace...\\tCtrl+H", "IDM_FIND_REPLACE"), ("&Revert Record", "IDM_REVERT_RECORD"),
-    ("Paste &Special...", "IDM_PASTE_SPECIAL"), ("Chec&k Spelling...", "IDM_SPELL_CHECK")])
+    ("Paste &Special...", "IDM_PASTE_SPECIAL"), ("Li&nks...", "IDM_EDIT_LINKS"),
+    ("Chec&k Spelling...", "IDM_SPELL_CHECK")])
 # A worksheet's crosstab: totals of the selected rows or columns and the
 # selection of its header bands; a plain worksheet's formula column.
 CROSSTAB = ("&Crosstab", "IDM_ORDINARY_MENU", [

@@ -296,6 +296,82 @@ INT_PTR CALLBACK PasteSpecialProc(HWND dialog, UINT message, WPARAM wParam, LPAR
     }
 }
 
+// The running Edit Links dialog: its request and the links listed.
+struct LinksRun {
+    OLEUIEDITLINKSA *request;
+    std::vector<DWORD> links;
+};
+thread_local LinksRun *t_links = nullptr;
+
+// The list again from the container: "<source>  (<type>, Automatic|Manual)".
+void FillLinks(HWND dialog, int select) {
+    IOleUILinkContainerA *c = t_links->request->lpOleUILinkContainer;
+    t_links->links.clear();
+    SendDlgItemMessageA(dialog, kLinksIdList, LB_RESETCONTENT, 0, 0);
+    for (DWORD link = c->GetNextLink(0); link && t_links->links.size() < 1000; link = c->GetNextLink(link)) {
+        LPSTR name = nullptr, full = nullptr, shortType = nullptr;
+        ULONG fileLength = 0;
+        BOOL available = FALSE, selected = FALSE;
+        c->GetLinkSource(link, &name, &fileLength, &full, &shortType, &available, &selected);
+        DWORD option = 0;
+        c->GetLinkUpdateOptions(link, &option);
+        std::string line = name ? name : "";
+        line += "  (";
+        line += shortType ? shortType : (full ? full : "");
+        line += option == OLEUPDATE_ALWAYS ? ", Automatic)" : ", Manual)";
+        for (LPSTR p : {name, full, shortType})
+            if (p)
+                CoTaskMemFree(p);
+        t_links->links.push_back(link);
+        SendDlgItemMessageA(dialog, kLinksIdList, LB_ADDSTRING, 0, LPARAM(line.c_str()));
+    }
+    if (!t_links->links.empty())
+        SendDlgItemMessageA(dialog, kLinksIdList, LB_SETCURSEL,
+                            WPARAM(std::min<size_t>(size_t(std::max(select, 0)), t_links->links.size() - 1)), 0);
+    const bool any = !t_links->links.empty();
+    for (int id : {kLinksIdUpdateNow, kLinksIdOpenSource, kLinksIdBreakLink, kLinksIdAutomatic, kLinksIdManual})
+        EnableWindow(GetDlgItem(dialog, id), any);
+}
+
+INT_PTR CALLBACK EditLinksProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_INITDIALOG) {
+        FillLinks(dialog, 0);
+        SetFocus(GetDlgItem(dialog, kLinksIdList));
+        return FALSE;
+    }
+    if (message != WM_COMMAND)
+        return FALSE;
+    const int id = LOWORD(wParam);
+    if (id == IDOK || id == IDCANCEL) {
+        EndDialog(dialog, OLEUI_OK);
+        return TRUE;
+    }
+    const LRESULT at = SendDlgItemMessageA(dialog, kLinksIdList, LB_GETCURSEL, 0, 0);
+    if (at == LB_ERR || size_t(at) >= t_links->links.size())
+        return FALSE;
+    IOleUILinkContainerA *c = t_links->request->lpOleUILinkContainer;
+    const DWORD link = t_links->links[size_t(at)];
+    switch (id) {
+    case kLinksIdUpdateNow:
+        c->UpdateLink(link, TRUE, FALSE);
+        break;
+    case kLinksIdOpenSource:
+        c->OpenLinkSource(link);
+        break;
+    case kLinksIdBreakLink:
+        c->CancelLink(link);
+        break;
+    case kLinksIdAutomatic:
+    case kLinksIdManual:
+        c->SetLinkUpdateOptions(link, id == kLinksIdAutomatic ? OLEUPDATE_ALWAYS : OLEUPDATE_ONCALL);
+        break;
+    default:
+        return FALSE;
+    }
+    FillLinks(dialog, int(at));
+    return TRUE;
+}
+
 struct Verb {
     LONG number;
     std::string name;
@@ -409,6 +485,30 @@ KST_API UINT OleUIPasteSpecial(OLEUIPASTESPECIALA *ps) {
     t_paste = &run;
     const INT_PTR answer = DialogBoxIndirectParamA(HINSTANCE(), t.Get(), ps->hWndOwner, PasteSpecialProc, 0);
     t_paste = saved;
+    return answer < 0 ? UINT(OLEUI_CANCEL) : UINT(answer);
+}
+
+KST_API UINT OleUIEditLinks(OLEUIEDITLINKSA *el) {
+    if (!el)
+        return OLEUI_ERR_STANDARDMIN;
+    if (el->cbStruct != kOleUIEditLinksSize)
+        return OLEUI_ERR_STRUCTURESIZE;
+    if (!el->lpOleUILinkContainer)
+        return OLEUI_ERR_STANDARDMIN;
+    LinksRun run{el, {}};
+    Template t(el->lpszCaption ? el->lpszCaption : "Links", 300, 130);
+    t.Item(kStatic, SS_LEFT, 8, 8, 200, 9, 0xFFFF, "&Links:");
+    t.Item(kListBox, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 8, 18, 226, 80, kLinksIdList, "");
+    t.Item(kButton, BS_DEFPUSHBUTTON | WS_TABSTOP, 242, 8, 50, 14, IDOK, "Close");
+    t.Item(kButton, BS_PUSHBUTTON | WS_TABSTOP, 242, 26, 50, 14, kLinksIdUpdateNow, "&Update Now");
+    t.Item(kButton, BS_PUSHBUTTON | WS_TABSTOP, 242, 44, 50, 14, kLinksIdOpenSource, "&Open Source");
+    t.Item(kButton, BS_PUSHBUTTON | WS_TABSTOP, 242, 62, 50, 14, kLinksIdBreakLink, "&Break Link");
+    t.Item(kButton, BS_PUSHBUTTON | WS_TABSTOP, 8, 106, 60, 14, kLinksIdAutomatic, "&Automatic");
+    t.Item(kButton, BS_PUSHBUTTON | WS_TABSTOP, 74, 106, 60, 14, kLinksIdManual, "&Manual");
+    LinksRun *saved = t_links;
+    t_links = &run;
+    const INT_PTR answer = DialogBoxIndirectParamA(HINSTANCE(), t.Get(), el->hWndOwner, EditLinksProc, 0);
+    t_links = saved;
     return answer < 0 ? UINT(OLEUI_CANCEL) : UINT(answer);
 }
 

@@ -95,6 +95,36 @@ struct OLEUIPASTESPECIALA {
     HGLOBAL hMetaPict;  // out: the icon picture (none here)
 };
 
+// The links of a document as the Edit Links dialog sees them. A link is
+// the container's own key (never 0); GetNextLink(0) gives the first.
+struct IOleUILinkContainerA : IUnknown {
+    virtual DWORD GetNextLink(DWORD dwLink) = 0;
+    virtual HRESULT SetLinkUpdateOptions(DWORD dwLink, DWORD dwUpdateOpt) = 0;
+    virtual HRESULT GetLinkUpdateOptions(DWORD dwLink, DWORD *lpdwUpdateOpt) = 0;
+    virtual HRESULT SetLinkSource(DWORD dwLink, LPSTR lpszDisplayName, ULONG lenFileName, ULONG *pchEaten,
+                                  BOOL fValidateSource) = 0;
+    virtual HRESULT GetLinkSource(DWORD dwLink, LPSTR *lplpszDisplayName, ULONG *lplenFileName,
+                                  LPSTR *lplpszFullLinkType, LPSTR *lplpszShortLinkType, BOOL *lpfSourceAvailable,
+                                  BOOL *lpfIsSelected) = 0;
+    virtual HRESULT OpenLinkSource(DWORD dwLink) = 0;
+    virtual HRESULT UpdateLink(DWORD dwLink, BOOL fErrorMessage, BOOL fReserved) = 0;
+    virtual HRESULT CancelLink(DWORD dwLink) = 0;
+
+  protected:
+    ~IOleUILinkContainerA() = default;
+};
+
+#define ELF_SHOWHELP 0x00000001L
+inline constexpr DWORD kOleUIEditLinksSize = 56;
+
+struct OLEUIEDITLINKSA {
+    DWORD cbStruct; // kOleUIEditLinksSize
+    DWORD dwFlags;  // ELF_*
+    HWND hWndOwner;
+    LPCSTR lpszCaption; // null: "Links"
+    IOleUILinkContainerA *lpOleUILinkContainer;
+};
+
 // The dialog's control ids, for tests that drive it.
 enum : int {
     kInsertIdCreateNew = 2100,
@@ -108,6 +138,12 @@ enum : int {
     kPasteIdPasteLink = 2201,
     kPasteIdList = 2202,
     kPasteIdResult = 2203,
+    kLinksIdList = 2300,
+    kLinksIdUpdateNow = 2301,
+    kLinksIdOpenSource = 2302,
+    kLinksIdBreakLink = 2303,
+    kLinksIdAutomatic = 2304,
+    kLinksIdManual = 2305,
 };
 
 extern "C" {
@@ -125,6 +161,13 @@ KST_API UINT OleUIInsertObject(OLEUIINSERTOBJECTA *lpio);
 // need servers of other programs. OLEUI_OK, OLEUI_CANCEL, or
 // OLEUI_ERR_STRUCTURESIZE / OLEUI_ERR_STANDARDMIN for a bad request.
 KST_API UINT OleUIPasteSpecial(OLEUIPASTESPECIALA *lpps);
+
+// Runs the Edit Links dialog over the container's links: each listed by
+// its source and type; Update Now, Open Source and Break Link act on the
+// selected link (a broken one leaves the list), Automatic and Manual set
+// its update option. Change Source is not offered. OLEUI_OK when closed,
+// OLEUI_ERR_STRUCTURESIZE / OLEUI_ERR_STANDARDMIN for a bad request.
+KST_API UINT OleUIEditLinks(OLEUIEDITLINKSA *lpel);
 
 // The object's verb entries at position uPos of hMenu (the item there is
 // replaced; its old command is dropped): no verb gives "<type> &Object"

@@ -82,11 +82,35 @@ KST_API HRESULT OleCreate(REFCLSID rclsid, REFIID riid, DWORD renderopt, FORMATE
 // then reads the file through its IPersistFile.
 KST_API HRESULT OleCreateFromFile(REFCLSID rclsid, LPCOLESTR lpszFileName, REFIID riid, DWORD renderopt,
                                   FORMATETC *lpFormatEtc, IOleClientSite *pClientSite, IStorage *pStg, void **ppvObj);
-// Links to files need a server in another program: E_NOTIMPL.
+// Objects from transfer data (ole_create_data.cpp). OleQueryCreateFromData:
+// S_OK when the data object offers an embedded object ("Embed Source" or
+// "Embedded Object", as a storage or the bytes of its compound file),
+// OLE_S_STATIC when it offers only a picture (metafile or DIB), else
+// S_FALSE. OleCreateFromData copies the embedded object into pStg and loads
+// it as OleLoad does; OLE_E_STATIC for a picture alone, DV_E_FORMATETC for
+// data without either.
+KST_API HRESULT OleQueryCreateFromData(IDataObject *pSrcDataObject);
+KST_API HRESULT OleCreateFromData(IDataObject *pSrcDataObj, REFIID riid, DWORD renderopt, FORMATETC *pFormatEtc,
+                                  IOleClientSite *pClientSite, IStorage *pStg, void **ppvObj);
+// A link to a file of an in-process class (the file's class read by
+// GetClassFile, opened through its IPersistFile): the link keeps the file's
+// name and the picture its source gives as a metafile, taken again by
+// IOleObject::Update or IOleLink::Update, and when an automatic link is
+// loaded after its file changed. Its IOleLink gives the source as a file
+// moniker; a null source moniker breaks the link and keeps the picture.
+// The source opens in no program of its own (DoVerb answers
+// OLE_E_CANT_BINDTOSOURCE). MK_E_INVALIDEXTENSION for a file of no class,
+// OLE_E_CANT_BINDTOSOURCE when its class cannot read it.
 KST_API HRESULT OleCreateLinkToFile(LPCOLESTR lpszFileName, REFIID riid, DWORD renderopt, FORMATETC *lpFormatEtc,
                                     IOleClientSite *pClientSite, IStorage *pStg, void **ppvObj);
+// A static picture (class CLSID_StaticMetafile) of the metafile picture
+// the data object gives; DV_E_FORMATETC without one. It draws, gives its
+// picture back as CF_METAFILEPICT and has no verbs.
+KST_API HRESULT OleCreateStaticFromData(IDataObject *pSrcDataObj, REFIID riid, DWORD renderopt, FORMATETC *pFormatEtc,
+                                        IOleClientSite *pClientSite, IStorage *pStg, void **ppvObj);
 // The object kept in pStg, created by the class written there and loaded
-// (IPersistStorage::Load) with the client site set first.
+// (IPersistStorage::Load) with the client site set first. Static pictures
+// and links (picture_object.cpp) are recognised by their storage.
 KST_API HRESULT OleLoad(IStorage *pStg, REFIID riid, IOleClientSite *pClientSite, void **ppvObj);
 // The object's class written into pStg, then IPersistStorage::Save.
 KST_API HRESULT OleSave(IPersistStorage *pPS, IStorage *pStg, BOOL fSameAsLoad);

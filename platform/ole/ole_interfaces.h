@@ -139,6 +139,15 @@ KST_OLE_IID(IID_IOleInPlaceSite, 0x00000119);
 #define OLE_E_BLANK ((HRESULT)0x80040007)
 #define OLE_E_CANT_BINDTOSOURCE ((HRESULT)0x8004000A)
 #define OLE_E_STATIC ((HRESULT)0x8004000B)
+#define OLE_S_STATIC ((HRESULT)0x00040001)
+#define OLEOBJ_S_CANNOT_DOVERB_NOW ((HRESULT)0x00040181)
+
+// Update options of a link (IOleLink).
+#define OLEUPDATE_ALWAYS 1
+#define OLEUPDATE_ONCALL 3
+
+// The class of a static metafile picture.
+inline constexpr CLSID CLSID_StaticMetafile = {0x00000315, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 #define DV_E_FORMATETC ((HRESULT)0x80040064)
 #define DV_E_TYMED ((HRESULT)0x80040069)
 #define DV_E_DVASPECT ((HRESULT)0x8004006B)

@@ -5,6 +5,11 @@
 #include "platform/kernel/memory.h"
 #include "platform/ole/ole_api.h"
 
+// Static pictures and links (picture_object.cpp): whether the storage
+// holds one, and loading it.
+bool KstOleIsPictureStorage(IStorage *storage, REFCLSID clsid, bool *link);
+HRESULT KstOleLoadPicture(IStorage *storage, bool link, IOleClientSite *site, REFIID riid, void **ppv);
+
 namespace {
 
 // The task allocator as an IMalloc; one for the process, never freed.
@@ -133,12 +138,6 @@ HRESULT OleCreateFromFile(REFCLSID rclsid, LPCOLESTR lpszFileName, REFIID riid, 
     return Deliver(object, riid, ppvObj);
 }
 
-HRESULT OleCreateLinkToFile(LPCOLESTR, REFIID, DWORD, FORMATETC *, IOleClientSite *, IStorage *, void **ppvObj) {
-    if (ppvObj)
-        *ppvObj = nullptr;
-    return E_NOTIMPL;
-}
-
 HRESULT OleLoad(IStorage *pStg, REFIID riid, IOleClientSite *pClientSite, void **ppvObj) {
     if (!ppvObj || !pStg)
         return E_INVALIDARG;
@@ -147,6 +146,8 @@ HRESULT OleLoad(IStorage *pStg, REFIID riid, IOleClientSite *pClientSite, void *
     HRESULT hr = ReadClassStg(pStg, &clsid);
     if (FAILED(hr))
         return hr;
+    if (bool link = false; KstOleIsPictureStorage(pStg, clsid, &link))
+        return KstOleLoadPicture(pStg, link, pClientSite, riid, ppvObj);
     if (clsid == GUID_NULL)
         return REGDB_E_CLASSNOTREG;
     IOleObject *object = nullptr;

@@ -7,6 +7,8 @@
 #include "kestrane/grid/view/view_window.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/containers.h"
+#include "platform/ole/com_object.h"
+#include "platform/ole/drag_drop.h"
 #include "platform/user/input.h"
 #include "platform/user/messages.h"
 #include "platform/user/user.h"
@@ -23,8 +25,6 @@ DragPending &Pending() {
     static DragPending state;
     return state;
 }
-
-POINT MessagePoint(const MSG &m) { return POINT{GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)}; }
 
 } // namespace
 
@@ -73,75 +73,39 @@ int32_t OnDragPendingTimer(mmViewWin *view, HWND window) {
     return 1;
 }
 
+namespace {
+
+// The cell drag's source: Escape cancels, letting the left button go drops;
+// the drag loop's own cursors show the effect.
+class CellDragSource final : public kst::ole::ComObject<IDropSource, &IID_IDropSource> {
+  public:
+    HRESULT QueryContinueDrag(BOOL escape, DWORD keys) override {
+        if (escape)
+            return DRAGDROP_S_CANCEL;
+        return (keys & MK_LBUTTON) ? S_OK : DRAGDROP_S_DROP;
+    }
+    HRESULT GiveFeedback(DWORD) override { return DRAGDROP_S_USEDEFAULTCURSORS; }
+};
+
+} // namespace
+
 int32_t DragSelectedCells(mmViewWin *view) {
     HWND window = view ? view->HostWindow() : HWND();
     if (!window || !view->HasParts() || !view->selection->corners.startX)
         return 0;
     // The block's text, as a copy of it renders.
-    DragDataObject data;
-    data.format = CF_TEXT;
     HWND renderWindow = AppState().currentViewWindow ? AppState().currentViewWindow : window;
     SetPropA(renderWindow, "CopyViewRender", HANDLE::FromValue(1));
-    data.block = RenderGridText(view, CF_TEXT);
+    HGLOBAL text = RenderGridText(view, CF_TEXT);
     RemovePropA(renderWindow, "CopyViewRender");
-    if (!data.block)
+    IDataObject *data = CreateBlockDataObject(CF_TEXT, text);
+    if (!data)
         return 0;
-    SetCapture(window);
-    GridDropRecord drop;
-    drop.dataObject = &data;
-    drop.target = window;
-    bool inside = false, dropped = false;
-    auto leave = [&] {
-        if (inside) {
-            drop.step = kDropStepLeave;
-            GridDropStep(view, &drop);
-        }
-        inside = false;
-        drop.table.reset();
-    };
-    MSG m{};
-    for (;;) {
-        const BOOL got = GetMessageA(&m, HWND(), 0, 0);
-        if (got <= 0) {
-            leave();
-            if (got == 0)
-                PostQuitMessage(int(m.wParam));
-            break;
-        }
-        if (m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE) {
-            leave();
-            break;
-        }
-        if (m.message != WM_MOUSEMOVE && m.message != WM_LBUTTONUP) {
-            TranslateMessage(&m);
-            DispatchMessageA(&m);
-            continue;
-        }
-        POINT screen = MessagePoint(m);
-        ClientToScreen(m.hwnd ? m.hwnd : window, &screen);
-        drop.point = screen;
-        const bool over = WindowFromPoint(screen) == window;
-        if (over && !inside) {
-            drop.step = kDropStepEnter;
-            inside = GridDropStep(view, &drop) == 1;
-        } else if (!over) {
-            leave();
-        }
-        if (m.message == WM_LBUTTONUP) {
-            if (inside) {
-                drop.step = kDropStepDrop;
-                dropped = GridDropStep(view, &drop) == 1;
-                if (!dropped)
-                    leave();
-            }
-            break;
-        }
-        if (inside) {
-            drop.step = kDropStepOver;
-            GridDropStep(view, &drop);
-        }
-    }
-    if (GetCapture() == window)
-        ReleaseCapture();
-    return dropped ? 1 : 0;
+    auto *source = new CellDragSource;
+    DWORD effect = DROPEFFECT_NONE;
+    // Every document window of the program that takes text is a target.
+    const HRESULT hr = DoDragDrop(data, source, DROPEFFECT_COPY, &effect);
+    source->Release();
+    data->Release();
+    return hr == DRAGDROP_S_DROP && effect != DROPEFFECT_NONE ? 1 : 0;
 }

@@ -2,9 +2,10 @@
 // drag pending; moving the pointer beyond the drag threshold or letting the
 // button go ends it, and the press goes on as a selection. When the drag
 // timer fires first (the button held still), the selecting ends and the
-// selected block is dragged as text: over a worksheet window it shows the
-// drop frame, and let go on a cell it is pasted there (grid_drop.h).
-// Escape cancels. Drags reach the windows of this program only.
+// selected block is dragged as text through the OLE drag loop: over a
+// worksheet window (its drop target hands the steps to the view,
+// grid_drop.h) it shows the drop frame, and let go on a cell it is pasted
+// there. Escape cancels. Drags reach the windows of this program only.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +37,6 @@ int32_t CancelDragPending(HWND window);
 // selected block (DragSelectedCells). 1.
 int32_t OnDragPendingTimer(mmViewWin *view, HWND window);
 // Drags the selected block's text until the button is let go (dropped on
-// the view's window when it is there) or Escape is pressed. 1 when it was
-// dropped on a cell.
+// the window under the pointer when its drop target takes it) or Escape is
+// pressed. 1 when a target took it.
 int32_t DragSelectedCells(mmViewWin *view);

@@ -15,54 +15,74 @@
 #include "kestrane/viewsvc/hooks.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/memory.h"
+#include "platform/ole/com_object.h"
 #include "platform/user/dialog.h"
 #include "platform/user/user.h"
 
-DragDataObject::~DragDataObject() {
-    if (block)
-        GlobalFree(block);
-}
+namespace {
 
-HGLOBAL GetDataFromDataObject(const DragDataObject *object, UINT format) {
-    if (!object || !object->block || object->format != format)
-        return HGLOBAL();
-    const SIZE_T size = GlobalSize(object->block);
-    HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, size);
-    const void *from = GlobalLock(object->block);
-    void *to = copy ? GlobalLock(copy) : nullptr;
-    if (from && to)
-        std::memcpy(to, from, size);
-    if (to)
-        GlobalUnlock(copy);
-    if (from)
-        GlobalUnlock(object->block);
-    if (copy && (!from || !to)) {
-        GlobalFree(copy);
-        return HGLOBAL();
+// One global block as one format; each request gets a copy.
+class BlockDataObject final : public kst::ole::ComObject<IDataObject, &IID_IDataObject> {
+  public:
+    BlockDataObject(UINT format, HGLOBAL block) : format_(format), block_(block) {}
+    HRESULT GetData(FORMATETC *format, STGMEDIUM *medium) override {
+        if (!format || !medium)
+            return E_INVALIDARG;
+        if (HRESULT hr = QueryGetData(format); hr != S_OK)
+            return hr;
+        const SIZE_T size = GlobalSize(block_);
+        HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, size ? size : 1);
+        if (!copy)
+            return E_OUTOFMEMORY;
+        if (size) {
+            std::memcpy(GlobalLock(copy), GlobalLock(block_), size);
+            GlobalUnlock(copy);
+            GlobalUnlock(block_);
+        }
+        *medium = STGMEDIUM{};
+        medium->tymed = TYMED_HGLOBAL;
+        medium->hGlobal = copy;
+        return S_OK;
     }
-    return copy;
-}
+    HRESULT GetDataHere(FORMATETC *, STGMEDIUM *) override { return E_NOTIMPL; }
+    HRESULT QueryGetData(FORMATETC *format) override {
+        if (!format)
+            return E_INVALIDARG;
+        if (format->cfFormat != format_)
+            return DV_E_FORMATETC;
+        return (format->tymed & TYMED_HGLOBAL) && format->dwAspect == DVASPECT_CONTENT ? S_OK : DV_E_TYMED;
+    }
+    HRESULT GetCanonicalFormatEtc(FORMATETC *, FORMATETC *out) override {
+        if (out)
+            out->ptd = nullptr;
+        return DATA_S_SAMEFORMATETC;
+    }
+    HRESULT SetData(FORMATETC *, STGMEDIUM *, BOOL) override { return E_NOTIMPL; }
+    HRESULT EnumFormatEtc(DWORD, IEnumFORMATETC **out) override {
+        if (out)
+            *out = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT DAdvise(FORMATETC *, DWORD, IAdviseSink *, DWORD *) override { return OLE_E_ADVISENOTSUPPORTED; }
+    HRESULT DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
+    HRESULT EnumDAdvise(IEnumSTATDATA **out) override {
+        if (out)
+            *out = nullptr;
+        return OLE_E_ADVISENOTSUPPORTED;
+    }
 
-void InvertWindowBorder(HWND window, int32_t width) {
-    RECT r{};
-    if (!window || !GetClientRect(window, &r))
-        return;
-    HDC dc = GetDC(window);
-    if (!dc)
-        return;
-    // In pixels, whatever mapping the window's own context keeps.
-    const int saved = SaveDC(dc);
-    SetMapMode(dc, MM_TEXT);
-    SetWindowOrgEx(dc, 0, 0, nullptr);
-    SetViewportOrgEx(dc, 0, 0, nullptr);
-    const int32_t w = r.right - r.left, h = r.bottom - r.top;
-    // Top and bottom across the whole width, the sides between them.
-    PatBlt(dc, r.left, r.top, w, width, DSTINVERT);
-    PatBlt(dc, r.left, r.bottom - width, w, width, DSTINVERT);
-    PatBlt(dc, r.left, r.top + width, width, h - 2 * width, DSTINVERT);
-    PatBlt(dc, r.right - width, r.top + width, width, h - 2 * width, DSTINVERT);
-    RestoreDC(dc, saved);
-    ReleaseDC(window, dc);
+  private:
+    ~BlockDataObject() override { GlobalFree(block_); }
+    UINT format_;
+    HGLOBAL block_;
+};
+
+} // namespace
+
+IDataObject *CreateBlockDataObject(UINT format, HGLOBAL block) {
+    if (!block)
+        return nullptr;
+    return new BlockDataObject(format, block);
 }
 
 GridDropRecord::GridDropRecord() = default;
@@ -103,12 +123,12 @@ int32_t GridDropStep(mmViewWin *view, GridDropRecord *drop) {
             return 0;
         }
         UpdateWindow(window);
-        InvertWindowBorder(window, kDropFrameWidth);
+        InvertWindowBorder(window);
         return 1;
     }
     case kDropStepLeave:
         if (drop->table)
-            InvertWindowBorder(window, kDropFrameWidth);
+            InvertWindowBorder(window);
         return 1;
     case kDropStepOver:
     case kDropStepDrop:
@@ -137,13 +157,39 @@ int32_t GridDropStep(mmViewWin *view, GridDropRecord *drop) {
         VCellCorners corners;
         SetCornersToCell(&corners, at.first, at.second);
         view->ChangeSelection(corners, 0);
-        InvertWindowBorder(window, kDropFrameWidth);
+        InvertWindowBorder(window);
         // A message word holds no pointer: the view keeps the table until
         // its message comes.
         view->droppedTable = std::move(drop->table);
         PostMessageA(window, kGridMsgDroppedTable, 0, 0);
     }
     return 1;
+}
+
+int32_t OnOleDropMessage(mmViewWin *view, OleDropRecord *record) {
+    if (!view || !record)
+        return 0;
+    GridDropRecord drop;
+    drop.step = record->step;
+    drop.point = POINT{record->x, record->y};
+    drop.dataObject = record->dataObject;
+    drop.target = record->window;
+    // The table made at the enter lives with the view until the drag
+    // leaves or drops.
+    if (drop.step != kDropStepEnter)
+        drop.table = std::move(view->dragTable);
+    const int32_t answer = GridDropStep(view, &drop);
+    // A drop that found no cell takes the frame away as leaving does.
+    if (drop.step == kDropStepDrop && drop.table) {
+        drop.step = kDropStepLeave;
+        GridDropStep(view, &drop);
+        drop.step = kDropStepDrop;
+    }
+    if (drop.step == kDropStepEnter || drop.step == kDropStepOver)
+        view->dragTable = std::move(drop.table);
+    else
+        view->dragTable.reset();
+    return answer == 1 && drop.step != kDropStepLeave ? kOleDropAnswerCopy : 0;
 }
 
 int32_t PasteDroppedTable(mmViewWin *view) {

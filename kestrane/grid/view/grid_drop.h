@@ -1,41 +1,32 @@
-// Rows of text dropped on a worksheet: a drag of text over the view's
-// window is followed step by step (enter, over, drop, leave); the text
-// becomes a table at the enter, a frame inverted inside the window shows
-// that the window takes it, and a drop on a cell with room enough to its
-// right for the table's columns pastes the table there, from that cell on.
-// The drag sources are the program's own (a worksheet's selected cells).
+// Rows of text dropped on a worksheet: an OLE drag of text over the view's
+// window is followed step by step (the drop message's enter, over, drop,
+// leave); the text becomes a table at the enter, the inverted drop frame
+// shows that the window takes it, and a drop on a cell with room enough to
+// its right for the table's columns pastes the table there, from that cell
+// on. The drag sources are the program's own (a worksheet's selected cells,
+// cell_drag.h).
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
+#include "kestrane/viewsvc/ole_drop.h"
 #include "platform/base/types.h"
 
 class mmViewWin;
 class TextTable;
 
-// The text a drag carries: one global block of clipboard format format
-// (the data object's own; freed with it).
-struct DragDataObject {
-    UINT format = 0;
-    HGLOBAL block = HGLOBAL();
-    DragDataObject() = default;
-    DragDataObject(const DragDataObject &) = delete;
-    DragDataObject &operator=(const DragDataObject &) = delete;
-    ~DragDataObject();
-};
-// A copy of the data object's block when it holds format (the caller's
-// medium, freed by the caller); null otherwise.
-HGLOBAL GetDataFromDataObject(const DragDataObject *object, UINT format);
-
-// Inverts a frame of width pixels inside window's client area; drawing it
-// twice removes it.
-void InvertWindowBorder(HWND window, int32_t width);
+// A data object that gives one global block as format (a copy at each
+// request); it owns block. Null when it cannot be made (block freed).
+IDataObject *CreateBlockDataObject(UINT format, HGLOBAL block);
 
 // The steps of a drag over a window.
-enum : int32_t { kDropStepEnter = 0, kDropStepOver = 1, kDropStepDrop = 2, kDropStepLeave = 3 };
-// Width of the frame that shows a window taking a drop.
-constexpr int32_t kDropFrameWidth = 4;
+enum : int32_t {
+    kDropStepEnter = kOleDropEnter,
+    kDropStepOver = kOleDropOver,
+    kDropStepDrop = kOleDropDrop,
+    kDropStepLeave = kOleDropLeave
+};
 
 // One step of a drag over a window: the step, the pointer in screen
 // co-ordinates, the data object, the window under the pointer and the
@@ -43,7 +34,7 @@ constexpr int32_t kDropFrameWidth = 4;
 struct GridDropRecord {
     int32_t step = kDropStepEnter;
     POINT point{};
-    const DragDataObject *dataObject = nullptr;
+    IDataObject *dataObject = nullptr;
     HWND target = HWND();
     std::unique_ptr<TextTable> table;
     GridDropRecord();
@@ -60,6 +51,10 @@ struct GridDropRecord {
 // removes the frame and hands the table to the view (posting
 // kGridMsgDroppedTable to its window). 0 otherwise.
 int32_t GridDropStep(mmViewWin *view, GridDropRecord *drop);
+// The drop message at the view's window: the step through GridDropStep,
+// the table kept by the view between the steps; a step taken answers 1
+// (copy), else 0.
+int32_t OnOleDropMessage(mmViewWin *view, OleDropRecord *record);
 
 // The view's dropped table (private message kGridMsgDroppedTable): with
 // more than one row message 33645 asks first; the table is pasted from the

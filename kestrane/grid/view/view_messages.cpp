@@ -395,6 +395,15 @@ int32_t RouteGridViewMessage(HWND window, uint32_t message, WPARAM wParam, LPARA
             *out = answer;
         return 1;
     }
+    // So does an OLE drag's step.
+    if (message == kMsgOleDrop) {
+        if (view->HostWindow() != window)
+            return 0;
+        const int32_t answer = OnOleDropMessage(view, reinterpret_cast<OleDropRecord *>(lParam));
+        if (out)
+            *out = answer;
+        return 1;
+    }
     MessageRecord record{uint32_t(lParam), uint32_t(wParam), message, window};
     const int32_t answer = view->HandleMessage(record);
     if (out)

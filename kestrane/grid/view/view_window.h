@@ -250,8 +250,10 @@ class mmViewWin : public mmRootWin, public GridViewHost {
     // output goes into cell (last row, stringColumn) instead of the stream.
     TextTable *stringTable = nullptr;
     int32_t stringColumn = 0;
-    // A table of text dropped on a cell, waiting for kGridMsgDroppedTable.
+    // A table of text dropped on a cell, waiting for kGridMsgDroppedTable;
+    // the table of an OLE drag over the window, kept between its steps.
     std::unique_ptr<TextTable> droppedTable;
+    std::unique_ptr<TextTable> dragTable;
     // The render context (view_render.cpp): how many of this view's enters
     // are open (the document counts the depth over all its views and keeps
     // what the outermost enter put aside) and the view's print layout (a

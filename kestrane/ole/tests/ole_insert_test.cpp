@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +26,7 @@
 #include "kestrane/ole/ole_class_ids.h"
 #include "kestrane/ole/ole_dialogs.h"
 #include "kestrane/ole/ole_item.h"
+#include "kestrane/ole/ole_links.h"
 #include "kestrane/ole/ole_object_kind.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
@@ -34,6 +36,7 @@
 #include "kestrane/winmgr/frame.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/registry.h"
+#include "platform/ole/hglobal.h"
 #include "platform/ole/ole_api.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/clipboard.h"
@@ -202,6 +205,191 @@ TEST_F(OleInsertTest, AFileThatNoClassReadsGivesTheWarning) {
     EXPECT_TRUE(OleObjects().empty());
 }
 
+// The bytes of the metafile picture an object gives (its texts stand in
+// them as they were drawn).
+std::string PictureBytes(IUnknown *object) {
+    IDataObject *data = nullptr;
+    if (!object || FAILED(object->QueryInterface(IID_IDataObject, reinterpret_cast<void **>(&data))))
+        return "";
+    FORMATETC fe{CF_METAFILEPICT, nullptr, DVASPECT_CONTENT, -1, TYMED_MFPICT};
+    STGMEDIUM medium{};
+    std::string bytes;
+    if (SUCCEEDED(data->GetData(&fe, &medium))) {
+        const auto *pict = static_cast<const METAFILEPICT *>(GlobalLock(medium.hGlobal));
+        bytes.resize(GetMetaFileBitsEx(pict->hMF, 0, nullptr));
+        GetMetaFileBitsEx(pict->hMF, UINT(bytes.size()), bytes.data());
+        GlobalUnlock(medium.hGlobal);
+        ReleaseStgMedium(&medium);
+    }
+    data->Release();
+    return bytes;
+}
+
+// Create from File with Link: the object shows its source's picture, an
+// update after the file changed takes the new one, the saved link is
+// loaded as a link and, automatic, takes the file's newest picture; a
+// static copy of it keeps the picture and is no link.
+TEST_F(OleInsertTest, ALinkedFileUpdatesAfterTheFileChanged) {
+    const std::string file = dir_ + "/note.kso";
+    auto write = [&file](const char *text, int seconds) {
+        { std::ofstream(file, std::ios::binary | std::ios::trunc) << text; }
+        fs::last_write_time(file, fs::file_time_type::clock::now() + std::chrono::seconds(seconds));
+    };
+    write("Before", 0);
+    InsertThroughMenu([&file] {
+        HWND dialog = testkit::ActiveDialog();
+        SendMessageA(GetDlgItem(dialog, kInsertIdCreateFromFile), BM_CLICK, 0, 0);
+        SetDlgItemTextA(dialog, kInsertIdFile, file.c_str());
+        SendMessageA(GetDlgItem(dialog, kInsertIdLink), BM_CLICK, 0, 0);
+        testkit::PressButton(IDOK);
+    });
+    std::vector<DesignObject *> objects = OleObjects();
+    ASSERT_EQ(objects.size(), 1u);
+    AOleItem *item = OleItemOfObject(objects[0]);
+    ASSERT_TRUE(item && item->object);
+    IOleLink *link = nullptr;
+    ASSERT_EQ(item->object->QueryInterface(IID_IOleLink, reinterpret_cast<void **>(&link)), S_OK);
+    LPOLESTR name = nullptr;
+    ASSERT_EQ(link->GetSourceDisplayName(&name), S_OK);
+    std::string source;
+    for (LPOLESTR p = name; *p; ++p)
+        source.push_back(char(*p));
+    CoTaskMemFree(name);
+    EXPECT_EQ(source, file);
+    link->Release();
+    EXPECT_NE(PictureBytes(item->object).find("Before"), std::string::npos);
+    char type[64];
+    OleItemUserType(item, USERCLASSTYPE_FULL, type, sizeof type);
+    EXPECT_STREQ(type, OLESMPL_USER_TYPE);
+
+    ADocumentFile *doc = FindOpenDocument(static_cast<AJoin *>(AppState().currentJoin));
+    ASSERT_NE(doc, nullptr);
+    const std::string saved = dir_ + "/linked.ksr";
+    ASSERT_EQ(SaveDocumentFile(doc, saved.c_str()), 0);
+
+    write("After", 2);
+    EXPECT_EQ(item->object->IsUpToDate(), S_FALSE);
+    EXPECT_EQ(item->object->Update(), S_OK);
+    EXPECT_EQ(item->object->IsUpToDate(), S_OK);
+    EXPECT_NE(PictureBytes(item->object).find("After"), std::string::npos);
+
+    write("Third", 4);
+    ASSERT_TRUE(Open(saved));
+    objects = OleObjects();
+    ASSERT_EQ(objects.size(), 1u);
+    AOleItem *back = OleItemOfObject(objects[0]);
+    ASSERT_TRUE(back && OleItemIsLoaded(back));
+    ASSERT_EQ(back->object->QueryInterface(IID_IOleLink, reinterpret_cast<void **>(&link)), S_OK);
+    link->Release();
+    EXPECT_NE(PictureBytes(back->object).find("Third"), std::string::npos);
+
+    // The static copy a broken link leaves.
+    IDataObject *data = nullptr;
+    ASSERT_EQ(back->object->QueryInterface(IID_IDataObject, reinterpret_cast<void **>(&data)), S_OK);
+    ILockBytes *bytes = nullptr;
+    IStorage *storage = nullptr;
+    ASSERT_EQ(CreateILockBytesOnHGlobal(HGLOBAL(), TRUE, &bytes), S_OK);
+    ASSERT_EQ(StgCreateDocfileOnILockBytes(bytes, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &storage),
+              S_OK);
+    IOleObject *copy = nullptr;
+    ASSERT_EQ(OleCreateStaticFromData(data, IID_IOleObject, OLERENDER_DRAW, nullptr, nullptr, storage,
+                                      reinterpret_cast<void **>(&copy)),
+              S_OK);
+    data->Release();
+    EXPECT_EQ(copy->QueryInterface(IID_IOleLink, reinterpret_cast<void **>(&link)), E_NOINTERFACE);
+    CLSID clsid{};
+    EXPECT_EQ(copy->GetUserClassID(&clsid), S_OK);
+    EXPECT_EQ(clsid, CLSID_StaticMetafile);
+    EXPECT_NE(PictureBytes(copy).find("Third"), std::string::npos);
+    copy->Release();
+    // Loaded again from its storage, it is a static picture still.
+    ASSERT_EQ(OleLoad(storage, IID_IOleObject, nullptr, reinterpret_cast<void **>(&copy)), S_OK);
+    EXPECT_NE(PictureBytes(copy).find("Third"), std::string::npos);
+    copy->Release();
+    storage->Release();
+    bytes->Release();
+}
+
+// Edit > Links in design: the dialog lists the link with its source and
+// update option, Manual and Update Now act on it, Break Link leaves a
+// static picture of what it showed. The container answers S_OK after an
+// update and refuses a source of the program's own classes.
+TEST_F(OleInsertTest, EditLinksUpdatesAndBreaksALink) {
+    const std::string file = dir_ + "/note.kso";
+    auto write = [&file](const char *text, int seconds) {
+        { std::ofstream(file, std::ios::binary | std::ios::trunc) << text; }
+        fs::last_write_time(file, fs::file_time_type::clock::now() + std::chrono::seconds(seconds));
+    };
+    write("Before", 0);
+    InsertThroughMenu([&file] {
+        HWND dialog = testkit::ActiveDialog();
+        SendMessageA(GetDlgItem(dialog, kInsertIdCreateFromFile), BM_CLICK, 0, 0);
+        SetDlgItemTextA(dialog, kInsertIdFile, file.c_str());
+        SendMessageA(GetDlgItem(dialog, kInsertIdLink), BM_CLICK, 0, 0);
+        testkit::PressButton(IDOK);
+    });
+    ASSERT_EQ(OleObjects().size(), 1u);
+    AOleItem *item = OleItemOfObject(OleObjects()[0]);
+    ASSERT_TRUE(item && item->object);
+
+    // The container: an update answers S_OK; a source of an own class is
+    // refused and the link keeps its source.
+    IOleUILinkContainerA *links = CreateDocumentLinkContainer(Doc());
+    ASSERT_TRUE(links);
+    const DWORD key = links->GetNextLink(0);
+    ASSERT_NE(key, 0u);
+    EXPECT_EQ(links->GetNextLink(key), 0u);
+    EXPECT_EQ(links->UpdateLink(key, TRUE, FALSE), S_OK);
+    const std::string own = dir_ + "/mine.own";
+    { std::ofstream(own) << "x"; }
+    ASSERT_EQ(RegSetValueA(HKEY_CLASSES_ROOT, ".own", REG_SZ, kOwnProgId, 0), ERROR_SUCCESS);
+    std::string ownName = own;
+    EXPECT_EQ(links->SetLinkSource(key, ownName.data(), ULONG(own.size()), nullptr, FALSE), E_FAIL);
+    LPSTR name = nullptr;
+    ULONG fileLength = 0;
+    ASSERT_EQ(links->GetLinkSource(key, &name, &fileLength, nullptr, nullptr, nullptr, nullptr), S_OK);
+    EXPECT_EQ(std::string(name), file);
+    EXPECT_EQ(fileLength, file.size());
+    CoTaskMemFree(name);
+    links->Release();
+
+    write("After", 2);
+    std::vector<std::string> lines;
+    int after = -1;
+    testkit::Respond("the Links dialog", [&lines, &after] {
+        HWND dialog = testkit::ActiveDialog();
+        HWND list = GetDlgItem(dialog, kLinksIdList);
+        auto text = [list] {
+            char line[512] = "";
+            SendMessageA(list, LB_GETTEXT, 0, LPARAM(line));
+            return std::string(line);
+        };
+        auto click = [dialog](int id) { SendMessageA(GetDlgItem(dialog, id), BM_CLICK, 0, 0); };
+        lines.push_back(text());
+        click(kLinksIdManual);
+        lines.push_back(text());
+        click(kLinksIdUpdateNow);
+        click(kLinksIdBreakLink);
+        after = int(SendMessageA(list, LB_GETCOUNT, 0, 0));
+        testkit::PressButton(IDOK);
+    });
+    SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_EDIT_LINKS, 0);
+    testkit::PumpUntilIdle();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find(file), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("Automatic"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("Manual"), std::string::npos) << lines[1];
+    EXPECT_EQ(after, 0);
+    ASSERT_TRUE(item->object);
+    IOleLink *link = nullptr;
+    EXPECT_EQ(item->object->QueryInterface(IID_IOleLink, reinterpret_cast<void **>(&link)), E_NOINTERFACE);
+    CLSID clsid{};
+    item->object->GetUserClassID(&clsid);
+    EXPECT_EQ(clsid, CLSID_StaticMetafile);
+    EXPECT_NE(PictureBytes(item->object).find("After"), std::string::npos);
+    EXPECT_FALSE(HasOleLinks());
+}
+
 // The verb entries of a sample object placed as kind 101 or 110, with the
 // class's two registered verbs or with one.
 TEST_F(OleInsertTest, VerbMenusOfObjectsAndControls) {
@@ -357,6 +545,71 @@ TEST_F(OleInsertTest, PasteSpecialOffersWhatTheSelectionTakes) {
     SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_PASTE_SPECIAL, 0);
     testkit::PumpUntilIdle();
     EXPECT_EQ(ObjectCount(), before + 1);
+}
+
+// The bytes of a compound file holding a sample object captioned caption.
+HGLOBAL SampleObjectBytes(const std::string &caption) {
+    ILockBytes *bytes = nullptr;
+    IStorage *storage = nullptr;
+    if (FAILED(CreateILockBytesOnHGlobal(HGLOBAL(), FALSE, &bytes)))
+        return HGLOBAL();
+    HGLOBAL block{};
+    if (SUCCEEDED(
+            StgCreateDocfileOnILockBytes(bytes, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &storage))) {
+        WriteClassStg(storage, CLSID_KestraneSampleObject);
+        IStream *stream = nullptr;
+        storage->CreateStream(OLESTR("Caption"), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &stream);
+        const uint32_t n = uint32_t(caption.size());
+        const uint8_t head[4] = {uint8_t(n), uint8_t(n >> 8), uint8_t(n >> 16), uint8_t(n >> 24)};
+        stream->Write(head, 4, nullptr);
+        stream->Write(caption.data(), n, nullptr);
+        stream->Release();
+        storage->Commit(STGC_DEFAULT);
+        storage->Release();
+        GetHGlobalFromILockBytes(bytes, &block);
+    }
+    bytes->Release();
+    return block;
+}
+
+// Paste Special's Object entry makes the clipboard's embedded object (its
+// compound file's bytes) a new object on the form; bytes that are no
+// compound file make none.
+TEST_F(OleInsertTest, PasteSpecialObjectMakesTheClipboardsObject) {
+    struct Case {
+        const char *name;
+        bool whole;
+        size_t placed;
+    } cases[] = {{"no compound file", false, 0}, {"a sample object", true, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(OpenClipboard(AppState().mainFrame));
+        EmptyClipboard();
+        HGLOBAL object = c.whole ? SampleObjectBytes("Clipped") : GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 600);
+        ASSERT_TRUE(object);
+        SetClipboardData(RegisterClipboardFormatA("Embedded Object"), HANDLE(object.Value()));
+        CloseClipboard();
+        DeselectAllObjects();
+        testkit::Respond("the Paste Special dialog", [] {
+            SendDlgItemMessageA(testkit::ActiveDialog(), kPasteIdList, LB_SELECTSTRING, WPARAM(-1), LPARAM("Object"));
+            testkit::PressButton(IDOK);
+        });
+        SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_PASTE_SPECIAL, 0);
+        testkit::PumpUntilIdle();
+        std::vector<DesignObject *> objects = OleObjects();
+        ASSERT_EQ(objects.size(), c.placed);
+    }
+    AOleItem *item = OleItemOfObject(OleObjects()[0]);
+    ASSERT_TRUE(item && item->object);
+    IDataObject *data = nullptr;
+    ASSERT_EQ(item->object->QueryInterface(IID_IDataObject, reinterpret_cast<void **>(&data)), S_OK);
+    FORMATETC fe{CF_TEXT, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    STGMEDIUM medium{};
+    ASSERT_EQ(data->GetData(&fe, &medium), S_OK);
+    EXPECT_STREQ(static_cast<const char *>(GlobalLock(medium.hGlobal)), "Clipped");
+    GlobalUnlock(medium.hGlobal);
+    ReleaseStgMedium(&medium);
+    data->Release();
 }
 
 } // namespace

@@ -13,7 +13,12 @@
   30 rounded rectangle, 31 text, 32 chart.
 - drag_21.cur and drag_16.cur: while a tab (or another item) is dragged: 21
   a drop is possible there, a pointer with a tab beside it; 16 no drop, a
-  pointer with a barred circle. Hot spot at the pointer's tip.
+  pointer with a barred circle (also an OLE drag that finds no drop). Hot
+  spot at the pointer's tip.
+- drag_36.cur, drag_37.cur, drag_42.cur: an OLE drag of the program's: 36
+  the data moves, a pointer with a box; 37 a link is made, the box with a
+  bent arrow; 42 the data is copied, the box with a plus. Hot spot at the
+  pointer's tip.
 - drag_7.cur and drag_13.cur: while a field (or a grid's column) is dragged:
   7 a pointer with the dashed box of the item carried; 13 over a field of
   another table list, where a drop relates the two, a pointer with two
@@ -147,11 +152,29 @@ def pointer_and_link(x, y):
     return pointer(x, y) or first or second or joint
 
 
+def pointer_and_box(x, y):
+    return pointer(x, y) or frame(x, y, 14, 19, 29, 29)
+
+
+def pointer_and_copy(x, y):
+    plus = (x == 22 and 21 <= y <= 27) or (y == 24 and 19 <= x <= 25)
+    return pointer_and_box(x, y) or plus
+
+
+def pointer_and_shortcut(x, y):
+    shaft = (x == 18 and 23 <= y <= 27) or (y == 23 and 18 <= x <= 25)
+    head = (y == 22 and x == 24) or (y == 24 and x == 24) or (y == 21 and x == 23) or (y == 25 and x == 23)
+    return pointer_and_box(x, y) or shaft or head
+
+
 DRAG_CURSORS = {
     7: (pointer_and_item, 0, 0),
     13: (pointer_and_link, 0, 0),
     16: (pointer_and_bar, 0, 0),
     21: (pointer_and_tab, 0, 0),
+    36: (pointer_and_box, 0, 0),
+    37: (pointer_and_shortcut, 0, 0),
+    42: (pointer_and_copy, 0, 0),
 }
 
 

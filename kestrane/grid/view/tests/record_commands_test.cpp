@@ -45,8 +45,49 @@
 #include "platform/user/clipboard.h"
 #include "platform/user/dialog.h"
 #include "platform/user/input.h"
+#include "platform/ole/com_object.h"
+#include "platform/ole/drag_drop.h"
 
 namespace {
+
+// A window's drop target as the program's OLE side makes it: each step goes
+// to the view as the drop message would bring it (the fixture's window
+// hands the view 32-bit message records only); answer 1 is a copy. The
+// steps are written down.
+class ForwardingDropTarget final : public kst::ole::ComObject<IDropTarget, &IID_IDropTarget> {
+  public:
+    ForwardingDropTarget(HWND window, mmViewWin *view) : window_(window), view_(view) {}
+    std::string steps;
+    HRESULT DragEnter(IDataObject *data, DWORD keys, POINTL pt, DWORD *effect) override {
+        record_.dataObject = data;
+        return Step(kOleDropEnter, keys, pt, effect);
+    }
+    HRESULT DragOver(DWORD keys, POINTL pt, DWORD *effect) override { return Step(kOleDropOver, keys, pt, effect); }
+    HRESULT DragLeave() override {
+        DWORD effect = 0;
+        return Step(kOleDropLeave, 0, POINTL{record_.x, record_.y}, &effect);
+    }
+    HRESULT Drop(IDataObject *data, DWORD keys, POINTL pt, DWORD *effect) override {
+        record_.dataObject = data;
+        return Step(kOleDropDrop, keys, pt, effect);
+    }
+
+  private:
+    HRESULT Step(int32_t step, DWORD keys, POINTL pt, DWORD *effect) {
+        steps += std::to_string(step);
+        record_.step = step;
+        record_.x = pt.x;
+        record_.y = pt.y;
+        record_.keyState = keys;
+        record_.window = window_;
+        const int32_t answer = OnOleDropMessage(view_, &record_);
+        *effect = answer == kOleDropAnswerCopy ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+        return S_OK;
+    }
+    HWND window_;
+    mmViewWin *view_;
+    OleDropRecord record_{};
+};
 
 using namespace grid_view_test;
 using grid_test::kNum;
@@ -1086,13 +1127,13 @@ TEST_F(RecordCommandsTest, TextDroppedOnACellIsPastedFromIt) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(GoToGridRecord(view_, 1), 1);
-        DragDataObject data;
-        data.format = CF_TEXT;
-        data.block = GlobalAlloc(GMEM_MOVEABLE, c.text.size() + 1);
-        std::memcpy(GlobalLock(data.block), c.text.c_str(), c.text.size() + 1);
-        GlobalUnlock(data.block);
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, c.text.size() + 1);
+        std::memcpy(GlobalLock(block), c.text.c_str(), c.text.size() + 1);
+        GlobalUnlock(block);
+        IDataObject *data = CreateBlockDataObject(CF_TEXT, block);
+        ASSERT_TRUE(data);
         GridDropRecord drop;
-        drop.dataObject = &data;
+        drop.dataObject = data;
         drop.target = window_;
         drop.point = c.at;
         ClientToScreen(window_, &drop.point);
@@ -1116,6 +1157,7 @@ TEST_F(RecordCommandsTest, TextDroppedOnACellIsPastedFromIt) {
         }
         EXPECT_EQ(GetPixel(dc, pixel, pixel), edge) << "the frame is gone";
         ReleaseDC(window_, dc);
+        data->Release();
         g_questions = 0;
         g_answer = IDNO;
         MSG m{};
@@ -1162,20 +1204,28 @@ TEST_F(RecordCommandsTest, APressHeldStillDragsTheCellToAnother) {
         EXPECT_FALSE(IsDragPending());
     }
     ASSERT_EQ(NameOf(view_, 1), "Ada");
+    // The window's drop target hands each step to it as the drop message.
+    auto *target = new ForwardingDropTarget(window_, view_);
+    ASSERT_EQ(RegisterDragDrop(window_, target), S_OK);
     ASSERT_EQ(GoToGridRecord(view_, 1), 1);
-    mouse(WM_LBUTTONDOWN, at(0));
+    POINT press = at(0), over = at(6);
+    ClientToScreen(window_, &press);
+    ClientToScreen(window_, &over);
+    testkit::MouseDown(press.x, press.y);
+    testkit::PumpUntilIdle();
     ASSERT_TRUE(IsDragPending());
-    POINT target = at(6);
-    ClientToScreen(window_, &target);
-    testkit::MouseMove(target.x, target.y);
-    testkit::MouseUp(target.x, target.y);
+    testkit::MouseMove(over.x, over.y);
+    testkit::MouseUp(over.x, over.y);
     SendMessageA(window_, WM_TIMER, kDragPendingTimer, 0);
     EXPECT_FALSE(IsDragPending());
+    EXPECT_EQ(target->steps, "0112");
     MSG m{};
     while (PeekMessageA(&m, HWND(), 0, 0, PM_REMOVE))
         DispatchMessageA(&m);
     EXPECT_EQ(NameOf(view_, 7), "Ada");
     EXPECT_EQ(NameOf(view_, 1), "Ada");
+    RevokeDragDrop(window_);
+    target->Release();
 }
 
 // A cell that refuses its text stops the paste: the rows before it stay
