@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/found_set.h"
 #include "kestrane/dbcore/records/record_read.h"
 #include "kestrane/find/find_mode.h"
@@ -17,6 +19,7 @@
 #include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/viewdata.h"
+#include "kestrane/grid/data/grid_data.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/find/stored_finds.h"
@@ -27,6 +30,7 @@
 #include "kestrane/macro/model/macro_translate.h"
 #include "kestrane/macro/scripthost/script_events.h"
 #include "kestrane/macro/scripthost/host_hooks.h"
+#include "kestrane/macro/scripthost/interpreter_host.h"
 #include "kestrane/macro/scripthost/script_document.h"
 #include "kestrane/macro/scripthost/scripthost.h"
 #include "kestrane/macro/scripthost/tests/host_fixture.h"
@@ -35,6 +39,7 @@
 #include "kestrane/formview/recordview.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/winmgr/docopen.h"
 #include "kestrane/winmgr/frame.h"
 #include "kstrexpr/key.h"
 #include "platform/testkit/user_kit.h"
@@ -42,6 +47,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr uint32_t kButtonClickSlot = 2; // the macro slot a button's click runs
 
 // The NAME column of a dBASE table of the fixture's layout (ID, NAME,
 // CITY), read from the file (header length at 8, record length at 10).
@@ -69,6 +76,9 @@ class TranslationEquivalence : public scripthost_test::ScriptHostTest {
   protected:
     void SetUp() override {
         ScriptHostTest::SetUp();
+        // The program's menu system registers the stored grids' classes;
+        // the tests start without it.
+        RegisterGridDataRecords();
         CopyModules();
         for (const char *copy : {"/run", "/script"}) {
             const std::string dir = testkit::TempDir() + copy;
@@ -215,6 +225,72 @@ TEST_F(TranslationEquivalence, AMacroAndItsScriptSubEndAlike) {
     const std::vector<std::string> names = NamesOnDisk(run + "/Customers.dbf");
     EXPECT_EQ(names, (std::vector<std::string>{"Ada", "Bob", "Cy", "Dee", "seen"}));
     EXPECT_EQ(NamesOnDisk(script + "/Customers.dbf"), names);
+}
+
+// With KESTRANE_MACRO_BUTTON_FIXTURE set to a folder, writes visit.ksr
+// there: the worksheet fixture's document whose form has a button lying in
+// the middle of a red rectangle; a click on the button runs the macro
+// "Visit": the named find "Bonn" (City = Bonn), Name = 'seen', Records
+// next. The end-to-end test (e2e_button_test.py) clicks it.
+TEST_F(TranslationEquivalence, WritesTheButtonFixture) {
+    const char *folder = std::getenv("KESTRANE_MACRO_BUTTON_FIXTURE");
+    if (!folder)
+        GTEST_SKIP();
+    AJoin *join = Open(testkit::TempDir() + "/run/sheet.ksr");
+    ASSERT_TRUE(join);
+    const uint16_t find = FindAllocate(join, true);
+    StoredFind *f = JoinStoredFind(join, find);
+    ASSERT_TRUE(f && f->requestGrid);
+    SetRequestCell(f->requestGrid, JoinFindFieldByName(join, "City", 1), 0, "Bonn");
+    ASSERT_TRUE(FindCompileRequests(join, f, 0));
+    std::snprintf(f->name, sizeof f->name, "%s", "Bonn");
+    JoinFindAddRef(join, find);
+    auto *visit = new Macro30();
+    SetMacroName(visit, "Visit");
+    visit->steps.clear();
+    MMSTEP s;
+    ResetMacroStep(&s, kStepFind);
+    s.SetLow(1, kFindNamed);
+    s.SetHigh(1, find);
+    s.SetLow(2, uint16_t(kMacroNone));
+    visit->steps.push_back(s);
+    ResetMacroStep(&s, kStepSetField);
+    s.word[0] = Name(join);
+    ASSERT_EQ(JoinCompileExpression(join, "'seen'", 1, 0, &s.expression), 0);
+    s.word[2] = 1;
+    visit->steps.push_back(s);
+    FreeMacroStepData(&s);
+    ResetMacroStep(&s, kStepRecords);
+    s.word[1] = 510;
+    visit->steps.push_back(s);
+    const int32_t macro = JoinMacroArrayMade(join)->Append(visit);
+
+    // The objects are made as a script makes them; the rectangle is filled
+    // red for the end-to-end test to find the button on the screen.
+    const std::string main = testkit::TempDir() + "/objects.zss";
+    ASSERT_TRUE(testkit::WriteFile(
+        main, "Sub Main\nSet b = CurrentApplication.ActiveView.Body\nSet r = New Rectangle(b)\nr.Left = 4400\n"
+              "r.Top = 0\nr.Width = 800\nr.Height = 200\nSet u = New Button(b, \"Visit\")\nu.Left = 4500\n"
+              "u.Top = 20\nu.Width = 600\nu.Height = 160\nEnd Sub\n"));
+    ASSERT_TRUE(RunScriptFileMain(main.c_str()));
+    testkit::PumpUntilIdle();
+    ObjectTableDescriptor *table = CurrentObjectTable();
+    ASSERT_TRUE(table);
+    bool red = false, button = false;
+    for (uint16_t i = table->firstObject; i; i = table->records[i].nextObject) {
+        DesignObject &o = table->records[i];
+        const std::string name = o.name ? o.name : "";
+        if (name == "ObjRect") {
+            o.style.fillColour = 0x0000FF;
+            red = true;
+        } else if (name == "ObjButton") {
+            o.macroSlot[kButtonClickSlot] = uint16_t(macro + 1);
+            button = true;
+        }
+    }
+    ASSERT_TRUE(red && button);
+    const std::string path = std::string(folder) + "/visit.ksr";
+    ASSERT_EQ(SaveDocumentFile(FindOpenDocument(join), path.c_str()), 0);
 }
 
 } // namespace
