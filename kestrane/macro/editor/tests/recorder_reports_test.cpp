@@ -4,10 +4,13 @@
 // (by the user or by a macro) asks whether the recording ends there.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "kestrane/dbcore/import_export.h"
+#include "kestrane/find/sort_fields.h"
+#include "kestrane/formview/viewdata.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/macro/editor/recorder.h"
 #include "kestrane/macro/editor/tests/editor_fixture.h"
@@ -15,6 +18,8 @@
 #include "kestrane/viewsvc/docclose.h"
 #include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewsvc/print.h"
+#include "kestrane/viewsvc/viewmodes.h"
+#include "platform/kernel/profile.h"
 #include "kstrexpr/key.h"
 #include "platform/testkit/testkit.h"
 
@@ -93,6 +98,47 @@ TEST_F(RecorderReports, EventsWithDataKeepCopiesOfWhatTheyReport) {
     EXPECT_EQ(s[4].word[0], Field("Name"));
     EXPECT_EQ(s[5].word[0], Field("Name"));
     EXPECT_EQ(s[5].expression, value);
+}
+
+// Where the program's actions happen: a sort by fields, a switch to
+// another view and a print the user confirmed record their steps.
+TEST_F(RecorderReports, TheProgramsActionsReportTheirSteps) {
+    const FieldID name = Field("Name");
+    ASSERT_TRUE(SortBySelectedFields(&name, 1, true, 0));
+    HGLOBAL second = CreateViewData(join_, kViewKindForm, nullptr);
+    ASSERT_TRUE(second);
+    SetViewName(second, "Second");
+    ASSERT_TRUE(SwitchToView(0, second, 1));
+    testkit::PumpUntilIdle();
+    const std::string out = testkit::TempDir() + "/printed";
+    std::filesystem::create_directories(out);
+    ASSERT_TRUE(WriteProfileStringA("devices", "PDF Printer", ("KSTPDF," + out).c_str()));
+    ASSERT_TRUE(WriteProfileStringA("windows", "device", ("PDF Printer,KSTPDF," + out).c_str()));
+    const auto kept = PrintServices().runPrintDialog;
+    PrintServices().runPrintDialog = [](PRINTDLGA *request) -> BOOL {
+        request->nCopies = 2;
+        return TRUE;
+    };
+    PrintDocument(frame_, 0, nullptr);
+    PrintServices().runPrintDialog = kept;
+
+    std::vector<int16_t> kinds;
+    for (const MMSTEP &s : Steps())
+        if (s.kind == kStepSort || s.kind == kStepView || s.kind == kStepPrint)
+            kinds.push_back(s.kind);
+    ASSERT_EQ(kinds, (std::vector<int16_t>{kStepSort, kStepView, kStepPrint}));
+    for (const MMSTEP &s : Steps()) {
+        if (s.kind == kStepSort)
+            EXPECT_TRUE(s.key && (s.word[1] & 1));
+        if (s.kind == kStepView) {
+            EXPECT_EQ(s.Text(0), "Second");
+            EXPECT_EQ(s.word[1], 650u);
+        }
+        if (s.kind == kStepPrint) {
+            ASSERT_TRUE(s.print);
+            EXPECT_EQ(s.print->copies, 2);
+        }
+    }
 }
 
 TEST_F(RecorderReports, NothingIsReportedWhileIdle) {
