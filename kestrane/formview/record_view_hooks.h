@@ -65,6 +65,10 @@ struct RecordViewHooks {
     // 10 an import specification, 11 a document path, 18 a sort key, 25
     // mail, 26 a fill): recorded when the recorder records.
     void (*recordMacroData)(int32_t event, uintptr_t data, intptr_t extra); // filled in macro/editor/recorder.cpp
+    // A key typed into a field's edit while the recorder records: a
+    // character (count: its repeat count, -1 for a plain special character
+    // such as the Shift prefix "+"), or with virtualKey a key code.
+    void (*recordTypedKey)(uint32_t code, int32_t count, bool virtualKey); // filled in macro/editor/recorder.cpp
     // Find mode (the find subsystem): ends the request being edited and
     // runs the find (0 when refused; 1 found; 2 find mode left without a
     // new found set; empty: nothing to run, 1); the mode word saved when

@@ -636,6 +636,13 @@ void InstallMacroRecorder() {
         if (IsMacroRecording())
             RecordMacroEvent(1, 0, 0);
     };
+    RecordViewServices().recordTypedKey = [](uint32_t code, int32_t count, bool virtualKey) {
+        if (!IsMacroRecording())
+            return;
+        if (virtualKey)
+            ApplicationRecorder()->SetVirtualKey();
+        RecordMacroEvent(24, code, count);
+    };
     RecordViewServices().recordMacroData = [](int32_t event, uintptr_t data, intptr_t extra) {
         if (IsMacroRecording())
             RecordMacroEvent(event, data, extra);

@@ -10,6 +10,7 @@
 
 #include "kestrane/dbcore/import_export.h"
 #include "kestrane/find/sort_fields.h"
+#include "kestrane/formview/fieldeditwnd.h"
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/macro/editor/recorder.h"
@@ -139,6 +140,31 @@ TEST_F(RecorderReports, TheProgramsActionsReportTheirSteps) {
             EXPECT_EQ(s.print->copies, 2);
         }
     }
+}
+
+// Keys typed into a field's edit: characters as typed, the keys that move
+// or edit by their names (Shift+Tab with the Shift prefix), one Keys step.
+TEST_F(RecorderReports, KeysTypedIntoAFieldBecomeOneKeysStep) {
+    HWND edit = CreateWindowExA(0, "EDIT", "", WS_CHILD, 0, 0, 100, 20, frame_, HMENU(), HINSTANCE(), nullptr);
+    ASSERT_TRUE(edit);
+    const WNDPROC field = FieldEditProcAddress();
+    ASSERT_TRUE(field);
+    auto key = [&](UINT vk, int repeat) { CallWindowProcA(field, edit, WM_KEYDOWN, vk, LPARAM(repeat)); };
+    auto type = [&](char c) { CallWindowProcA(field, edit, WM_CHAR, WPARAM(uint8_t(c)), 1); };
+    key('A', 1); // a letter's key: its character says it
+    for (char c : std::string("a(+"))
+        type(c);
+    key(VK_HOME, 2);
+    type('\t'); // Tab's character: its key says it
+    testkit::KeyDown(VK_SHIFT);
+    testkit::PumpUntilIdle();
+    key(VK_TAB, 1);
+    testkit::KeyUp(VK_SHIFT);
+    testkit::PumpUntilIdle();
+    DestroyWindow(edit);
+    ASSERT_EQ(Steps().size(), 1u);
+    EXPECT_EQ(Steps()[0].kind, kStepKeys);
+    EXPECT_EQ(Steps()[0].Text(0), "a{(}{+}{HOME}{HOME}+{TAB}");
 }
 
 TEST_F(RecorderReports, NothingIsReportedWhileIdle) {
