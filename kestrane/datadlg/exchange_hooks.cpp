@@ -12,6 +12,7 @@
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/structure/field_map.h"
 #include "kestrane/dbcore/structure/structure.h"
+#include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/shell/messages.h"
 #include "zvsqry01/xapi.h"
 
@@ -137,7 +138,10 @@ int32_t ImportWithDialogs(AJoin *join, TableID table) {
     FreeBlock(map.entries);
     // The file is read again by the import itself.
     JoinFree(source, 1);
-    return confirmed && !spec.rows.empty() ? ImportRecords(join, &spec, 0) : 0;
+    const int32_t done = confirmed && !spec.rows.empty() ? ImportRecords(join, &spec, 0) : 0;
+    if (done)
+        ReportMacroData(kMacroEventImport, reinterpret_cast<uintptr_t>(&spec));
+    return done;
 }
 
 int32_t ExportWithDialogs(AJoin *join, AExportSpec *spec, uint32_t recordChoice) {
@@ -145,7 +149,10 @@ int32_t ExportWithDialogs(AJoin *join, AExportSpec *spec, uint32_t recordChoice)
     AExportSpec *s = spec ? spec : &local;
     if (!RunExportFileDialog(join, s, recordChoice))
         return 0;
-    return ExportFoundSet(join, s, 1);
+    const int32_t done = ExportFoundSet(join, s, 1);
+    if (done)
+        ReportMacroData(kMacroEventExport, reinterpret_cast<uintptr_t>(s));
+    return done;
 }
 
 void InstallExchangeHooks() {

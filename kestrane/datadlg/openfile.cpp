@@ -20,6 +20,7 @@
 #include "kestrane/shell/settings.h"
 #include "kestrane/winmgr/docopen.h"
 #include "kestrane/winmgr/helpers.h"
+#include "kestrane/formview/record_view_hooks.h"
 #include "platform/kernel/clock.h"
 #include "platform/kernel/file.h"
 #include "platform/user/commdlg.h"
@@ -442,5 +443,6 @@ void FileOpenCommand() {
     // document) is opened by the program's open sequence.
     const std::string path = source.fullName;
     CloseTableSource(&source);
-    OpenDocumentFile(path.c_str());
+    if (OpenDocumentFile(path.c_str()) != HWND())
+        ReportMacroData(kMacroEventOpen, reinterpret_cast<uintptr_t>(path.c_str()));
 }

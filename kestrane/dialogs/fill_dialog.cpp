@@ -9,6 +9,7 @@
 #include "kestrane/dialogs/hooks.h"
 #include "kestrane/dialogs/modal_state.h"
 #include "kestrane/dialogs/small_dialogs.h"
+#include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/fieldeditwnd.h"
 #include "kestrane/formview/fillfield.h"
@@ -343,6 +344,10 @@ HGLOBAL RunFillDialog(AJoin *join, FieldID *field, HGLOBAL *text, int32_t *formu
         *field = r.field;
     if (formula)
         *formula = r.formula;
+    if (result == 1) {
+        const RecordedFillEvent fill{r.field, r.formula};
+        ReportMacroData(kMacroEventFill, reinterpret_cast<uintptr_t>(&fill));
+    }
     if (result != 1 || !text)
         return HGLOBAL();
     HGLOBAL block = *text ? GlobalReAlloc(*text, r.text.size() + 1, GMEM_MOVEABLE | GMEM_ZEROINIT)

@@ -11,6 +11,7 @@
 #include "kestrane/find/stored_find_stream.h"
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/formview/objtable.h"
+#include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -155,6 +156,8 @@ bool SortBySelectedFields(const FieldID *fields, int32_t count, bool ascending, 
     if (!key)
         return false;
     const int32_t status = PerformFind(kCurrentFind, key, 0);
+    if (status == 0)
+        ReportMacroData(kMacroEventSort, reinterpret_cast<uintptr_t>(key));
     exprDelS(key);
     return status == 0;
 }
@@ -183,6 +186,8 @@ bool RunSortDialog() {
     bool sorted = false;
     if (ChooseSortKey(CurrentFindState(), &key))
         sorted = PerformFind(kCurrentFind, key, kPerformQuick) == 0;
+    if (sorted && key)
+        ReportMacroData(kMacroEventSort, reinterpret_cast<uintptr_t>(key));
     if (key)
         exprDelS(key);
     return sorted;

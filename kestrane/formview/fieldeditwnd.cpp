@@ -9,6 +9,7 @@
 #include "kestrane/formview/checkbox.h"
 #include "kestrane/formview/fieldboxedit.h"
 #include "kestrane/formview/objtable.h"
+#include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
@@ -156,7 +157,28 @@ bool RefusedForLength(HWND w, WPARAM ch, LPARAM flags) {
     return true;
 }
 
+// The keys the recorder takes by their code (Break, Backspace, Tab, Clear,
+// Enter, Caps Lock, Escape, the page and arrow keys, Insert, Delete, Num
+// Lock and Scroll Lock); Shift+Tab comes with the Shift prefix "+".
+void RecordKeyDown(WPARAM key, int repeat) {
+    const RecordViewHooks &recorder = RecordViewServices();
+    if (!recorder.recordTypedKey || !recorder.isMacroRecording || !recorder.isMacroRecording())
+        return;
+    const bool recorded = key == 3 || key == 8 || key == 9 || key == 12 || key == 13 || key == 20 || key == 27 ||
+                          (key >= 33 && key <= 40) || key == 45 || key == 46 || key == 144 || key == 145;
+    if (!recorded)
+        return;
+    if (key == VK_TAB && GetKeyState(VK_SHIFT) < 0)
+        recorder.recordTypedKey('+', -1, false);
+    recorder.recordTypedKey(uint32_t(key), repeat > 0 ? repeat : 1, true);
+}
+
 LRESULT TypedCharacter(HWND w, WPARAM ch, LPARAM flags) {
+    // The recorder keeps typed characters (Backspace, Tab, Enter and Escape
+    // it takes from their keys instead).
+    const RecordViewHooks &recorder = RecordViewServices();
+    if (recorder.recordTypedKey && recorder.isMacroRecording && recorder.isMacroRecording())
+        recorder.recordTypedKey(uint32_t(ch & 0xFF), int32_t(LOWORD(flags)) ? int32_t(LOWORD(flags)) : 1, false);
     bool handOver = ch == '\t' || ch == 27;
     if (ch == '\n' || ch == '\r') {
         handOver = true;
@@ -383,7 +405,7 @@ LRESULT CALLBACK FieldEditWindowProc(HWND w, UINT message, WPARAM wParam, LPARAM
 }
 
 LRESULT FieldEditKeyDown(HWND w, WPARAM key, int passOn, int repeat, LPARAM keyFlags) {
-    // The macro recorder is a slot that records nothing yet.
+    RecordKeyDown(key, repeat);
     if (!passOn)
         return 0;
     HWND parent = GetParent(w);

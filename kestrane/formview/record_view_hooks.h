@@ -59,8 +59,16 @@ struct RecordViewHooks {
     // OLE items of the view are told of the current record.
     void (*notifyOleItems)(AJoinRecord *record); // filled by nobody yet
     // The macro recorder: whether it records, and an event.
-    bool (*isMacroRecording)();                                                // filled by nobody yet
-    void (*recordMacroEvent)(uint32_t kind, uint32_t command, int32_t number); // filled by nobody yet
+    bool (*isMacroRecording)();                                                // filled in macro/editor/recorder.cpp
+    void (*recordMacroEvent)(uint32_t kind, uint32_t command, int32_t number); // filled in macro/editor/recorder.cpp
+    // An event whose data the recorder copies (8 an export specification,
+    // 10 an import specification, 11 a document path, 18 a sort key, 25
+    // mail, 26 a fill): recorded when the recorder records.
+    void (*recordMacroData)(int32_t event, uintptr_t data, intptr_t extra); // filled in macro/editor/recorder.cpp
+    // A key typed into a field's edit while the recorder records: a
+    // character (count: its repeat count, -1 for a plain special character
+    // such as the Shift prefix "+"), or with virtualKey a key code.
+    void (*recordTypedKey)(uint32_t code, int32_t count, bool virtualKey); // filled in macro/editor/recorder.cpp
     // Find mode (the find subsystem): ends the request being edited and
     // runs the find (0 when refused; 1 found; 2 find mode left without a
     // new found set; empty: nothing to run, 1); the mode word saved when
@@ -163,3 +171,24 @@ struct RecordViewHooks {
                              bool release); // filled in find/found_set_services.cpp
 };
 RecordViewHooks &RecordViewServices();
+// Hands an event with data to the macro recorder (nothing when no recorder
+// is there; the recorder records only while it records).
+inline void ReportMacroData(int32_t event, uintptr_t data, intptr_t extra = 0) {
+    if (RecordViewServices().recordMacroData)
+        RecordViewServices().recordMacroData(event, data, extra);
+}
+// What a fill reports (kMacroEventFill): the field filled and whether its
+// value is a formula.
+struct RecordedFillEvent {
+    uint32_t field;
+    int32_t formula;
+};
+// The recorder events with data.
+enum : int32_t {
+    kMacroEventExport = 8,
+    kMacroEventImport = 10,
+    kMacroEventOpen = 11,
+    kMacroEventSort = 18,
+    kMacroEventMail = 25,
+    kMacroEventFill = 26,
+};

@@ -244,7 +244,8 @@ LRESULT CChild::OnMessage(UINT message, WPARAM wParam, FwMsgRecord *record) {
         }
         break;
     case WM_CLOSE:
-        if (!QueryCloseDocumentWindow(GetSafeHwnd())) {
+        if ((ViewServices().documentCloseRefused && ViewServices().documentCloseRefused()) ||
+            !QueryCloseDocumentWindow(GetSafeHwnd())) {
             record->handled = TRUE;
             record->result = 0;
             return 0;

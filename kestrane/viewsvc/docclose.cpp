@@ -132,6 +132,8 @@ int QueryCloseDocumentWindow(HWND window) {
         if (d)
             join = d->join;
     }
+    if (join && ViewServices().recordDocumentClose)
+        ViewServices().recordDocumentClose(join);
     if (handle && join) {
         WaitWhileSuspended(window, handle);
         if (!IsWindow(window))

@@ -177,6 +177,14 @@ struct ViewServiceHooks {
     // queued. Empty: none is queued.
     void (*queueViewSwitchMacros)(AJoin *join, uint16_t leaveMacro,
                                   uint16_t enterMacro); // filled in macro/model/macro_queue.cpp
+    // The macro recorder: a document window (of join) is about to close;
+    // the current document switched to another view. Empty: nothing is
+    // recorded.
+    void (*recordDocumentClose)(AJoin *join); // filled in macro/editor/recorder.cpp
+    void (*recordViewSwitch)();               // filled in macro/editor/recorder.cpp
+    // While the Macros dialog runs, document windows refuse to close
+    // (true). Empty: they close.
+    bool (*documentCloseRefused)(); // filled in macro/editor/macros_dialog.cpp
 };
 ViewServiceHooks &ViewServices();
 

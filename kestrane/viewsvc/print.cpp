@@ -344,6 +344,16 @@ int RunJob(const PRINTDLGA &pd, Job job) {
 
 PrintServiceHooks &PrintServices() { return S().hooks; }
 
+void GetFormPageRange(int32_t *first, int32_t *last) {
+    *first = S().pageFrom;
+    *last = S().pageTo;
+}
+
+void SetFormPageRange(int32_t first, int32_t last) {
+    S().pageFrom = first;
+    S().pageTo = last;
+}
+
 int32_t SetPrintPageFrom(int32_t page) { return std::exchange(S().pageFrom, page); }
 int32_t SetPrintPageTo(int32_t page) { return std::exchange(S().pageTo, page); }
 int32_t GetPrintPageFrom() { return S().pageFrom; }
@@ -534,6 +544,7 @@ int PrintDocument(HWND window, uint16_t mode, const PRINTDLGA *stored) {
     const bool formRecords = showsRecords && v && (v->viewFlags & kViewKindForm);
     PRINTDLGA pd{};
     bool confirmed = false;
+    bool asked = false; // the user confirmed the print dialog
     if (stored) {
         pd = *stored;
         confirmed = true;
@@ -587,6 +598,7 @@ int PrintDocument(HWND window, uint16_t mode, const PRINTDLGA *stored) {
                 pd.Flags |= PD_SELECTION;
         } else {
             confirmed = s.hooks.runPrintDialog && s.hooks.runPrintDialog(&pd);
+            asked = confirmed && !job.special;
         }
     }
     int printed = 0;
@@ -609,6 +621,8 @@ int PrintDocument(HWND window, uint16_t mode, const PRINTDLGA *stored) {
         bool go = true;
         if ((pd.Flags & PD_PRINTTOFILE) && job.output.empty())
             go = AskOutputFile(pd.hwndOwner, &job.output);
+        if (go && asked && s.hooks.recordPrint)
+            s.hooks.recordPrint(&pd, job.output.empty() ? nullptr : job.output.c_str());
         if (go)
             printed = RunJob(pd, job);
     } else if (DWORD error = CommDlgExtendedError()) {

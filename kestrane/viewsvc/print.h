@@ -92,11 +92,19 @@ struct PrintServiceHooks {
     // take-over.
     int32_t (*viewKindPrinterChange)(void *renderer, int32_t printerChanged,
                                      HGLOBAL devMode); // filled in grid/data/table_object.cpp
+    // The macro recorder: the user confirmed a print of a document window
+    // in the print dialog (request as confirmed; outputFile the file a
+    // print to file writes, else null). Empty: nothing is recorded.
+    void (*recordPrint)(const PRINTDLGA *request, const char *outputFile); // filled in macro/editor/recorder.cpp
 };
 PrintServiceHooks &PrintServices();
 
 // 1 printed; 0 not (no printer, cancelled, refused, failed).
 int PrintDocument(HWND window, uint16_t mode, const PRINTDLGA *stored);
+// The form pages a job prints (the print-range words, first and last page;
+// the print dialog sets them), read and set.
+void GetFormPageRange(int32_t *first, int32_t *last);
+void SetFormPageRange(int32_t first, int32_t last);
 // The length of WIN.INI's [windows] device, or 0 after message 33105.
 int CheckDefaultPrinter();
 

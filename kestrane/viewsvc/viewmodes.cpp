@@ -401,6 +401,8 @@ int SwitchToView(int32_t viewNumber, HGLOBAL view, int keepRecord) {
     ActivateDocumentWindow(window);
     if (current != view && ViewServices().viewSwitched)
         ViewServices().viewSwitched(current, view);
+    if (current != view && ViewServices().recordViewSwitch)
+        ViewServices().recordViewSwitch();
     if (current != view && ViewServices().queueViewSwitchMacros) {
         uint16_t leaving = 0, entering = 0;
         if (current) {

@@ -157,6 +157,8 @@ BOOL AApplication::PreTranslateMessage(MSG *msg) {
     const AppStateBlock &st = AppState();
     const bool kept = msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && IdleHooks().keyKeptFromProgram &&
                       IdleHooks().keyKeptFromProgram(msg);
+    if (!kept && msg->message == WM_KEYDOWN && IdleHooks().macroKey && IdleHooks().macroKey(msg))
+        return TRUE;
     if (!kept && msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && st.currentAccelerators && st.mainFrame &&
         IsWindow(st.mainFrame) && TranslateAcceleratorA(st.mainFrame, st.currentAccelerators, msg))
         return TRUE;

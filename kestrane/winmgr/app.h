@@ -57,6 +57,9 @@ struct ApplicationIdleHooks {
     // Keyboard messages kept from the program's keys (the accelerators):
     // true while a form shown as a dialog holds them.
     bool (*keyKeptFromProgram)(const MSG *msg); // filled in program/program.cpp
+    // A function key of a macro bound to it (the current document's): true
+    // when the key ran its command instead of the program's keys.
+    bool (*macroKey)(const MSG *msg); // filled in macro/model/macro_queue.cpp
     // Every idle pass: script events that waited for the engine are
     // delivered when it accepts them.
     void (*scriptEvents)(); // filled in program/program.cpp

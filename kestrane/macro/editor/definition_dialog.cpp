@@ -17,7 +17,9 @@
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/resources.h"
+#include "kestrane/viewsvc/print.h"
 #include "kestrane/winmgr/app.h"
+#include "platform/user/deferpos.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/input.h"
 #include "platform/user/user.h"
@@ -37,6 +39,7 @@ enum : int32_t {
     kMsgCannotSaveMacro = 33096,
 };
 constexpr UINT kMsgRemoveRowsPrinted = 1224;
+constexpr uint16_t kPrintStepGrid = 0x44; // the window prints itself
 constexpr UINT kStyleInvalidStep = 0x111;
 constexpr UINT kStyleDiscard = 0x114;
 constexpr UINT kStyleSaveMacro = 0x13;
@@ -312,6 +315,9 @@ void AMacroDefinitionDialog::PrintMacroSteps() {
     Grid(grid, kGwEndEdit);
     if (AMacroStepPage *page = CurrentPage())
         RefreshStepLine(page);
+    // The dialog prints itself: the print job hands it the printer (1224),
+    // and the step grid prints its rows under the macro's name.
+    PrintDocument(window, kPrintStepGrid, nullptr);
 }
 
 void AMacroDefinitionDialog::SetCurrentStepText(const char *text) {
@@ -366,9 +372,20 @@ void AMacroDefinitionDialog::ShowStepPage(const MMSTEP &step) {
         char className[32] = "";
         if (focus && GetClassNameA(focus, className, sizeof className) && lstrcmpiA(className, "COMBOBOX") == 0)
             SendMessageA(focus, CB_SHOWDROPDOWN, 0, 0);
-        if (AMacroStepPage *shown = CurrentPage())
-            ShowWindow(shown->window, SW_HIDE);
-        ShowWindow(page->window, SW_SHOWNA);
+        // One deferred positioning swaps the pages; when it cannot be made
+        // the old page is hidden and the new one shown directly.
+        AMacroStepPage *shown = CurrentPage();
+        constexpr UINT kKeep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
+        HDWP swap = BeginDeferWindowPos(2);
+        if (swap && shown)
+            swap = DeferWindowPos(swap, shown->window, HWND(), 0, 0, 0, 0, kKeep | SWP_HIDEWINDOW);
+        if (swap)
+            swap = DeferWindowPos(swap, page->window, HWND(), 0, 0, 0, 0, kKeep | SWP_SHOWWINDOW);
+        if (!swap || !EndDeferWindowPos(swap)) {
+            if (shown)
+                ShowWindow(shown->window, SW_HIDE);
+            ShowWindow(page->window, SW_SHOWNA);
+        }
         currentKind = kind;
     }
     page->LoadFromStep(step);
@@ -739,7 +756,12 @@ static INT_PTR CALLBACK MacroDefinitionDialogProc(HWND window, UINT message, WPA
         SetWindowLongA(window, DWL_MSGRESULT, d->TabInGrid(wParam, uint32_t(lParam)));
         return 1;
     case kMsgRemoveRowsPrinted:
+        // Also the print job's request to print the dialog (wParam the
+        // printer; the document started, its first page not): the grid
+        // prints its rows headed by the macro's name.
         d->RemoveStepRows(uint32_t(lParam));
+        if (StartPrinterPage(HDC::FromValue(uint32_t(wParam))) > 0)
+            Grid(d->grid, kGwPrint, wParam, LPARAM(d->workingCopy->name));
         return 1;
     default:
         break;

@@ -24,6 +24,7 @@
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/resources.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
 #include "kestrane/winmgr/app.h"
 #include "kestrane/winmgr/commands.h"
 #include "kestrane/winmgr/helpers.h"
@@ -55,6 +56,7 @@ constexpr uint16_t kEngineInsertText = 613;
 
 AMacrosDialog *g_macrosDialog;
 bool g_macrosDialogOpen;
+constexpr int kFrameMacroControl = 1540;
 
 template <class T> T *Bound(HWND window) {
     return dynamic_cast<T *>(reinterpret_cast<BaseDialog *>(GetWindowLongPtrA(window, GWL_USERDATA)));
@@ -227,8 +229,10 @@ int32_t AMacrosDialog::OnCommand(UINT, WPARAM command, HWND) {
         if (ShowMessageById(referenced ? kMsgReferencedMacros : kMsgDeleteMacros, kStyleYesNoQuestion) != IDYES)
             return 0;
         std::sort(selected.begin(), selected.end());
-        for (auto it = selected.rbegin(); it != selected.rend(); ++it)
+        for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
             delete RemoveMacroAt(array, *it);
+            MacroDeleted(join, *it);
+        }
         SendMessageA(list, LB_RESETCONTENT, 0, 0);
         FillMacroList(array, list, 0);
         MarkChanged(join);
@@ -420,6 +424,11 @@ INT_PTR RunMacrosCommand(AJoin *join, int32_t startMacro) {
     g_macrosDialog = &dialog;
     const INT_PTR result = dialog.DoModal();
     InvalidateMenuBar(0);
+    // The frame's control 1540 is told (notification 1) that the macros may
+    // have changed.
+    if (HWND frame = AppState().mainFrame)
+        PostMessageA(frame, kMsgCommandRelay, MAKEWPARAM(kFrameMacroControl, 1),
+                     LPARAM(GetDlgItem(frame, kFrameMacroControl).Value()));
     const AMacroArray *array = JoinMacroArray(join);
     if (dialog.chosenMacro >= 0 && array && dialog.chosenMacro < array->Count())
         QueueMacroRun(join, dialog.chosenMacro, nullptr);
@@ -431,6 +440,7 @@ bool MacrosDialogOpen() { return g_macrosDialogOpen; }
 
 void RegisterMacroEditorCommands() {
     RegisterDialCommand();
+    ViewServices().documentCloseRefused = MacrosDialogOpen;
     RegisterCommand(IDM_MACROS_DIALOG,
                     {[](UINT, LPARAM) { RunMacrosCommand(static_cast<AJoin *>(AppState().currentJoin), -1); },
                      [](UINT) {

@@ -7,6 +7,8 @@
 #include "kestrane/chrome/hooks.h"
 #include "kestrane/chrome/menu_bar.h"
 #include "kestrane/dialogs/dialog_procs.h"
+#include "kestrane/dbcore/import_export.h"
+#include "kestrane/find/stored_find_stream.h"
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/macro/editor/editor_private.h"
@@ -17,11 +19,15 @@
 #include "kestrane/macro/scripthost/script_events.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/shell/messages.h"
 #include "kestrane/shell/resources.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
+#include "kestrane/viewsvc/print.h"
 #include "kestrane/winmgr/app.h"
 #include "kestrane/winmgr/commands.h"
 #include "kestrane/winmgr/helpers.h"
+#include "platform/kernel/memory.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/user.h"
 
@@ -55,6 +61,7 @@ enum : int {
     kRecordSubNames = 560,
 };
 constexpr int32_t kRecordedRefresh = 530, kRecordedNew = 570;
+constexpr int32_t kMsgStopRecorder = 33043;
 
 AMacroRecorder *g_recorder;
 
@@ -62,6 +69,34 @@ MMSTEP Made(int16_t kind) {
     MMSTEP step;
     ResetMacroStep(&step, kind);
     return step;
+}
+
+std::vector<uint8_t> BlockBytes(HGLOBAL block) {
+    std::vector<uint8_t> bytes;
+    if (!block)
+        return bytes;
+    const size_t size = GlobalSize(block);
+    if (const void *at = GlobalLock(block)) {
+        bytes.assign(static_cast<const uint8_t *>(at), static_cast<const uint8_t *>(at) + size);
+        GlobalUnlock(block);
+    }
+    return bytes;
+}
+
+// A Print step's set-up as the print dialog left the request.
+void FillPrintSetup(PrintSetupBlock *setup, const RecordedPrint &printed) {
+    const PRINTDLGA &pd = *printed.request;
+    setup->flags = pd.Flags;
+    setup->fromPage = pd.nFromPage;
+    setup->toPage = pd.nToPage;
+    setup->minPage = pd.nMinPage;
+    setup->maxPage = pd.nMaxPage;
+    setup->copies = pd.nCopies;
+    setup->devMode = BlockBytes(pd.hDevMode);
+    setup->devNames = BlockBytes(pd.hDevNames);
+    setup->fileName.clear();
+    if ((pd.Flags & kPrintToFile) && printed.outputFile)
+        setup->fileName = std::string(printed.outputFile).substr(0, kPrintFileNameMax - 1);
 }
 
 } // namespace
@@ -247,6 +282,74 @@ void AMacroRecorder::AddEvent(int32_t event, uintptr_t data, intptr_t extra) {
     case 24:
         TypedKey(data, extra);
         return;
+    case 8: {
+        MMSTEP step = Made(kStepExport);
+        step.word[1] |= 1;
+        if (const auto *spec = reinterpret_cast<const AExportSpec *>(data)) {
+            step.exportSpec = NewExportSpec();
+            if (step.exportSpec) {
+                CopyExportSpec(step.exportSpec, *spec);
+                step.word[2] = 1;
+            }
+        }
+        Append(std::move(step));
+        return;
+    }
+    case 10: {
+        MMSTEP step = Made(kStepImport);
+        step.word[1] |= 1;
+        if (const auto *spec = reinterpret_cast<const AImportSpec *>(data)) {
+            step.importSpec = NewImportSpec();
+            if (step.importSpec) {
+                CopyImportSpec(step.importSpec, *spec);
+                step.word[2] = 1;
+            }
+        }
+        Append(std::move(step));
+        return;
+    }
+    case 13: {
+        MMSTEP step = Made(kStepPrint);
+        step.word[1] |= 1;
+        if (const auto *printed = reinterpret_cast<const RecordedPrint *>(data); printed && printed->request) {
+            step.print = NewPrintSetupBlock();
+            if (step.print) {
+                FillPrintSetup(step.print, *printed);
+                step.word[2] = 1;
+            }
+        }
+        Append(std::move(step));
+        return;
+    }
+    case 18: {
+        MMSTEP step = Made(kStepSort);
+        step.word[1] |= 1;
+        if (const auto *key = reinterpret_cast<const KeyExpression *>(data)) {
+            step.key = CopyKeyExpression(key);
+            step.word[2] = step.key ? 1 : 0;
+        }
+        Append(std::move(step));
+        return;
+    }
+    case 23: {
+        // The step takes the compiled value over.
+        MMSTEP step = Made(kStepSetField);
+        step.word[0] = uint32_t(data);
+        step.expression = reinterpret_cast<CompiledExpressionRecord *>(extra);
+        step.word[2] = step.expression ? 1 : 0;
+        Append(std::move(step));
+        return;
+    }
+    case 26: {
+        // The fill's value text is not kept: a Fill-field step stores none.
+        MMSTEP step = Made(kStepFillField);
+        if (const auto *fill = reinterpret_cast<const RecordedFillEvent *>(data)) {
+            step.word[0] = fill->field;
+            step.SetLow(2, fill->formula ? 1 : 0);
+        }
+        Append(std::move(step));
+        return;
+    }
     case 25:
         Append(Made(kStepMail));
         return;
@@ -337,9 +440,13 @@ AMacroRecorder *ApplicationRecorder() {
     return app->macroRecorder;
 }
 
-bool IsMacroRecording() { return ApplicationRecorder()->IsActive(); }
+// While a macro runs, its run is the step recorded (event 16): what its
+// steps do is not recorded a second time.
+bool IsMacroRecording() { return ApplicationRecorder()->IsActive() && !MacroRunActive(); }
 
 void RecordMacroEvent(int32_t event, uintptr_t data, intptr_t extra) {
+    if (MacroRunActive())
+        return;
     ApplicationRecorder()->AddEvent(event, data, extra);
 }
 
@@ -512,5 +619,54 @@ void InstallMacroRecorder() {
     RecordViewServices().recordMacroEvent = [](uint32_t kind, uint32_t command, int32_t number) {
         RecordMacroEvent(int32_t(kind), kind == 21 ? uint32_t(number) : command, number);
     };
-    RunnerHooks().isRecording = IsMacroRecording;
+    RunnerHooks().isRecording = [] { return ApplicationRecorder()->IsActive(); };
+    RunnerHooks().recordEvent = [](int32_t event, uintptr_t data, intptr_t extra) {
+        ApplicationRecorder()->AddEvent(event, data, extra);
+    };
+    RunnerHooks().finishRecording = [] {
+        ApplicationRecorder()->Finish();
+        InvalidateMenuBar(0);
+    };
+    RunnerHooks().resetRecording = [] {
+        ApplicationRecorder()->Reset();
+        InvalidateMenuBar(0);
+    };
+    ViewServices().recordDocumentClose = RecordDocumentClose;
+    ViewServices().recordViewSwitch = [] {
+        if (IsMacroRecording())
+            RecordMacroEvent(1, 0, 0);
+    };
+    RecordViewServices().recordTypedKey = [](uint32_t code, int32_t count, bool virtualKey) {
+        if (!IsMacroRecording())
+            return;
+        if (virtualKey)
+            ApplicationRecorder()->SetVirtualKey();
+        RecordMacroEvent(24, code, count);
+    };
+    RecordViewServices().recordMacroData = [](int32_t event, uintptr_t data, intptr_t extra) {
+        if (IsMacroRecording())
+            RecordMacroEvent(event, data, extra);
+    };
+    PrintServices().recordPrint = [](const PRINTDLGA *request, const char *outputFile) {
+        if (!IsMacroRecording())
+            return;
+        const RecordedPrint printed{request, outputFile};
+        RecordMacroEvent(13, reinterpret_cast<uintptr_t>(&printed), 0);
+    };
+}
+
+void RecordDocumentClose(AJoin *join) {
+    AMacroRecorder *recorder = ApplicationRecorder();
+    if (recorder->state != 1)
+        return;
+    if (recorder->join != join) {
+        if (IsMacroRecording())
+            RecordMacroEvent(3, 0, 0);
+    } else if (ShowMessageById(kMsgStopRecorder, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+        recorder->AddEvent(3, 0, 0);
+        recorder->Finish();
+    } else {
+        recorder->Reset();
+    }
+    InvalidateMenuBar(0);
 }

@@ -12,6 +12,14 @@
 
 #include "kestrane/macro/model/macro_model.h"
 #include "platform/base/types.h"
+#include "platform/user/commdlg.h"
+
+// What a print (event 13) reports: the request the print dialog confirmed
+// and the file a print to file writes (null: none).
+struct RecordedPrint {
+    const PRINTDLGA *request;
+    const char *outputFile;
+};
 
 // Recording targets.
 enum : int32_t { kRecordMacro = 0, kRecordScriptSub = 1, kRecordIntoEditor = 2 };
@@ -24,8 +32,11 @@ class AMacroRecorder {
     virtual ~AMacroRecorder();
 
     // event: 0-27. data and extra by event: a value (a command, a record
-    // number), or for 4, 11 and 22 data is a text (const char *); for 24
-    // data is the typed character or, after SetVirtualKey, the key code,
+    // number), or for 4, 11 and 22 data is a text (const char *); for 8,
+    // 10, 13, 18 and 26 the export or import specification, the
+    // RecordedPrint, the key, the RecordedFillEvent (each copied); for 23 data
+    // is the field and extra the compiled value, which the step takes
+    // over; for 24 data is the typed character or, after SetVirtualKey, the key code,
     // and extra the repeat count (-1 with a special character: plain).
     void AddEvent(int32_t event, uintptr_t data, intptr_t extra);
     bool IsActive() const;
@@ -68,5 +79,9 @@ void RecordMacroCommand();
 // Check, the zoom commands, Refresh, Show All, the internet tools) while
 // the recorder records; other ids record nothing.
 void RecordMainCommand(UINT id);
+// A document window (of join) is about to close: a close step for another
+// document; for the recorded one the user is asked (33043) whether the
+// recording ends with the close (Yes) or is thrown away (No).
+void RecordDocumentClose(AJoin *join);
 // Registers command 1020 and fills the reporters' slots.
 void InstallMacroRecorder();

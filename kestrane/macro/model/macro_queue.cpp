@@ -7,8 +7,12 @@
 #include <new>
 
 #include "kestrane/chrome/hooks.h"
+#include "kestrane/objects/object.h"
+#include "kestrane/formview/viewpages.h"
+#include "kestrane/chrome/menu_list.h"
 #include "kestrane/dialogs/hooks.h"
 #include "kestrane/dbcore/join_document.h"
+#include "kestrane/dbcore/join_views.h"
 #include "kestrane/formview/view_hooks.h"
 #include "kestrane/macro/model/macro_records.h"
 #include "kestrane/macro/scripthost/document_trust.h"
@@ -25,7 +29,10 @@
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewsvc/neighbour_services.h"
+#include "kestrane/winmgr/app.h"
+#include "kestrane/winmgr/commands.h"
 #include "kestrane/winmgr/frame.h"
+#include "platform/kernel/locked_block.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/input.h"
@@ -321,6 +328,63 @@ int32_t RunCloseMacro(AJoin *join) {
     return 1;
 }
 
+namespace {
+
+constexpr UINT kMacroKeyCommandBase = 5957; // key k is command 5957 + k
+
+// A macro reference held as number + 1 (0 none) after macro n - 1 went.
+uint16_t ShiftedReference(uint16_t held, uint16_t n) {
+    if (held == n)
+        return 0;
+    return held > n ? uint16_t(held - 1) : held;
+}
+
+} // namespace
+
+bool MacroKeyPressed(const MSG *msg) {
+    if (msg->message != WM_KEYDOWN || msg->wParam < VK_F1 || msg->wParam > VK_F12)
+        return false;
+    for (int modifier : {VK_SHIFT, VK_CONTROL, VK_MENU})
+        if (GetKeyState(modifier) & 0x8000)
+            return false;
+    const DocumentData *d = Doc();
+    auto *join = static_cast<AJoin *>(AppState().currentJoin);
+    if (!d || !join || (d->modeWord & (kModeFind | kModeDesign)) || !AppState().mainFrame)
+        return false;
+    const int32_t key = int32_t(msg->wParam - VK_F1) + 1;
+    if (FindMacroByKey(join, key) < 0)
+        return false;
+    SendMessageA(AppState().mainFrame, WM_COMMAND, WPARAM(kMacroKeyCommandBase + key), 0);
+    return true;
+}
+
+void MacroDeleted(AJoin *join, int32_t index) {
+    if (!join || index < 0 || index >= kMacroLimit)
+        return;
+    const auto n = uint16_t(index + 1);
+    if (JoinDocumentPart *part = JoinDocument(join))
+        RenumberDocumentMenus(static_cast<AMenuListMap *>(part->menuListMap), int16_t(index));
+    const int32_t count = JoinGetViewCount(join);
+    for (int32_t k = 1; k <= count; ++k) {
+        HGLOBAL handle = HGLOBAL::FromValue(uint32_t(JoinGetView(join, k)));
+        kst::Locked<ViewData> view(handle);
+        if (!view)
+            continue;
+        view->enterMacro = ShiftedReference(view->enterMacro, n);
+        view->leaveMacro = ShiftedReference(view->leaveMacro, n);
+    }
+    if (AppState().currentJoin != join)
+        return;
+    uint16_t deleted = n;
+    ForEachViewObject(
+        [](DesignObject *o, void *context) {
+            const uint16_t gone = *static_cast<uint16_t *>(context);
+            for (uint16_t &slot : o->macroSlot)
+                slot = ShiftedReference(slot, gone);
+        },
+        &deleted);
+}
+
 void InstallMacroServices() {
     SetDocumentCodeBytes(AutomaticMacroBytes);
     ChromeHooksTable().macroMenuEntries = MacroMenuEntries;
@@ -333,6 +397,19 @@ void InstallMacroServices() {
     };
     NeighbourServices().runMacroInCurrentDocument = RunMacroCommand;
     NeighbourServices().findMacroByKey = MacroOfKey;
+    // The function keys of keyed macros (F1-F12 as commands 5958-5969).
+    IdleHooks().macroKey = MacroKeyPressed;
+    for (UINT id = kMacroKeyCommandBase + 1; id <= kMacroKeyCommandBase + 12; ++id)
+        RegisterCommand(id, {[](UINT command, LPARAM) {
+                                 const DocumentData *doc = Doc();
+                                 auto *join = static_cast<AJoin *>(AppState().currentJoin);
+                                 if (!doc || (doc->modeWord & kModeFind))
+                                     return;
+                                 const int32_t n = FindMacroByKey(join, int32_t(command - kMacroKeyCommandBase));
+                                 if (n >= 0)
+                                     RunMacroInCurrentDocument(n);
+                             },
+                             nullptr, nullptr});
     ObjectServices().queueMacroRun = QueueObjectMacro;
     FrameHooks().runQueuedMacros = RunQueuedOf;
     DialogHooksTable().fillMacroList = FillCurrentMacroList;

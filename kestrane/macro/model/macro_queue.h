@@ -10,6 +10,7 @@
 
 #include "kestrane/macro/model/macro_model.h"
 #include "platform/base/types.h"
+#include "platform/user/messages.h"
 
 struct AJoinRecord;
 
@@ -74,6 +75,17 @@ int32_t RunCloseMacro(AJoin *join);
 // The stored records of the document's macros when it has an automatic one
 // (what the trust digest counts), else empty.
 std::string AutomaticMacroBytes(AJoin *join);
+
+// A key press (WM_KEYDOWN) of F1-F12, no Shift, Ctrl or Alt, for which the
+// current document has a macro bound to that key: its command (5957 + key)
+// goes to the main frame, which runs the macro. True when taken.
+bool MacroKeyPressed(const MSG *msg);
+
+// Macro index of join was deleted (its array renumbered already): what the
+// document's menus, views (their enter and leave macros) and view objects
+// (their three macro slots) hold of it, as number + 1, becomes 0, and the
+// numbers above it move one down. Views are walked while join is current.
+void MacroDeleted(AJoin *join, int32_t index);
 
 // Fills the slots of the other subsystems that wait for macros (view
 // commands, object message 36, message 1062, the run-macro dialog, the

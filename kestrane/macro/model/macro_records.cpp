@@ -1,6 +1,7 @@
 // The stored form of a document's macros (see macro_records.h).
 #include "kestrane/macro/model/macro_records.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/stored_bodies.h"
 #include "kestrane/find/stored_find_stream.h"
+#include "kestrane/find/stored_finds.h"
 #include "kestrane/macro/model/named_texts.h"
 #include "kestrane/shell/resources.h"
 
@@ -511,6 +513,35 @@ int32_t ReadDocumentMacro(DocStream *ds, AJoin *join, uint32_t version) {
     return rc;
 }
 
+void ConvertOlderFindSteps(AJoin *join, Macro30 *macro) {
+    for (MMSTEP &s : macro->steps) {
+        if (s.kind != kStepOlderFindSort)
+            continue;
+        uint16_t find = 0;
+        if (s.key) {
+            find = FindAllocate(join, false);
+            StoredFind *f = find ? JoinStoredFind(join, find) : nullptr;
+            KeyExpression *key = f ? CopyKeyExpression(s.key) : nullptr;
+            if (key) {
+                f->sortKey = key;
+                f->kindWord = 0; // made by naming a sort
+                std::snprintf(f->name, sizeof f->name, "find%u", unsigned(find));
+                for (int i = 0; i < kConvertedFindUses; ++i)
+                    JoinFindAddRef(join, find);
+            } else {
+                find = 0;
+            }
+        }
+        MMSTEP converted;
+        ResetMacroStep(&converted, kStepFind);
+        converted.join = s.join;
+        converted.SetLow(1, find ? kFindNamed : kFindAssistant);
+        converted.SetHigh(1, find);
+        converted.SetLow(2, uint16_t(kMacroNone));
+        s = std::move(converted);
+    }
+}
+
 int32_t WriteDocumentMacros(DocStream *ds, AJoin *join) {
     const AMacroArray *array = JoinMacroArray(join);
     for (int32_t i = 0; array && i < array->Count(); ++i)
@@ -524,7 +555,13 @@ namespace {
 int32_t WriteMacrosOfDocument(DocSaveContext *ctx, void *) { return WriteDocumentMacros(ctx->main, ctx->doc->join); }
 
 int32_t ReadMacroRecord(DocLoadContext *ctx, uint16_t, uint32_t, void *) {
-    return ReadDocumentMacro(ctx->main, ctx->doc->join, ctx->version);
+    const int32_t rc = ReadDocumentMacro(ctx->main, ctx->doc->join, ctx->version);
+    // A loaded document holds no older find-and-sort steps: each becomes a
+    // Find step (the stored finds, written before the macros, are read).
+    AMacroArray *array = JoinMacroArray(ctx->doc->join);
+    if (rc == 0 && array && array->Count() > 0)
+        ConvertOlderFindSteps(ctx->doc->join, array->macros.back());
+    return rc;
 }
 
 void WalkSpecs(AJoin *join, const ImportExportVisitor &visitor) {

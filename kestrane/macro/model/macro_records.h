@@ -40,6 +40,13 @@ int32_t ReadMacro(DocStream *ds, Macro30 *macro, uint32_t version);
 // record body into it; documents of 0x80000100-0x80000102 are refused
 // (2). Unread parts count in the join's document part.
 int32_t ReadDocumentMacro(DocStream *ds, AJoin *join, uint32_t version);
+// Every older find-and-sort step (kind 27) of macro becomes a Find step:
+// without a key one running the find assistant (590); with one a named
+// find (500) of a new stored find of join ("find<n>") sorting by a copy of
+// the key, given four uses as the older conversion gave it. The document
+// load does this for every macro it reads.
+constexpr int kConvertedFindUses = 4;
+void ConvertOlderFindSteps(AJoin *join, Macro30 *macro);
 int32_t WriteDocumentMacros(DocStream *ds, AJoin *join);
 
 // Registers the writer (order 800) and the reader of tag 15, the walker

@@ -40,6 +40,7 @@
 #include "kestrane/shell/resources.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/print.h"
 #include "kestrane/viewsvc/viewmodes.h"
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/winmgr/docopen.h"
@@ -76,6 +77,7 @@ enum : int32_t {
     kMsgDeleteFailed = 33100,
     kMsgBadCondition = 33110,
     kMsgNoMenuList = 33111,
+    kMsgStopRecorder = 33043,
     kMsgStartProgram = 33113,
     kFindFailed = 32769,
     kFindNoMemory = 32800,
@@ -253,6 +255,15 @@ void MenuStep(RunState &st, const MMSTEP &s) {
         if (s.kind == kStepClose && (s.word[1] & 1))
             c = kCommandCloseAndDisconnect;
         CloseCancel(st);
+        // Closing the document while the recorder records: the user says
+        // whether the recording is kept (finished) or thrown away.
+        if (c != IDM_FILE_EXIT && RunnerHooks().isRecording && RunnerHooks().isRecording()) {
+            const int answer = ShowMessageById(kMsgStopRecorder, MB_YESNO | MB_ICONQUESTION);
+            if (answer == IDYES && RunnerHooks().finishRecording)
+                RunnerHooks().finishRecording();
+            else if (answer != IDYES && RunnerHooks().resetRecording)
+                RunnerHooks().resetRecording();
+        }
         if (s.kind == kStepClose)
             InvalidateMenuBar(0);
         if (AppState().mainFrame)
@@ -903,10 +914,59 @@ void OpenStep(RunState &st, const MMSTEP &s) {
     }
 }
 
-void PrintStep(RunState &st) {
-    CloseCancel(st);
-    FrameCommand(IDM_FILE_PRINT_2, QuietClose());
-    OpenCancel(st);
+// A Print step with a stored set-up prints the current view without the
+// dialog; without one the print dialog asks.
+HGLOBAL BlockWithBytes(const std::vector<uint8_t> &bytes) {
+    if (bytes.empty())
+        return HGLOBAL();
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    if (void *at = block ? GlobalLock(block) : nullptr) {
+        std::memcpy(at, bytes.data(), bytes.size());
+        GlobalUnlock(block);
+    }
+    return block;
+}
+
+void PrintStep(RunState &st, const MMSTEP &s) {
+    HWND view = AppState().currentViewWindow;
+    if (!(s.word[1] & 1) || !s.print || !view || !IsWindow(view)) {
+        CloseCancel(st);
+        FrameCommand(IDM_FILE_PRINT_2, QuietClose());
+        OpenCancel(st);
+        return;
+    }
+    const PrintSetupBlock &setup = *s.print;
+    PRINTDLGA pd{};
+    pd.lStructSize = PRINTDLG_SIZE_32;
+    pd.hwndOwner = AppState().mainFrame;
+    pd.Flags = setup.flags;
+    pd.nFromPage = setup.fromPage;
+    pd.nToPage = setup.toPage;
+    pd.nMinPage = setup.minPage;
+    pd.nMaxPage = setup.maxPage;
+    pd.nCopies = setup.copies;
+    pd.hDevMode = BlockWithBytes(setup.devMode);
+    pd.hDevNames = BlockWithBytes(setup.devNames);
+    if ((setup.flags & kPrintToFile) && !setup.fileName.empty())
+        pd.lCustData = LPARAM(setup.fileName.c_str());
+    const uint8_t modified = st.join ? st.join->changed : 0;
+    // A form over several pages prints all of them; a range chosen before
+    // comes back afterwards.
+    const ViewData *v = View();
+    const bool pages = v && (v->viewFlags & kViewMultiPageBit) && v->pageCount >= 2;
+    int32_t first = 0, last = 0;
+    GetFormPageRange(&first, &last);
+    if (pages)
+        SetFormPageRange(1, v->pageCount);
+    PrintDocument(view, 0, &pd);
+    if (pages && first != 0)
+        SetFormPageRange(first, last);
+    if (st.join)
+        st.join->changed = modified;
+    if (pd.hDevMode)
+        GlobalFree(pd.hDevMode);
+    if (pd.hDevNames)
+        GlobalFree(pd.hDevNames);
 }
 
 // ---------------------------------------------------------------------------
@@ -975,7 +1035,7 @@ void RunStep(RunState &st, const Macro30 &m) {
         OpenStep(st, s);
         break;
     case kStepPrint:
-        PrintStep(st);
+        PrintStep(st, s);
         break;
     case kStepRunMacro:
         RunMacroStep(st, s);
@@ -1022,7 +1082,11 @@ bool ReleasesLock(int16_t kind) {
     return kind == kStepDelete || kind == kStepMail || kind == kStepMessage || kind == kStepPrint || kind == kStepTab;
 }
 
+int32_t g_runDepth = 0;
+
 } // namespace
+
+bool MacroRunActive() { return g_runDepth > 0; }
 
 bool PollProgressCancel() { return PumpProgressWindowMessages() != 0 && !ProgressCancelRequested(); }
 
@@ -1054,6 +1118,13 @@ int32_t RunMacroSteps(AJoin *join, const Macro30 *macro, AJoinRecord **slot) {
     const int32_t number = IndexOfMacro(array, macro);
     if (number < 0)
         return kRunNoMacro;
+    // A run while the recorder records is itself recorded, as a Run step.
+    if (RunnerHooks().isRecording && RunnerHooks().recordEvent && RunnerHooks().isRecording())
+        RunnerHooks().recordEvent(16, uintptr_t(number), 0);
+    struct Depth {
+        Depth() { ++g_runDepth; }
+        ~Depth() { --g_runDepth; }
+    } depth;
     RunState st;
     st.join = join;
     st.current = number;

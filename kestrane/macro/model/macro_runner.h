@@ -45,12 +45,21 @@ uint16_t MacroStepCommand(int16_t kind);
 // handler takes it).
 constexpr uint16_t kCommandCloseAndDisconnect = 942;
 
+// Whether a run is under way (what its steps do is not recorded again:
+// the recorder records the run itself).
+bool MacroRunActive();
+
 // Where the cancel window's answer is asked: false when the user cancelled.
 bool PollProgressCancel();
 
 // What later work fills (each may be null).
 struct MacroRunnerHooks {
-    bool (*isRecording)();                     // the macro recorder records
+    bool (*isRecording)(); // the macro recorder records
+    // The recorder: an event (a run of macro data is event 16); its
+    // recording finished (delivered to its target) or thrown away.
+    void (*recordEvent)(int32_t event, uintptr_t data, intptr_t extra);
+    void (*finishRecording)();
+    void (*resetRecording)();
     int32_t (*dialNumber)(const char *number); // the phone dialer
     void (*runReplication)(uint16_t options, const char *a, const char *b);
     void (*runGroupwareCommand)();

@@ -26,6 +26,11 @@ first (550). Script > Macros..., Convert to Script, "TourScript", OK and
 Ctrl+S then leave in the document's "SCRIPT" storage a Sub TourScript with
 CurrentWindow.LastRecord and CurrentWindow.FirstRecord.
 
+A third program gives a new macro (a View and a Save step) the key F5 in
+the definition dialog's Key list; after OK and Escape, F5 pressed in the
+document window runs it: the document on disk then holds "Macro" with key
+5.
+
 A missing tool fails the test and names the package that brings it.
 """
 
@@ -153,6 +158,58 @@ def define_and_run(program, display, work):
     exit_cleanly(p, display, frame)
 
 
+def key_of(document, name):
+    """The key word (1-12 for F1-F12) of the stored macro name."""
+    import olefile
+    with olefile.OleFileIO(document) as ole:
+        data = ole.openstream("DOCUMENT").read()
+    for tag, body in model_e2e.records(data):
+        if tag == model_e2e.TAG_MACRO and body[14:44].split(b"\0")[0].decode("latin-1") == name:
+            return struct.unpack_from("<H", body, 124)[0]
+    return None
+
+
+def run_by_key(program, display, work):
+    os.makedirs(work)
+    for name in ("a.ksr", "Customers.dbf", "Orders.dbf"):
+        shutil.copy(os.path.join(DATA, name), work)
+    document = os.path.join(work, "a.ksr")
+    p = start(program, display, work, [document])
+    p.wait_idle()
+    frame = frame_window(display)
+    time.sleep(1)
+    key(display, frame, "alt+c", "m")
+    macros = dialog(display, "Macros", p, "Script > Macros...")
+    key(display, macros, "alt+n")
+    definition = dialog(display, "Define Macro", p, "New in the Macros dialog")
+    key(display, definition, "Tab", "Down", "s")
+    # The Key list: (none), then F1-F12.
+    key(display, definition, "alt+k", "Down", "Down", "Down", "Down", "Down")
+    screenshot(display, definition, os.path.join(work, "keyed.png"))
+    click_ok(display, definition)
+    if not wait_for_window(display, "^Define Macro$", gone=True, timeout=IDLE_TIMEOUT):
+        fail(f"OK did not close the definition dialog (see {work}/keyed.png):\n{p.errors()}")
+    macros = dialog(display, "Macros", p, "the Macros dialog again")
+    key(display, macros, "Escape")
+    if not wait_for_window(display, "^Macros$", gone=True, timeout=IDLE_TIMEOUT):
+        fail(f"Escape did not close the Macros dialog:\n{p.errors()}")
+    time.sleep(0.5)
+    before = os.stat(document).st_mtime_ns
+    time.sleep(1.1)
+    key(display, frame, "F5")
+    deadline = time.time() + IDLE_TIMEOUT
+    while time.time() < deadline and os.stat(document).st_mtime_ns == before:
+        time.sleep(0.5)
+    if os.stat(document).st_mtime_ns == before:
+        screenshot(display, frame, os.path.join(work, "f5.png"))
+        fail(f"F5 did not run the macro bound to it (see {work}/f5.png, {work}/keyed.png):\n{p.errors()}")
+    time.sleep(1)
+    p.wait_idle()
+    if key_of(document, "Macro") != 5:
+        fail(f"the stored macro's key is {key_of(document, 'Macro')}, not F5 (see {work}/keyed.png)")
+    exit_cleanly(p, display, frame)
+
+
 def click_ok(display, window):
     """A click on the button at the top right of a dialog (its OK)."""
     code, geometry = xdotool(display, "getwindowgeometry", window)
@@ -264,6 +321,7 @@ def main():
             try:
                 define_and_run(program, display, os.path.join(work, "define"))
                 record_tour(program, display, os.path.join(work, "record"))
+                run_by_key(program, display, os.path.join(work, "keyed"))
             finally:
                 if os.environ.get("KESTRANE_E2E_KEEP"):
                     shutil.copytree(work, os.environ["KESTRANE_E2E_KEEP"], symlinks=True, dirs_exist_ok=True)

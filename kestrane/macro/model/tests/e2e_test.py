@@ -13,7 +13,8 @@ key F3. The program opens it from the command line:
 - File > Save writes the document; /usr/bin/python3 with olefile then reads
   its "VERSION" (0x8000012E) and the tag-15 records of "DOCUMENT": both
   macros with their names, keys and steps (owning words stored as 1, the
-  Run step's words, the older find's key after its presence word);
+  Run step's words; the older find with a sort key read as a named find of
+  a new stored find, saved as a tag-10 record);
 - File > Exit ends the program with exit code 0.
 
 A missing tool fails the test and names the package that brings it.
@@ -43,6 +44,7 @@ start, frame_window = scripthost_e2e.start, scripthost_e2e.frame_window
 exit_cleanly, count_colour = scripthost_e2e.exit_cleanly, scripthost_e2e.count_colour
 
 TAG_MACRO = 15
+TAG_STORED_FIND = 10
 FORMAT_CURRENT = 0x8000012E
 
 
@@ -103,15 +105,21 @@ def check_saved(document):
         fail(f"the saved macros are {names}, not Open and Report on F3")
     steps = macros[0][2]
     kinds = [kind for kind, _, _ in steps]
-    if kinds != [28, 20, 27]:
-        fail(f"the Open macro's steps are of kinds {kinds}")
+    if kinds != [28, 20, 9]:
+        fail(f"the Open macro's steps are of kinds {kinds}, not Keys, Run and the older find made a Find")
     keys, run, older = steps
     if keys[1][0] != 1 or keys[2] != b"abc":
         fail(f"the Keys step is stored as {keys}: its text word is not 1 or its text not abc")
     if run[1][:3] != (1, 0, 0):
         fail(f"the Run step's words are {run[1]}, not macro 1, unconditional, no condition")
-    if older[1][2] != 1 or not older[2]:
-        fail(f"the older find's key is not stored after its presence word: {older}")
+    # The older find with its key is now a named find (500) of a new stored
+    # find (a tag-10 record named find<n>) sorting by that key.
+    find = older[1][1] >> 16
+    if older[1][1] & 0xFFFF != 500 or not find:
+        fail(f"the older find was not made a named find: {older}")
+    named = ("find%d" % find).encode()
+    if not any(tag == TAG_STORED_FIND and named in body for tag, body in records(data)):
+        fail(f"no stored find {named!r} (tag 10) was saved for the older find")
 
 
 def run_open_and_save(program, display, work):

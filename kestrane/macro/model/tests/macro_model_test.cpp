@@ -14,6 +14,7 @@
 #include "kestrane/dbcore/import_export.h"
 #include "kestrane/dbcore/join_document.h"
 #include "kestrane/find/stored_find_stream.h"
+#include "kestrane/find/stored_finds.h"
 #include "kestrane/macro/model/macro_model.h"
 #include "kestrane/macro/model/macro_records.h"
 #include "kestrane/shell/resources.h"
@@ -346,6 +347,9 @@ TEST_F(MacroRecords, EveryKindRoundTripsThroughSaveAndReopen) {
 
     const std::string path = testkit::TempDir() + "/macros.kdoc";
     ASSERT_EQ(SaveDocumentFile(doc.get(), path.c_str()), 0);
+    // The older find becomes a stored find when read: the find table is
+    // the find code's, freed with the document as in the program.
+    InstallStoredFinds();
     ADocumentFile *raw = nullptr;
     ASSERT_EQ(LoadDocumentFile(path.c_str(), &raw), 0);
     DocumentPtr back(raw);
@@ -361,6 +365,24 @@ TEST_F(MacroRecords, EveryKindRoundTripsThroughSaveAndReopen) {
     for (int i = 0; i < m->Count(); ++i) {
         const MMSTEP &a = m->steps[size_t(i)], &b = r.steps[size_t(i)];
         SCOPED_TRACE("step " + std::to_string(i) + " kind " + std::to_string(a.kind));
+        if (a.kind == kStepOlderFindSort) {
+            // Read back, an older find with a key is a named find of a new
+            // stored find sorting by the key, with four uses; without a key
+            // it runs the find assistant.
+            ASSERT_EQ(b.kind, kStepFind);
+            EXPECT_EQ(b.Low(2), 0xFFFF);
+            if (!a.key) {
+                EXPECT_EQ(b.word[1], uint32_t(kFindAssistant));
+                continue;
+            }
+            EXPECT_EQ(b.Low(1), kFindNamed);
+            const StoredFind *f = JoinStoredFind(back->join, b.High(1));
+            ASSERT_NE(f, nullptr);
+            EXPECT_NE(f->sortKey, nullptr);
+            EXPECT_EQ(f->useCount, kConvertedFindUses);
+            EXPECT_EQ(std::string(f->name), "find" + std::to_string(b.High(1)));
+            continue;
+        }
         EXPECT_EQ(a.kind, b.kind);
         EXPECT_EQ(std::vector<uint32_t>(a.word, a.word + 4), std::vector<uint32_t>(b.word, b.word + 4));
         EXPECT_EQ(a.Text(0), b.Text(0));
