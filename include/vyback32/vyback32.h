@@ -155,6 +155,17 @@ RS_API MEMFILE *RsGetSessionFile(SESSION *session);
 // capabilities 1, 5, 6 and 7 are not offered and no two books are replicas.
 #define RS_STORAGE_PLATFORM 2
 RS_API BOOL RsQueryCapability(uint32_t capability);
+// Whether the back end offers a feature: features 1 (names from the
+// groupware directory) and 5 (its own database chooser) are the groupware
+// store's, never offered here (FALSE, no error).
+RS_API BOOL RsHasFeature(uint32_t feature);
+// Attaches the back end's file-name handling (completion from the groupware
+// directory) to an edit control: nothing to attach for platform files
+// (TRUE for an edit, error 86 for none).
+RS_API BOOL RsAttachNameEdit(HWND edit, DIRCACHE *cache, uint32_t flags);
+// The back end's own database chooser over the edit control id of dialog:
+// not available (FALSE, error 1).
+RS_API BOOL RsChooseDatabase(DIRCACHE *cache, HWND dialog, int32_t control);
 RS_API int32_t RsAreReplicas(MEMFILE *a, MEMFILE *b);
 // Whether the file is an older-generation book the converter reads (see
 // "Older-generation books" below); the version is not used.
@@ -175,6 +186,13 @@ RS_API BOOL RsCreateFile(const VIRTUALFILE *file, uint32_t version, SESSION *ses
 #define RS_PASSWORD_SIZE 32
 RS_API MEMFILE *RsOpenFile(HWND window, const VIRTUALFILE *file, const uint32_t *accepted, SESSION *session,
                            DIRCACHE *cache, uint32_t mode, uint32_t share, LPCSTR password);
+// Opens another book for the session as RsOpenFile without a password;
+// a book that an open book includes already is shared with it: closing or
+// abandoning such an open only counts it down. Closing or abandoning a
+// book that an open book includes without having opened it (it was shared
+// when the include opened it) hands it to that book instead.
+RS_API MEMFILE *RsOpenFileInSession(HWND window, const VIRTUALFILE *file, const uint32_t *accepted, SESSION *session,
+                                    DIRCACHE *cache, uint32_t mode, uint32_t share);
 // The check after an open: TRUE with *refusal 0 when the book is sound, a
 // non-zero refusal code otherwise (RS_REFUSE_*); FALSE when the check could
 // not run.
