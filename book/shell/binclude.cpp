@@ -458,7 +458,7 @@ int32_t ShowIncludeDialogBox(const SECTIONREQUEST *request, PSECTIONSELECTION se
                      request->calendar ? kMsgGroupwareCalendar : kMsgGroupwareInclude, MB_OK | MB_ICONINFORMATION, "");
         return 2;
     }
-    if (int32_t r = SectionDialogEndEditing(request->owner); r != 1)
+    if (int32_t r = SectionDialogEndEditing(window); r != 1)
         return r;
     IncludeContext c;
     c.position = selection->section;

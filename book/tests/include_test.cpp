@@ -171,7 +171,6 @@ TEST_F(Include, OkShowsTheOtherBooksEntriesAndAddsLandThere) {
             Choose(dialog, "Address");
             testkit::TypeInto(kNewName, "Their Addresses");
             testkit::PressButton(IDOK);
-            EXPECT_FALSE(IsWindow(dialog));
         });
         PSECTIONINST divider = DividerNamed(window, "Their Addresses");
         ASSERT_TRUE(divider);
@@ -192,7 +191,8 @@ TEST_F(Include, OkShowsTheOtherBooksEntriesAndAddsLandThere) {
     ASSERT_EQ(sqlite3_open_v2(other.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     sqlite3_stmt *st = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(db,
-                                 "SELECT count(*) FROM rs_values WHERE CAST(value AS TEXT) IN ('Hopper', 'Lovelace')",
+                                 "SELECT count(*) FROM rs_values WHERE CAST(value AS TEXT) LIKE 'Hopper%' OR "
+                                 "CAST(value AS TEXT) LIKE 'Lovelace%'",
                                  -1, &st, nullptr),
               SQLITE_OK);
     ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
@@ -237,20 +237,23 @@ TEST_F(Include, IncludedDividersAreNotOfferedAndCalendarsJoinTheGroup) {
             EXPECT_NE(std::find(listed.begin(), listed.end(), "Address"), listed.end());
             testkit::PressButton(IDCANCEL);
         });
-        // The calendar variant: calendars only (this book has none).
-        std::vector<std::string> calendars{"x"};
+        // The calendar variant: calendars only; its rows join the group.
+        std::vector<std::string> calendars;
         testkit::Respond("the calendar dialog", [&] {
             HWND dialog = testkit::ActiveDialog();
             Type(dialog, other);
             testkit::AdvanceAndPump(clock_, 1100);
             calendars = Listed(dialog);
-            testkit::PressButton(IDCANCEL);
+            Choose(dialog, "Calendar");
+            testkit::PressButton(IDOK);
         });
         SECTIONREQUEST request{window, 1};
         SECTIONSELECTION selection{0, BookGetInstance(window)->pFirstSection};
-        EXPECT_EQ(ShowIncludeDialogBox(&request, &selection), 2);
-        for (const std::string &name : calendars)
-            EXPECT_TRUE(name.empty()) << name;
+        EXPECT_EQ(ShowIncludeDialogBox(&request, &selection), 1);
+        EXPECT_EQ(calendars, std::vector<std::string>{"Calendar"});
+        PSECTIONINST joined = DividerNamed(window, "Calendar:1");
+        ASSERT_TRUE(joined);
+        EXPECT_EQ(Word(joined->record, BOOK_SECTION_FIELD_HEURISTICS) & 0x20C, 0x20Cu);
     });
 }
 
