@@ -14,6 +14,7 @@
 #include "alm32b/book.h"
 #include "alm32b/customize.h"
 #include "alm32b/events.h"
+#include "alm32b/file.h"
 #include "alm32b/globals.h"
 #include "alm32b/sectlist.h"
 #include "alm32b/tables.h"
@@ -283,6 +284,22 @@ void ProposeName(IncludeContext *c) {
 
 void Browse(IncludeContext *c) {
     HWND dialog = c->dialog, window = Book(dialog);
+    if (RsGetStorageMode() == int32_t(kStorageGroupware)) {
+        // The groupware database chooser: a local file, or a server's
+        // database written as server + "!!" + database.
+        if (QKFOpen_Open(dialog, c->file, c->server, c->database, c->cache) != 1)
+            return;
+        if (c->file[0] || c->file[1]) {
+            SetDlgItemTextA(dialog, kFileName, c->file[0] ? c->file : c->file + 1);
+        } else {
+            const std::string both = std::string(c->server) + "!!" + c->database;
+            SetDlgItemTextA(dialog, kFileName, both.c_str());
+            EnableWindow(GetDlgItem(dialog, kFileName), FALSE);
+        }
+        StopTyping(c);
+        SendMessageA(dialog, WM_TIMER, kTimer, 0);
+        return;
+    }
     std::string filter = BookLoadText(kStrFilter);
     const std::string title = BookLoadText(kStrTitle);
     if (!filter.empty()) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "alm32b/customize.h"
+#include "alm32b/file.h"
 #include "alm32b/globals.h"
 #include "alm32b/menus.h"
 #include "alm32b/tables.h"
@@ -279,6 +280,37 @@ TEST_F(Include, TheCustomizeDialogsIncludeAddsTheSection) {
         EXPECT_EQ(testkit::PendingResponses(), 0u);
         EXPECT_TRUE(DividerNamed(window, "Notes:1"));
     });
+}
+
+TEST_F(Include, TheDatabaseChooserWithoutTheStoresCapabilitiesEndsOnlyByCancel) {
+    Run([](HWND window) {
+        char name[260] = "x", server[260] = "", database[260] = "";
+        bool stayed = false;
+        testkit::Respond("the chooser", [&stayed] {
+            HWND dialog = testkit::ActiveDialog();
+            SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+            stayed = IsWindow(dialog) != FALSE;
+            testkit::PressButton(IDCANCEL);
+        });
+        EXPECT_EQ(QKFOpen_Open(window, name, server, database, nullptr), 2);
+        EXPECT_TRUE(stayed);
+        EXPECT_STREQ(name, "x");
+    });
+}
+
+TEST(QkfOpen, TheLocalServerPlacesTheDatabaseByTheDirectory) {
+    struct Case {
+        const char *typed, *expected;
+    } cases[] = {{"notes", "D:\\velum\\data\\notes"},
+                 {"notes.qkf", "D:\\velum\\data\\notes"},
+                 {"\\team\\diary.QKF", "D:\\team\\diary"},
+                 {"C:\\books\\mine.qkf.old", "C:\\books\\mine"},
+                 {"E:plain", "E:plain"}};
+    for (const Case &c : cases) {
+        char out[260] = "";
+        EXPECT_TRUE(QKFOpen_LocalName(c.typed, "D:\\velum\\data", out, sizeof out));
+        EXPECT_STREQ(out, c.expected) << c.typed;
+    }
 }
 
 } // namespace includetest

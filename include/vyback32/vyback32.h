@@ -166,6 +166,9 @@ RS_API BOOL RsAttachNameEdit(HWND edit, DIRCACHE *cache, uint32_t flags);
 // The back end's own database chooser over the edit control id of dialog:
 // not available (FALSE, error 1).
 RS_API BOOL RsChooseDatabase(DIRCACHE *cache, HWND dialog, int32_t control);
+// The groupware data directory ("DIRECTORY"): not available (FALSE,
+// error 1, buffer emptied).
+RS_API BOOL RsGetDataDirectory(LPSTR buffer, uint32_t size);
 RS_API int32_t RsAreReplicas(MEMFILE *a, MEMFILE *b);
 // Whether the file is an older-generation book the converter reads (see
 // "Older-generation books" below); the version is not used.
