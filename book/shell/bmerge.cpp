@@ -44,6 +44,7 @@ constexpr int kIdOtherChanged = 203, kIdBookChanged = 207, kIdAllBook = 205, kId
 constexpr int kPage1Controls[] = {108, 204, 203, 208, 207, 205, 206};
 constexpr int kPage2Controls[] = {304, 305};
 constexpr int kPage3Controls[] = {401, 402};
+constexpr uint32_t kProbeKind = 16;
 constexpr UINT kMsgNotReplicas = 4431, kMsgNothing = 4432, kMsgSameFile = 4434, kMsgContext = 13007, kFilter = 4430,
                kTitle = 22, kTabTexts = 4400, kPageNotes[3] = {4410, 4412, 4413}, kPage1Extra = 4411;
 constexpr UINT kMsgCommand2 = 1161;
@@ -475,8 +476,13 @@ int32_t RunMerge(Merge &r) {
         Message(r, kMsgSameFile, MB_ICONSTOP);
         return 1;
     }
+    // The other file must be reachable before it is opened.
+    RSPROBE *probe = RsProbeFile(window, 0, inst->pSession, r.cache, &r.vf, kProbeKind, 0, 1);
+    if (!probe)
+        return 0;
+    RsReleaseProbe(probe);
     static const uint32_t kAccepted[] = {RS_VERSION_CURRENT, 0};
-    r.other = RsOpenFile(window, &r.vf, kAccepted, inst->pSession, r.cache, RS_OPEN_MODE, RS_OPEN_SHARE, "");
+    r.other = RsOpenFileInSession(window, &r.vf, kAccepted, inst->pSession, r.cache, RS_OPEN_MODE, RS_OPEN_SHARE);
     if (!r.other)
         return 0;
     if (!MergeMRU_Save(window, r.state))

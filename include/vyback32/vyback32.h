@@ -255,6 +255,15 @@ RS_API INT_PTR RsProtectionTextsDialog(HWND owner, char texts[][RS_PASSWORD_SIZE
 // copy. A book open in this process, or held by another, is neither
 // deleted nor moved (21, sub-code 32). A copy of an open book holds its
 // unsaved changes; the target must not exist.
+// Whether the book a descriptor names can be reached (a readable platform
+// file there): a probe handle, released at once with RsReleaseProbe; null
+// with error 102 (nothing there) or 18 (not a file).
+typedef struct _tagRSPROBE {
+    uint32_t reached;
+} RSPROBE;
+RS_API RSPROBE *RsProbeFile(HWND window, uint32_t flags, SESSION *session, DIRCACHE *cache, const VIRTUALFILE *file,
+                            uint32_t kind, uint32_t reserved, uint32_t mode);
+RS_API BOOL RsReleaseProbe(RSPROBE *probe);
 RS_API BOOL RsPlatformFileExists(const VIRTUALFILE *file);
 RS_API BOOL RsDeletePlatformFile(const VIRTUALFILE *file);
 RS_API BOOL RsMovePlatformFile(const VIRTUALFILE *from, const VIRTUALFILE *to);
