@@ -202,6 +202,47 @@ TEST_F(Include, OkShowsTheOtherBooksEntriesAndAddsLandThere) {
     sqlite3_close(db);
 }
 
+TEST_F(Include, TheBookReopensWithTheSectionAndWithoutItsBookShowsTheFallback) {
+    const std::string other = testkit::TempDir() + "/kept.AL4", mine = testkit::TempDir() + "/MINE.AL4";
+    uint32_t shown = 0, fallback = 0;
+    int32_t count = -1;
+    Run([&](HWND window) {
+        CopyBook(window, other);
+        InDialog(window, [&](HWND dialog) {
+            Type(dialog, other);
+            testkit::AdvanceAndPump(clock_, 1100);
+            Choose(dialog, "Address");
+            testkit::PressButton(IDOK);
+        });
+        ASSERT_TRUE(DividerNamed(window, "Address:1"));
+        testkit::Respond("save as MINE", [&mine] { testkit::ChooseFile(mine); });
+        SendMessageA(window, WM_COMMAND, BOOK_CMD_FILESAVEAS, 0);
+        auto reopen = [&] {
+            testkit::Respond("open MINE", [&mine] { testkit::ChooseFile(mine); });
+            SendMessageA(window, WM_COMMAND, BOOK_CMD_FILEOPEN, 0);
+            PSECTIONINST divider = DividerNamed(window, "Address:1");
+            return divider ? divider->next : nullptr;
+        };
+        PSECTIONINST content = reopen();
+        ASSERT_TRUE(content);
+        shown = content->dwSectionType;
+        count = content->mainTable ? RsCountRecords(content->mainTable) : -1;
+        // Held by another program: the section shows the fallback page.
+        SendMessageA(window, WM_COMMAND, BOOK_CMD_FILENEW, 0);
+        sqlite3 *elsewhere = nullptr;
+        ASSERT_EQ(sqlite3_open(other.c_str(), &elsewhere), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(elsewhere, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        content = reopen();
+        fallback = content ? content->dwSectionType : 0;
+        sqlite3_close(elsewhere);
+        PlClearError();
+    });
+    EXPECT_EQ(shown, DBID_ADDRESSBOOK);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(fallback, DBID_FALLBACK);
+}
+
 TEST_F(Include, IncludedDividersAreNotOfferedAndCalendarsJoinTheGroup) {
     Run([this](HWND window) {
         const std::string other = testkit::TempDir() + "/calendars.AL4";
