@@ -46,6 +46,11 @@ constexpr uint32_t kFeatureChooser = 5;
 constexpr uint32_t kStorageGroupware = 1;
 constexpr int32_t kNameSize = 260;
 constexpr char kIncludeSectionsTable[] = "__SECTIONS";
+constexpr uint32_t kUserNameSize = 80;
+// The older file formats an upgrade opens.
+constexpr uint32_t kFormatOldest = 0x66099620u, kFormatOlder = 0x66099622u, kFormatOld = 0x66099630u;
+constexpr UINT kMsgNoInformation = 11046, kMsgOlder = 11308, kMsgUpgradeRefused = 11031;
+constexpr uint32_t kCodeNoAccess = 44;
 constexpr uint32_t kBrowseFlags = 0x1804; // hide read-only, path and file must exist
 // The report codes a load keeps pending instead of showing.
 constexpr uint32_t kQuietCodes[] = {68, 54, 18, 45, 102, 120};
@@ -232,7 +237,31 @@ void LoadFile(IncludeContext *c) {
         if (!c->other) {
             PlSetReportMode(kCodeOlder, modes[4]);
             const uint32_t code = PlGetPendingError();
-            if (code == kCodeBadValue || code == kCodeOlder) {
+            if (code == kCodeOlder && RsGetStorageMode() == int32_t(kStorageGroupware)) {
+                // An older database: upgraded when the user agrees, then
+                // opened again.
+                PlClearError();
+                char name[RS_PATH_SIZE] = "";
+                RsGetFileFullName(&c->vf, 0, name);
+                LPCSTR title = RsGetNamePart(&c->vf, RS_PART_TITLE);
+                int32_t database = 0;
+                RsIsDatabaseFile(&c->vf, &database);
+                const int32_t answer =
+                    // (String 11307 is File Open's offer to make a book: one
+                    // question serves files and databases.)
+                    PlMessageBox(dialog, g.hResources, g.pszAppName, kMsgOlder, MB_YESNO | MB_ICONEXCLAMATION,
+                                 database && title && title != RS_PART_ERROR ? title : name);
+                if (answer == IDYES && Include_UpgradeFile(window, inst, c->cache, &c->vf)) {
+                    PlBeginWait();
+                    c->other = RsOpenFileInSession(window, &c->vf, kAccepted, inst->pSession, c->cache, RS_OPEN_MODE,
+                                                   RS_OPEN_SHARE);
+                    PlEndWait();
+                    failed = !c->other || !ListCandidates(c, window);
+                } else if (answer == IDYES && PlGetPendingError() == kCodeNoAccess) {
+                    PlClearError();
+                    PlMessageBox(dialog, g.hResources, g.pszAppName, kMsgUpgradeRefused, MB_OK | MB_ICONSTOP, "");
+                }
+            } else if (code == kCodeBadValue || code == kCodeOlder) {
                 PlClearError();
             } else if (code == kCodePassword) {
                 PlClearError();
@@ -439,6 +468,48 @@ INT_PTR IncludeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, UIN
 }
 
 } // namespace
+
+int32_t Include_UpgradeFile(HWND window, PBOOKINST inst, DIRCACHE *cache, VIRTUALFILE *vf) {
+    if (!inst || !vf)
+        return PlReportError(RS_ERROR_BAD_ARGUMENT, "Include_UpgradeFile");
+    char user[kUserNameSize + 1] = "";
+    RsGetUserName(cache, user, sizeof user);
+    static const uint32_t kOlder[] = {kFormatOldest, kFormatOlder, kFormatOld, RS_VERSION_CURRENT, 0};
+    if (!RsPrepareConversion(vf, inst->pSession, cache) || !RsCreateFile(vf, RS_VERSION_CURRENT, inst->pSession, cache))
+        return 0;
+    MEMFILE *file = RsOpenFile(window, vf, kOlder, inst->pSession, cache, RS_OPEN_MODE, RS_OPEN_SHARE, "");
+    if (!file)
+        return 0;
+    char info[RS_FILE_INFO_SIZE] = "";
+    if (!RsReadFileInfo(file, info, sizeof info)) {
+        RsAbandonFile(file);
+        return 0;
+    }
+    if (!info[0]) {
+        PlMessageBox(window, g.hResources, g.pszAppName, kMsgNoInformation, MB_OK | MB_ICONINFORMATION, "");
+        RsAbandonFile(file);
+        return 0;
+    }
+    char kept[kNameSize] = "";
+    lstrcpynA(kept, info, sizeof kept);
+    bool ok = RsBeginFileUpdate(file, 0) != FALSE;
+    if (ok) {
+        MEMTABLE *sections = nullptr;
+        ok = Custom_OnDefaultNew(window, file) && Repeat_OnDefaultNew(window, file) &&
+             ShowThru_OnDefaultNew(window, file) && (sections = Book_CreateSectionTable(file)) != nullptr &&
+             sections != RS_FAILED_TABLE;
+        if (ok) {
+            DEFAULTNEWINFO made{file, sections, 1, 0, nullptr, user, vf, kept, cache, 0, nullptr};
+            ok = PumpRaiseObjectEvent(window, BE_DEFAULTNEW, 0, LPARAM(&made), nullptr, nullptr) != PUMP_FAILED;
+        }
+        if (sections && sections != RS_FAILED_TABLE)
+            RsCloseTable(sections, 0);
+        ok = RsEndFileUpdate(file, ok ? TRUE : FALSE) && ok;
+    }
+    ok = ok && RsFlushFile(file);
+    RsAbandonFile(file);
+    return ok && RsFinishConversion(vf, inst->pSession, cache) ? 1 : 0;
+}
 
 int32_t Customize_IsSectionNameFree(HWND window, LPCSTR name) {
     PBOOKINST inst = BookGetInstance(window);

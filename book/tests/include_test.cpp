@@ -243,6 +243,25 @@ TEST_F(Include, TheBookReopensWithTheSectionAndWithoutItsBookShowsTheFallback) {
     EXPECT_EQ(fallback, DBID_FALLBACK);
 }
 
+TEST_F(Include, TheUpgradeOfAnOlderDatabaseIsNotAvailableAndLeavesTheFile) {
+    Run([](HWND window) {
+        const std::string other = testkit::TempDir() + "/older.AL4";
+        CopyBook(window, other);
+        const std::string before = ReadWholeFile(other);
+        PBOOKINST inst = BookGetInstance(window);
+        DIRCACHE *cache = RsNewSessionObject(inst->pSession);
+        VIRTUALFILE vf{};
+        ASSERT_TRUE(RsSetFileNameText(&vf, cache, other.c_str()));
+        PlClearError();
+        EXPECT_EQ(Include_UpgradeFile(window, inst, cache, &vf), 0);
+        EXPECT_EQ(PlGetPendingError(), 1u);
+        PlClearError();
+        RsReleaseFileName(&vf);
+        RsReleaseSessionObject(cache);
+        EXPECT_EQ(ReadWholeFile(other), before);
+    });
+}
+
 TEST_F(Include, IncludedDividersAreNotOfferedAndCalendarsJoinTheGroup) {
     Run([this](HWND window) {
         const std::string other = testkit::TempDir() + "/calendars.AL4";

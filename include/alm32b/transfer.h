@@ -57,6 +57,11 @@ BOOK_API int32_t CreateIncludedSectionFlags(HWND window, MEMTABLE *sections, MEM
 BOOK_API int32_t ShowIncludeDialogBox(const SECTIONREQUEST *request, PSECTIONSELECTION selection);
 BOOK_API INT_PTR CALLBACK IncludeDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOK_API INT_PTR CALLBACK AddCalendarDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// Brings an older book (a groupware database) up to the current format for
+// the include dialog: prepared, converted, given its system tables through
+// event 5331, finished. 1 done, 0 failure (11046 shown for a database
+// without information); the store's conversion calls are not available here.
+BOOK_API int32_t Include_UpgradeFile(HWND window, PBOOKINST inst, DIRCACHE *cache, VIRTUALFILE *vf);
 
 // Command 1010 (File > Archive): 2 ran to its end, 1 cancelled, 0 failure.
 BOOK_API int32_t CALLBACK Book_OnArchive(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);

@@ -175,6 +175,14 @@ RS_API int32_t RsAreReplicas(MEMFILE *a, MEMFILE *b);
 RS_API BOOL RsIsConvertibleFile(const VIRTUALFILE *file, uint32_t version);
 // Importing into a groupware database: not available (FALSE, error 1).
 RS_API BOOL RsImportIntoDatabase(MEMFILE *file, const VIRTUALFILE *target);
+// Bringing an older groupware database up to date in place (the include
+// dialog's upgrade): its preparation, its end and the database's
+// information record (RS_FILE_INFO_SIZE bytes). Not available here (FALSE,
+// error 1): books are platform files, which File Open upgrades itself.
+#define RS_FILE_INFO_SIZE 962
+RS_API BOOL RsPrepareConversion(const VIRTUALFILE *file, SESSION *session, DIRCACHE *cache);
+RS_API BOOL RsFinishConversion(const VIRTUALFILE *file, SESSION *session, DIRCACHE *cache);
+RS_API BOOL RsReadFileInfo(MEMFILE *file, void *buffer, uint32_t size);
 
 // ---- Books -------------------------------------------------------------------------
 
