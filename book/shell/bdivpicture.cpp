@@ -353,6 +353,20 @@ bool StoreSide(PictureDialog *r) {
 
     MEMREC *record = r->section->record;
     const bool wasLocked = RsIsRecordLocked(record) != 0;
+    // A record another dialog is editing (the customize dialog's page
+    // colour) keeps its edit: a failure puts back only this side's fields.
+    struct Kept {
+        uint32_t field;
+        std::vector<uint8_t> bytes;
+        bool had;
+    } kept[] = {{BitmapField(front), {}, false}, {MetafileField(front), {}, false}, {DetailsField(front), {}, false}};
+    for (Kept &k : kept) {
+        const auto *p = static_cast<const uint8_t *>(RsGetField(record, k.field));
+        const int32_t n = p ? RsGetFieldSize(record, k.field) : 0;
+        k.had = p != nullptr;
+        if (p && n > 0)
+            k.bytes.assign(p, p + n);
+    }
     bool ok = wasLocked || Book_LockRecord2(r->book, record, nullptr);
     if (ok) {
         static const uint8_t kEmpty = 0;
@@ -365,6 +379,9 @@ bool StoreSide(PictureDialog *r) {
         ok = ok && RsSetField(record, DetailsField(front), &word, 1) && RsWriteRecord(record);
         if (!ok && !wasLocked)
             RsUnlockRecord(record);
+        if (!ok && wasLocked)
+            for (const Kept &k : kept)
+                RsSetField(record, k.field, k.had ? k.bytes.data() : nullptr, int32_t(k.bytes.size()));
     }
     if (picture)
         FreePicture(picture, metafile);

@@ -324,4 +324,33 @@ TEST_F(Pictures, TheCustomizeDividerButtonAndTheRightMouseItemOpenTheDialog) {
     });
 }
 
+TEST_F(Pictures, AFailedPictureKeepsTheCustomizeDialogsColourChange) {
+    Run([](HWND window) {
+        PSECTIONINST divider = FirstDivider(window);
+        ASSERT_TRUE(divider);
+        const std::string text = WriteText();
+        const std::vector<uint8_t> before = Bytes(divider->record, kFrontDetails);
+        testkit::Respond("the customize dialog", [&] {
+            HWND customize = testkit::ActiveDialog();
+            SendDlgItemMessageA(customize, kSections, LB_SETCURSEL, 1, 0);
+            SendMessageA(customize, WM_COMMAND, MAKEWPARAM(kSections, LBN_SELCHANGE), 0);
+            SendDlgItemMessageA(customize, 115, BOOK_COLOR_SET, 0, 0x00C0FFFF);
+            SendMessageA(customize, WM_COMMAND, 115, 0);
+            testkit::Respond("the picture dialog", [&] {
+                HWND dialog = testkit::ActiveDialog();
+                FromFile(dialog, text);
+                testkit::Respond("the error", [] { testkit::PressButton(IDOK); });
+                SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+                testkit::PressButton(IDCANCEL);
+            });
+            testkit::PressButton(kDividerButton);
+            testkit::PressButton(IDOK);
+        });
+        SendMessageA(window, WM_COMMAND, BOOK_CMD_CUSTOMIZE, 0);
+        EXPECT_EQ(testkit::PendingResponses(), 0u);
+        EXPECT_EQ(Word(divider->record, BOOK_SECTION_FIELD_COLOR), 0x00C0FFFFu);
+        EXPECT_EQ(Bytes(divider->record, kFrontDetails), before);
+    });
+}
+
 } // namespace picturestest
