@@ -15,6 +15,7 @@
 #include "alm32b/find.h"
 #include "alm32b/tools.h"
 #include "alm32b/globals.h"
+#include "alm32b/menus.h"
 #include "alm32b/shell.h"
 #include "alm32b/tables.h"
 #include "alm32b/transfer.h"
@@ -344,8 +345,10 @@ int32_t ShellOpenBookHandlers(HWND window, PBOOKINST inst, PEVENTPARMBLOCK block
                                            nullptr, BE_FILECLOSED))
         return 0;
     if (level >= BOOK_LEVEL_CUSTOMISE &&
-        !PumpAddEventTransientCommandEvent(window, BOOK_CMD_CUSTOMIZE, PUMP_POS_END, nullptr, ShowCustomizeDialogBox,
-                                           nullptr, BE_FILECLOSED))
+        (!PumpAddEventTransientCommandEvent(window, BOOK_CMD_CUSTOMIZE, PUMP_POS_END, nullptr, ShowCustomizeDialogBox,
+                                            nullptr, BE_FILECLOSED) ||
+         !PumpAddEventTransientCommandEvent(window, BOOK_CMD_INCLUDE, PUMP_POS_END, nullptr,
+                                            Book_RightMouseIncludeSection, nullptr, BE_FILECLOSED)))
         return 0;
     if (!PumpRaiseObjectEvent(window, BE_ENDTOOLMODE, 0, 0, nullptr, nullptr) || !Book_AddSelectionHandlers(window))
         return 0;

@@ -13,12 +13,14 @@
 
 #include "alm32b/book.h"
 #include "alm32b/commands.h"
+#include "alm32b/covers.h"
 #include "alm32b/customize.h"
 #include "alm32b/events.h"
 #include "alm32b/globals.h"
 #include "alm32b/pageview.h"
 #include "alm32b/sectlist.h"
 #include "alm32b/tables.h"
+#include "alm32b/transfer.h"
 #include "book/shell/shell_private.h"
 #include "book/tables/usersetup_private.h"
 #include "platform/res/resource.h"
@@ -282,9 +284,6 @@ bool InitDialog(HWND dialog, Context *c) {
                   TRUE);
     SelectByData(GetDlgItem(dialog, kTabList), LB_GETCOUNT, LB_GETITEMDATA, LB_SETCURSEL,
                  BookField(r, BOOK_SETTING_FIELD_TABWIDTH, kDefaultTab) & 0xFFFF);
-    // Including sections from other books comes with its own dialog later.
-    EnableWindow(GetDlgItem(dialog, kInclude), FALSE);
-    EnableWindow(GetDlgItem(dialog, kDivider), FALSE);
     c->initialised = true;
     SendMessageA(GetDlgItem(dialog, kSections), LB_SETCURSEL, 0, 0);
     SendMessageA(dialog, kPrivateCommand, MAKEWPARAM(kSections, 1), 0);
@@ -526,11 +525,16 @@ void Command(HWND dialog, Context *c, int id, int code) {
             c->changed = true;
         break;
     case kAdd:
-    case kRename: {
+    case kRename:
+    case kInclude: {
         SECTIONREQUEST request{dialog, 0};
-        SECTIONSELECTION selection{0, Selected(dialog)};
-        const int32_t r = id == kAdd ? ShowAddSectionDialogBox(&request, &selection)
-                                     : ShowRenameSectionDialogBox(&request, &selection);
+        LRESULT index = -1;
+        SECTIONSELECTION selection{0, Selected(dialog, &index)};
+        if (id == kInclude)
+            selection.index = int32_t(index + 1);
+        const int32_t r = id == kAdd      ? ShowAddSectionDialogBox(&request, &selection)
+                          : id == kRename ? ShowRenameSectionDialogBox(&request, &selection)
+                                          : ShowIncludeDialogBox(&request, &selection);
         if (r == 1)
             AfterSectionDialog(dialog, c, id == kRename);
         break;
@@ -551,6 +555,10 @@ void Command(HWND dialog, Context *c, int id, int code) {
         SetFocus(GetDlgItem(dialog, kRemove));
         break;
     }
+    case kDivider:
+        if (PSECTIONINST s = Selected(dialog))
+            Book_CustomizeDivider(dialog, s, 2);
+        break;
     case kBackup: {
         char folder[MAX_PATH] = "";
         PBOOKINST inst = BookGetInstance(c->window);

@@ -24,6 +24,7 @@
 #include "platform/kernel/file.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/module.h"
+#include "platform/user/dialog.h"
 #include "platform/user/menu.h"
 #include "platform/user/messages.h"
 #include "platform/user/paint.h"

@@ -19,6 +19,11 @@
 #include "book/shell/dialogkit.h"
 #include "book/shell/file_private.h"
 #include "book/shell/merge_private.h"
+#include "book/shell/shell_private.h"
+#include "alm32b/sectlist.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/text.h"
+#include "platform/user/paint.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
 #include "platform/base/lstr.h"
@@ -39,6 +44,7 @@ constexpr int kIdOtherChanged = 203, kIdBookChanged = 207, kIdAllBook = 205, kId
 constexpr int kPage1Controls[] = {108, 204, 203, 208, 207, 205, 206};
 constexpr int kPage2Controls[] = {304, 305};
 constexpr int kPage3Controls[] = {401, 402};
+constexpr uint32_t kProbeKind = 16;
 constexpr UINT kMsgNotReplicas = 4431, kMsgNothing = 4432, kMsgSameFile = 4434, kMsgContext = 13007, kFilter = 4430,
                kTitle = 22, kTabTexts = 4400, kPageNotes[3] = {4410, 4412, 4413}, kPage1Extra = 4411;
 constexpr UINT kMsgCommand2 = 1161;
@@ -288,8 +294,65 @@ bool InitReview(HWND dialog, Review *r) {
     return true;
 }
 
+} // namespace
+
+BOOL Merging_OnMeasureItem(HWND dialog, MEASUREITEMSTRUCT *measure) {
+    if (!measure || measure->itemID == UINT(-1))
+        return TRUE;
+    return Book_OnMeasureItem(GetDlgItem(dialog, int(measure->CtlID)), measure);
+}
+
+BOOL Merging_OnDrawItem(HWND dialog, DRAWITEMSTRUCT *draw) {
+    if (!draw || draw->itemID == UINT(-1))
+        return TRUE;
+    HDC dc = draw->hDC;
+    HWND list = draw->hwndItem;
+    const RECT &item = draw->rcItem;
+    if (draw->itemAction == ODA_FOCUS) {
+        DrawFocusRect(dc, &item);
+        return TRUE;
+    }
+    const bool selected = (draw->itemState & ODS_SELECTED) != 0;
+    if (!ShellFillRow(dc, list, item, selected))
+        return FALSE;
+    auto *d = reinterpret_cast<RSDELTA *>(draw->itemData);
+    // The other book's record in the lists of its changes and additions,
+    // the book's own in the others.
+    const int id = int(draw->CtlID);
+    MEMREC *record = !d ? nullptr : (id == kIdOtherChanged || id == kIdAddedList) ? d->other : d->record;
+    if (!record)
+        return TRUE;
+    HWND window = BookGetBookWindow(dialog);
+    ShellRowColours colours(dc, selected);
+    PSECTIONINST section = Book_GetSectionHandlerFromRecord(window, record);
+    PSECTIONTYPE type = section ? section->type : nullptr;
+    int32_t textLeft =
+        type ? ShellDrawRowPicture(window, dc, item, type->hResources, type->newEntryBitmap) : item.left + 2;
+    if (textLeft < 0)
+        textLeft = item.left + 2;
+    char text[kDescriptionSize];
+    Describe(window, record, text);
+    HGDIOBJ font = HGDIOBJ::FromValue(uint32_t(SendMessageA(list, WM_GETFONT, 0, 0)));
+    HGDIOBJ old = font ? SelectObject(dc, font) : HGDIOBJ();
+    RECT box{textLeft, item.top, item.right, item.bottom};
+    DrawTextA(dc, text, -1, &box, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    if (old)
+        SelectObject(dc, old);
+    return TRUE;
+}
+
+namespace {
+
 INT_PTR CALLBACK MergingDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     HWND owner = GetParent(dialog);
+    if (message == WM_MEASUREITEM || message == PUMP_MSG_MEASUREITEM2) {
+        Merging_OnMeasureItem(dialog, reinterpret_cast<MEASUREITEMSTRUCT *>(lParam));
+        return TRUE;
+    }
+    if (message == WM_DRAWITEM) {
+        Merging_OnDrawItem(dialog, reinterpret_cast<DRAWITEMSTRUCT *>(lParam));
+        return TRUE;
+    }
     if (message == WM_INITDIALOG) {
         auto *r = reinterpret_cast<Review *>(lParam);
         if (!r || !InitReview(dialog, r))
@@ -413,8 +476,13 @@ int32_t RunMerge(Merge &r) {
         Message(r, kMsgSameFile, MB_ICONSTOP);
         return 1;
     }
+    // The other file must be reachable before it is opened.
+    RSPROBE *probe = RsProbeFile(window, 0, inst->pSession, r.cache, &r.vf, kProbeKind, 0, 1);
+    if (!probe)
+        return 0;
+    RsReleaseProbe(probe);
     static const uint32_t kAccepted[] = {RS_VERSION_CURRENT, 0};
-    r.other = RsOpenFile(window, &r.vf, kAccepted, inst->pSession, r.cache, RS_OPEN_MODE, RS_OPEN_SHARE, "");
+    r.other = RsOpenFileInSession(window, &r.vf, kAccepted, inst->pSession, r.cache, RS_OPEN_MODE, RS_OPEN_SHARE);
     if (!r.other)
         return 0;
     if (!MergeMRU_Save(window, r.state))

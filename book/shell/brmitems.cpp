@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "alm32b/commands.h"
+#include "alm32b/covers.h"
 #include "alm32b/customize.h"
 #include "alm32b/entries.h"
 #include "alm32b/events.h"
@@ -17,6 +18,7 @@
 #include "alm32b/tables.h"
 #include "alm32b/menus.h"
 #include "alm32b/pageview.h"
+#include "alm32b/transfer.h"
 #include "alm32b/turn.h"
 #include "book/shell/rmenu_private.h"
 #include "book/shell/shell_private.h"
@@ -416,8 +418,34 @@ int32_t CALLBACK Book_RightMouseAddSection(PEVENTPARMBLOCK block, PSTATICEVENTDA
 int32_t CALLBACK Book_RightMouseRenameSection(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     return RunSectionDialog(block, data, ShowRenameSectionDialogBox, true);
 }
+int32_t CALLBACK Book_RightMouseIncludeSection(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    // As command 5003 (no static data) the new section follows the section
+    // shown on the right page, else the one on the left.
+    STATICEVENTDATA shown{};
+    if (!data || !data->word5) {
+        PBOOKINST inst = BookGetInstance(block->hwnd);
+        if (!inst)
+            return PUMP_FAILED;
+        PSECTIONINST s = inst->pRightSection ? inst->pRightSection : inst->pLeftSection;
+        shown.word5 = reinterpret_cast<uintptr_t>(s);
+        data = &shown;
+    }
+    return RunSectionDialog(block, data, ShowIncludeDialogBox, true);
+}
 int32_t CALLBACK Book_RightMouseRemoveSection(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     return RunSectionDialog(block, data, ShowRemoveSectionDialogBox, false);
+}
+
+int32_t CALLBACK Book_RightMouseSectionPicture(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    HWND window = block->hwnd;
+    PBOOKINST inst = BookGetInstance(window);
+    auto *section = reinterpret_cast<PSECTIONINST>(data->word5);
+    if (!inst || !section)
+        return PUMP_FAILED;
+    const int32_t r = Book_CustomizeDivider(window, section, section == inst->pLeftSection ? 1 : 0);
+    if (r == 2 || (r == 1 && Custom_Commit(window)))
+        return PUMP_HANDLED;
+    return PUMP_FAILED;
 }
 
 int32_t CALLBACK Book_OnRMMConfidential(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {

@@ -140,16 +140,14 @@ bool DividerMenu(HWND window, PRIGHTMOUSEMENU d, PSECTIONINST section) {
         return false;
     UINT customise = MainState(window, BOOK_CMD_CUSTOMIZE);
     if (customise != kMissing && !(customise & (MF_GRAYED | MF_DISABLED))) {
-        // Including sections and the section picture come with their
-        // dialogs; their items stand greyed.
         const struct {
             UINT text;
             PUMPEVENTPROC handler;
         } kItems[] = {{kStrAddSection, Book_RightMouseAddSection},
                       {kStrRename, Book_RightMouseRenameSection},
                       {kStrRemove, Book_RightMouseRemoveSection},
-                      {kStrInclude, nullptr},
-                      {kStrPicture, nullptr}};
+                      {kStrInclude, Book_RightMouseIncludeSection},
+                      {kStrPicture, Book_RightMouseSectionPicture}};
         for (const auto &item : kItems)
             if (!OwnFromString(window, d, item.text, nullptr, item.handler, SectionData(section), 0, nullptr))
                 return false;
@@ -160,14 +158,14 @@ bool DividerMenu(HWND window, PRIGHTMOUSEMENU d, PSECTIONINST section) {
 }
 
 bool CoverMenu(HWND window, PRIGHTMOUSEMENU d, PSECTIONINST cover, bool front) {
-    if (!OwnFromString(window, d, kStrPicture, nullptr, nullptr, SectionData(cover), 0, nullptr))
+    if (!OwnFromString(window, d, kStrPicture, nullptr, Book_RightMouseSectionPicture, SectionData(cover), 0, nullptr))
         return false;
     PSECTIONINST next = front ? cover->next : cover->previous;
     if (!next)
         return true;
     return OwnFromString(window, d, kStrAddSection, nullptr, Book_RightMouseAddSection, SectionData(next), 0,
                          nullptr) &&
-           OwnFromString(window, d, kStrInclude, nullptr, nullptr, SectionData(next), 0, nullptr);
+           OwnFromString(window, d, kStrInclude, nullptr, Book_RightMouseIncludeSection, SectionData(next), 0, nullptr);
 }
 
 bool SectionMenu(HWND window, PRIGHTMOUSEMENU d, PSECTIONINST section) {

@@ -254,6 +254,8 @@ INT_PTR CALLBACK AddSectionDlgProc(HWND dialog, UINT message, WPARAM wParam, LPA
 
 } // namespace
 
+int32_t SectionDialogNewSequence(PBOOKINST inst, PSECTIONINST position) { return NewSequence(inst, position); }
+
 int32_t ShowAddSectionDialogBox(const SECTIONREQUEST *request, PSECTIONSELECTION selection) {
     if (!request || !selection)
         return 0;

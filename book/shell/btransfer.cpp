@@ -288,7 +288,15 @@ PSECTIONINST GetSectionFromFile(HWND window, PBOOKINST inst, MEMFILE *other, PSE
 }
 
 int32_t CreateIncludedSection(HWND window, MEMTABLE *sections, MEMREC *divider, VIRTUALFILE *vf, int32_t lookup,
-                              PSECTIONINST, int32_t *sequence, LPCSTR name, PSECTIONINST *result, BOOL rebuild) {
+                              PSECTIONINST position, int32_t *sequence, LPCSTR name, PSECTIONINST *result,
+                              BOOL rebuild) {
+    return CreateIncludedSectionFlags(window, sections, divider, vf, lookup, position, sequence, name, result, rebuild,
+                                      0);
+}
+
+int32_t CreateIncludedSectionFlags(HWND window, MEMTABLE *sections, MEMREC *divider, VIRTUALFILE *vf, int32_t lookup,
+                                   PSECTIONINST, int32_t *sequence, LPCSTR name, PSECTIONINST *result, BOOL rebuild,
+                                   uint32_t grouped) {
     if (result)
         *result = nullptr;
     PBOOKINST inst = BookGetInstance(window);
@@ -307,6 +315,8 @@ int32_t CreateIncludedSection(HWND window, MEMTABLE *sections, MEMREC *divider, 
         uint32_t flags = 0;
         Word(from, BOOK_SECTION_FIELD_HEURISTICS, &flags);
         flags |= BOOK_SECTION_INCLUDED;
+        if (grouped && !(flags & BOOK_SECTION_GROUPED))
+            flags |= grouped;
         bool ok = RsSetField(r, BOOK_SECTION_FIELD_SEQUENCE, sequence, 1) &&
                   RsSetField(r, BOOK_SECTION_FIELD_HEURISTICS, &flags, 1) &&
                   (!table || RsSetField(r, BOOK_SECTION_FIELD_NAME, table, -1)) &&

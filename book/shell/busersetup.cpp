@@ -16,11 +16,13 @@
 #include "alm32b/reminder.h"
 #include "alm32b/tables.h"
 #include "alm32b/turn.h"
+#include "alm32b/file.h"
 #include "book/common/common.h"
 #include "book/shell/shell_private.h"
 #include "book/tables/usersetup_private.h"
 #include "platform/base/lstr.h"
 #include "platform/res/resource.h"
+#include "platform/user/commdlg.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
 #include "platform/user/input.h"
@@ -61,7 +63,17 @@ enum : int {
     kFolderLayouts = 1021,
     kFolderIcons = 1022,
     kFolderBackups = 1023,
+    kBrowseOpenFile = 963,
+    kBrowseNewFile = 1532,
+    kBrowseFolderFirst = 1024,
+    kBrowseFolderLast = 1027,
 };
+// The folder browser's template and its folder text.
+constexpr UINT kFolderBrowser = 30975, kStrFolderBrowser = 1350, kFolderText = 0x440;
+constexpr UINT kStrBookFilter = 23, kStrBookTitle = 30209, kPrivateCommand = 1161;
+constexpr uint32_t kErrBrowse = 53, kFeatureNames = 1, kFeatureChooser = 5;
+constexpr DWORD kBrowseFileFlags = 0x84804, kBrowseFolderFlags = 0x64;
+constexpr size_t kRootLength = 3;
 constexpr UINT kStrDefaultFile = 50530, kStrEnvironment = 50531, kStrFolders = 50532, kStrSave = 50533,
                kStr12Hour = 30161, kStr24Hour = 30162, kMsgDoubledSeparator = 8019;
 constexpr uint32_t kErrDialog = 5, kErrNoString = 41, kErrSameFolders = 104;
@@ -82,7 +94,10 @@ struct Context {
     HWND window{};
     PLINTLSETTINGS intl{};
     bool locked = false;
+    DIRCACHE *cache{};
 };
+// The folder browser's buffer, shared with its hook.
+char szOS2BrowsePath[MAX_PATH] = "";
 Context *g_context = nullptr; // the dialog is modal: one at a time
 
 PBOOKINST Inst(Context *c) { return BookGetInstance(c->window); }
@@ -136,6 +151,7 @@ bool InitDialog(HWND dialog, Context *c) {
     PBOOKINST inst = Inst(c);
     USERSETTINGS &u = inst->user;
     SetDlgItemTextA(dialog, kOpenFile, u.openFile);
+    RsAttachNameEdit(GetDlgItem(dialog, kOpenFile), c->cache, 0);
     char text[MAX_PATH] = "";
     BookGetProfileString(kSettingsKey, "DefaultNewFile", "", text, sizeof text, PL_STORE_USER);
     SetDlgItemTextA(dialog, kNewFile, text);
@@ -285,7 +301,81 @@ void BackupNow(HWND dialog, Context *c) {
         PlShowPendingError(dialog);
 }
 
+// Browse for a book file into the edit: the open-file dialog in the
+// book-files folder; a failure reports code 53.
+void BrowseFile(HWND dialog, Context *c, int edit) {
+    std::string filter = BookLoadText(kStrBookFilter);
+    const std::string title = BookLoadText(kStrBookTitle);
+    if (!filter.empty()) {
+        const char separator = filter.back();
+        for (char &ch : filter)
+            if (ch == separator)
+                ch = '\0';
+    }
+    filter.push_back('\0');
+    char folder[MAX_PATH + 2] = "", file[MAX_PATH] = "";
+    UserSetup_GetAlmFilesPath(c->window, folder);
+    OPENFILENAMEA open{};
+    open.lStructSize = sizeof open;
+    open.hwndOwner = dialog;
+    open.hInstance = g.hResources;
+    open.lpstrFilter = filter.c_str();
+    open.nFilterIndex = 1;
+    open.lpstrFile = file;
+    open.nMaxFile = sizeof file;
+    open.lpstrInitialDir = folder;
+    open.lpstrTitle = title.c_str();
+    open.Flags = kBrowseFileFlags;
+    if (RsHasFeature(kFeatureNames) && RsHasFeature(kFeatureChooser)) {
+        open.lpfnHook = CommonFileOpenHookProc;
+        open.lpTemplateName = MAKEINTRESOURCEA(1536);
+        open.Flags |= OFN_ENABLEHOOK | OFN_ENABLETEMPLATE;
+        open.lCustData = LPARAM(c->cache);
+    } else {
+        open.lpfnHook = CommonFileOpenHookProcNoNames;
+        open.Flags |= OFN_ENABLEHOOK;
+    }
+    if (GetOpenFileNameA(&open)) {
+        SetDlgItemTextA(dialog, edit, file);
+    } else if (DWORD error = CommDlgExtendedError()) {
+        PlReportError(kErrBrowse, uint32_t(error));
+        PlShowPendingError(dialog);
+    }
+}
+
+// Browse for a folder into the edit (the open-file dialog as a folder
+// browser): the chosen folder goes into the edit, all of it selected.
+void BrowseFolder(HWND dialog, int edit) {
+    if (BookLoadText(kStrFolderBrowser).empty()) {
+        PlReportError(PL_ERROR_NO_STRING, kStrFolderBrowser);
+        PlShowPendingError(dialog);
+        return;
+    }
+    szOS2BrowsePath[0] = '\0';
+    char file[MAX_PATH] = "";
+    OPENFILENAMEA open{};
+    open.lStructSize = sizeof open;
+    open.hwndOwner = GetParent(dialog);
+    open.hInstance = g.hResources;
+    open.lpstrFile = file;
+    open.nMaxFile = sizeof file;
+    open.Flags = kBrowseFolderFlags;
+    open.lpfnHook = OS2FolderHookProc;
+    open.lpTemplateName = MAKEINTRESOURCEA(kFolderBrowser);
+    GetOpenFileNameA(&open);
+    if (!szOS2BrowsePath[0])
+        return;
+    HWND field = GetDlgItem(dialog, edit);
+    SetWindowTextA(field, szOS2BrowsePath);
+    SetFocus(field);
+    SendMessageA(field, EM_SETSEL, 0, -1);
+}
+
 void Command(HWND dialog, Context *c, int id, int code) {
+    if (id >= kBrowseFolderFirst && id <= kBrowseFolderLast) {
+        BrowseFolder(dialog, kFolderBooks + (id - kBrowseFolderFirst));
+        return;
+    }
     switch (id) {
     case kSaveAtOnceRadio:
     case kSaveMinutesRadio:
@@ -317,6 +407,10 @@ void Command(HWND dialog, Context *c, int id, int code) {
         break;
     case kBackupNow:
         BackupNow(dialog, c);
+        break;
+    case kBrowseOpenFile:
+    case kBrowseNewFile:
+        BrowseFile(dialog, c, id == kBrowseOpenFile ? kOpenFile : kNewFile);
         break;
     case IDOK:
         if (Ok(dialog, c)) {
@@ -362,6 +456,19 @@ INT_PTR CALLBACK UserSetupDlgProc(HWND dialog, UINT message, WPARAM wParam, LPAR
 
 using namespace usersetup;
 
+UINT_PTR CALLBACK OS2FolderHookProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    if ((message != WM_COMMAND && message != usersetup::kPrivateCommand) || LOWORD(DWORD(wParam)) != IDOK)
+        return 0;
+    // The folder the browser shows; the platform's folder text has no
+    // trailing separator, so a folder is taken whole (a root included).
+    GetDlgItemTextA(dialog, usersetup::kFolderText, szOS2BrowsePath, sizeof szOS2BrowsePath);
+    const size_t n = std::strlen(szOS2BrowsePath);
+    if (n > 1 && n != usersetup::kRootLength && (szOS2BrowsePath[n - 1] == '\\' || szOS2BrowsePath[n - 1] == '/'))
+        szOS2BrowsePath[n - 1] = '\0';
+    EndDialog(dialog, 1);
+    return 1;
+}
+
 int32_t CALLBACK Book_OnToolsUserSetup(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     usersetup::Context c;
     c.window = block->hwnd;
@@ -369,9 +476,13 @@ int32_t CALLBACK Book_OnToolsUserSetup(PEVENTPARMBLOCK block, PSTATICEVENTDATA) 
         return PUMP_FAILED;
     if (!PlRegisterTabControl() || !BookRegisterSpinField())
         return PlReportError(kErrDialog, "ALMSETUP");
+    PBOOKINST inst = BookGetInstance(c.window);
+    c.cache = inst->pSession ? RsNewSessionObject(inst->pSession) : nullptr;
     g_context = &c;
     const INT_PTR r = DialogBoxParamA(g.hResources, "ALMSETUP", c.window, UserSetupDlgProc, LPARAM(&c));
     g_context = nullptr;
+    if (c.cache)
+        RsReleaseSessionObject(c.cache);
     if (r == -1)
         return PlReportError(kErrDialog, "ALMSETUP");
     return r == 2 ? PUMP_HANDLED : PUMP_CONTINUE;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "alm32b/book.h"
+#include "platform/user/menu.h"
 #include "vyback32/vyback32.h"
 
 // Delta kinds (the low byte of the flags) and the flags the book reads.
@@ -44,3 +45,9 @@ BOOK_API int32_t MergeMRU_Load(MERGESTATE *merge);
 BOOK_API void MergeMRU_FillList(HWND combo, MERGESTATE *merge);
 BOOK_API int32_t MergeMRU_Save(HWND window, MERGESTATE *merge);
 BOOK_API void MergeMRU_Close(MERGESTATE *merge);
+// Owner drawing of the review lists: rows as high as the list's text or
+// bitmap 118 and 2 pixels, each the delta's record (the other book's in the
+// lists of its changes and additions, the book's in the others) with its
+// section type's picture and description.
+BOOK_API BOOL Merging_OnMeasureItem(HWND dialog, MEASUREITEMSTRUCT *measure);
+BOOK_API BOOL Merging_OnDrawItem(HWND dialog, DRAWITEMSTRUCT *draw);

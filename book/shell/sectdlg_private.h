@@ -24,6 +24,12 @@ std::string SectionDialogName(PSECTIONINST s);
 // Another divider's name in the same case refuses the name (code 87 with
 // the name); except is the section being renamed.
 bool SectionDialogNameTaken(HWND window, const char *name, PSECTIONINST except);
+// 1 when no divider of the book has the name (the same case), 0 when one
+// has, -1 when a divider's name cannot be read.
+int32_t Customize_IsSectionNameFree(HWND window, LPCSTR name);
+// A new section's order number after position (at least 2), past the
+// dividers joined to the one that has it; -1 on failure.
+int32_t SectionDialogNewSequence(PBOOKINST inst, PSECTIONINST position);
 // Answers the registered help message with the dialog's help id.
 bool SectionDialogHelp(UINT message, LPARAM lParam, UINT help);
 

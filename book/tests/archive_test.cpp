@@ -17,12 +17,17 @@
 #include "alm32b/transfer.h"
 #include "book/shell/merge_private.h"
 #include "book/tests/address_util.h"
+#include "platform/gdi/gdi.h"
+#include "platform/res/resource.h"
 #include "platform/testkit/testkit.h"
+#include "platform/testkit/dc_journal.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
 #include "platform/user/menu.h"
+#include "platform/user/paint.h"
 #include "platform/user/window.h"
+#include "vyiso32/vyiso32_picture.h"
 
 using namespace booktest;
 
@@ -299,6 +304,47 @@ TEST_F(Archive, ReviewListsTheUnsettledDeltasAndMarksBothVersionsChosen) {
         EXPECT_EQ(afterFlags & (MERGE_BOTH | MERGE_SETTLED), 0u);
         EXPECT_FALSE(SendMessageA(HWND(), 0, 0, 0));
         MergeRegister(&m, FALSE);
+    });
+}
+
+TEST_F(Archive, ReviewListsAreOwnerDrawnWithTheEntriesDescriptions) {
+    Run([&](HWND window) {
+        PSECTIONINST address = AddressSection(window);
+        ASSERT_TRUE(address);
+        Store(window, address, "Lovelace", "Ada");
+        MEMREC *entry = RsFetchRecord(address->mainTable, ALS_ADDRESS_FIELD_SURNAME, RS_FETCH_FIRST);
+        ASSERT_TRUE(entry && entry != RS_FAILED_RECORD);
+        Deltas d({MERGE_CHANGED});
+        d.all[0].other = entry;
+        d.all[0].record = entry;
+        MERGESTATE m{};
+        m.window = window;
+        m.deltas = d.head();
+        MergeRegister(&m, TRUE);
+        std::vector<std::string> texts;
+        int height = 0;
+        testkit::Respond("the review", [&] {
+            HWND dialog = testkit::ActiveDialog();
+            HWND list = GetDlgItem(dialog, 203);
+            height = int(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+            testkit::DcJournal journal;
+            InvalidateRect(list, nullptr, TRUE);
+            UpdateWindow(list);
+            texts = journal.Texts(list);
+            testkit::PressButton(IDCANCEL);
+        });
+        EXPECT_EQ(ShowMergingDialogBox(window, &m), 2);
+        HBITMAP sample = PlLoadBitmap(::g.hResources, 118);
+        BITMAP bm{};
+        ASSERT_TRUE(sample && GetObjectA(sample, sizeof bm, &bm));
+        DeleteObject(sample);
+        EXPECT_GE(height, bm.bmHeight + 2);
+        bool described = false;
+        for (const std::string &t : texts)
+            described = described || t.find("Lovelace") != std::string::npos;
+        EXPECT_TRUE(described) << testing::PrintToString(texts);
+        MergeRegister(&m, FALSE);
+        RsReleaseRecord(entry, 0);
     });
 }
 

@@ -281,4 +281,25 @@ TEST(GlyphbarPalette, TheColourPaletteHasTheFixedEnds) {
     EXPECT_EQ(CColorPalette::cQuickColors[15], 172);
 }
 
+// (This fixture's program directory lacks the manager's library.)
+class GlyphbarMissing : public AddressBookTest {};
+
+TEST_F(GlyphbarMissing, WithoutTheLibraryTheStartFailsWithError38AndTheBookGoesOn) {
+    Run([](HWND window) {
+        PBOOKINST inst = BookGetInstance(window);
+        EXPECT_FALSE(inst->fGlyphReady);
+        PlClearError();
+        EXPECT_FALSE(GlyphbarStart(window));
+        EXPECT_EQ(PlGetPendingError(), 38u);
+        char detail[128] = "";
+        PlGetErrorDetail(detail, sizeof detail);
+        EXPECT_NE(std::string(detail).find("zvicno72"), std::string::npos) << detail;
+        PlClearError();
+        EXPECT_FALSE(inst->fGlyphReady);
+        EXPECT_FALSE(inst->hGlyphLibrary);
+        EXPECT_FALSE(PumpIsCommandEnabled(window, BOOK_CMD_HIDETOOLBAR));
+        EXPECT_TRUE(IsWindow(window));
+    });
+}
+
 } // namespace glyphbartest

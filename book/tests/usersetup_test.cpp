@@ -1,9 +1,11 @@
 // The user set-up dialog (File > User Setup, command 1011) on the running
 // book: folders with doubled separators and book-files and backup folders
 // equal but for case keep the dialog open; the second cursor set previews
-// cursor 1001; OK stores the minutes and the folders.
+// cursor 1001; OK stores the minutes and the folders; the Browse buttons
+// fill the start file and a folder.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "alm32b/customize.h"
@@ -21,6 +23,7 @@ using namespace booktest;
 
 namespace usersetuptest {
 
+constexpr int kOpenFile = 950, kBrowseOpenFile = 963, kBrowseBackups = 1027, kFolderText = 0x440;
 constexpr int kMinutes = 943, kSaveMinutesRadio = 941, kCursorLast = 1501, kCursorPreview = 1520, kFolderBooks = 1020,
               kFolderBackups = 1023;
 
@@ -86,6 +89,34 @@ TEST_F(UserSetup, OkStoresTheMinutesAndTheFolders) {
         EXPECT_STREQ(inst->user.folders[0], "C:\\Books");
         EXPECT_STREQ(inst->user.folders[4], "C:\\Backups");
         EXPECT_EQ(BookGetProfileInt("Software\\Zorva\\Almerind\\97.1\\UserSetup", "SaveMinutes", 0, PL_STORE_USER), 30);
+    });
+}
+
+TEST_F(UserSetup, BrowseButtonsFillTheFileAndFolderFields) {
+    Run([](HWND window) {
+        const std::string book = testkit::TempDir() + "/start.AL4";
+        std::ofstream(book) << "x";
+        std::string shown;
+        InDialog(window, [&](HWND dialog) {
+            // A file for the start field.
+            testkit::Respond("the open dialog", [&book] { testkit::ChooseFile(book); });
+            SendMessageA(dialog, WM_COMMAND, kBrowseOpenFile, 0);
+            EXPECT_EQ(testkit::ControlText(kOpenFile), book);
+            // A folder for the backups: the folder the browser shows.
+            testkit::Respond("the folder browser", [&shown] {
+                shown = testkit::ControlText(kFolderText);
+                testkit::PressButton(IDOK);
+            });
+            SendMessageA(dialog, WM_COMMAND, kBrowseBackups, 0);
+            EXPECT_FALSE(shown.empty());
+            EXPECT_EQ(testkit::ControlText(kFolderBackups), shown);
+            // Cancel in the browser leaves the field.
+            SetDlgItemTextA(dialog, kFolderBackups, "C:\\Kept");
+            testkit::Respond("the folder browser", [] { testkit::PressButton(IDCANCEL); });
+            SendMessageA(dialog, WM_COMMAND, kBrowseBackups, 0);
+            EXPECT_EQ(testkit::ControlText(kFolderBackups), "C:\\Kept");
+            testkit::PressButton(IDCANCEL);
+        });
     });
 }
 

@@ -312,6 +312,9 @@ BOOK_API uint32_t BookTakeSounds(uint32_t *out, uint32_t max);
 // set-up dialog as its owner): each labelled event's wave file chosen,
 // tried (Test, Stop) and stored (Apply, OK).
 BOOK_API INT_PTR CALLBACK OS2Sound_MessageDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The hook of the user set-up's folder browser: OK takes the folder shown
+// into the browse buffer and ends the browser.
+BOOK_API UINT_PTR CALLBACK OS2FolderHookProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // A resource string as an exact-size heap copy the caller frees with
 // BookFreeString; null with error 0x29 when the module lacks it.

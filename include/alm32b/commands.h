@@ -55,6 +55,7 @@
 // Section menu.
 #define BOOK_CMD_CUSTOMIZE 5001
 #define BOOK_CMD_SHOWTHRU 5002 // the show-through dialog (offered while the book may be changed)
+#define BOOK_CMD_INCLUDE 5003  // includes a section of another book after the section shown
 #define BOOK_CMD_TODAY 13020
 
 // Help menu.

@@ -75,6 +75,22 @@ BOOK_API BOOL CALLBACK FrontCover_PersonalDetailsPaint(HWND window, HDC dc, POBJ
 // read-only record is left alone. False when the store failed.
 BOOK_API BOOL Cover_StorePersonalDetails(HWND control, MEMREC *record);
 
+// The picture dialog "DIVIDERPICTURE" of a cover or divider: side 0 the
+// front, 1 the back, 2 the back for the back cover and else the front. OK
+// stores the side shown in one edit of the section's record (a failure
+// leaves the record as it was and the dialog open) and rebuilds the
+// section's pages. 1 after OK, 2 after Cancel, 0 when it could not show.
+BOOK_API int32_t Book_CustomizeDivider(HWND owner, PSECTIONINST section, int32_t side);
+// The alignment dialog "NOTEPADPAGEALIGNMENT": value bits 1 and 2 the first
+// group's second and third buttons, 4 and 8 the second group's; *out the
+// new value after OK, the old one after Cancel. 1 when it ran, 0 when not.
+BOOK_API int32_t Book_ShowAlignmentDialog(HWND owner, uint32_t value, uint32_t *out, BOOL first, BOOL second);
+BOOK_API INT_PTR CALLBACK PictDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+BOOK_API INT_PTR CALLBACK AlignmentDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// WM_DRAWCLIPBOARD on the book window while a picture dialog (static data
+// word 2) is open: its list of the clipboard's picture formats follows.
+BOOK_API int32_t CALLBACK Pict_OnDrawClipboard(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+
 // The menu bar's places of the two submenus.
 #define DIVIDER_MENU_CREATE_BAR 3
 #define DIVIDER_MENU_CREATE_ITEM 1

@@ -65,6 +65,18 @@ BOOK_API int32_t CALLBACK Book_ShowFileOpenDialog(PEVENTPARMBLOCK block, PSTATIC
 BOOK_API int32_t CALLBACK Book_ShowFileSaveDialog(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 BOOK_API UINT_PTR CALLBACK CommonFileOpenHookProcNoNames(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOK_API UINT_PTR CALLBACK CommonFileOpenHookProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The groupware database chooser "QKFOPEN_MAIN": 1 chosen (name holds the
+// database's text, or server and database the choice), 2 cancelled, -1 when
+// it could not run. Without the store's capabilities 1 and 5 (never offered
+// here) it has no tabs and only Cancel ends it.
+BOOK_API int32_t QKFOpen_Open(HWND owner, LPSTR name, LPSTR server, LPSTR database, DIRCACHE *cache);
+BOOK_API INT_PTR CALLBACK QKFOpenDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The local server's database name: a text with a drive stays, one starting
+// with a separator goes behind directory's first part (up to its first
+// separator), any other behind directory and "\"; cut at the first ".qkf",
+// else ".QKF". Into out (size bytes).
+BOOK_API BOOL QKFOpen_LocalName(LPCSTR database, LPCSTR directory, LPSTR out, uint32_t size);
 BOOK_API UINT_PTR CALLBACK CommonFileSaveHookProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // Puts name (none: only rebuilds) at the head of the list; always 1.
 BOOK_API int32_t Book_UpdateFileOpenCacheMenu(HWND window, PBOOKINST inst, LPCSTR name);

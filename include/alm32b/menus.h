@@ -78,6 +78,11 @@ BOOK_API int32_t CALLBACK Book_RightMouseViewPreferences(PEVENTPARMBLOCK block, 
 BOOK_API int32_t CALLBACK Book_RightMouseAddSection(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 BOOK_API int32_t CALLBACK Book_RightMouseRemoveSection(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 BOOK_API int32_t CALLBACK Book_RightMouseRenameSection(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+// The divider's or cover's picture dialog (the back side for the section
+// of the left page), committed after OK.
+BOOK_API int32_t CALLBACK Book_RightMouseSectionPicture(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+// The include dialog after the section, committed after OK.
+BOOK_API int32_t CALLBACK Book_RightMouseIncludeSection(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 BOOK_API int32_t CALLBACK Book_OnRMMConfidential(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 // The focused entry's repeat pattern ("REPEATING"), committed on OK.
 BOOK_API int32_t CALLBACK Book_OnRMMRepeat(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "alm32b/book.h"
+#include "alm32b/customize.h"
 #include "alm32b/pump.h"
 #include "alm32b/section.h"
 #include "vyback32/vyback32.h"
@@ -44,6 +45,23 @@ BOOK_API int32_t Book_CreateEmptyFile(HWND window, PBOOKINST inst, VIRTUALFILE *
 BOOK_API int32_t CreateIncludedSection(HWND window, MEMTABLE *sections, MEMREC *divider, VIRTUALFILE *vf,
                                        int32_t lookup, PSECTIONINST position, int32_t *sequence, LPCSTR name,
                                        PSECTIONINST *result, BOOL rebuild);
+// The same with grouped added to each made row's flags unless its source
+// row is grouped already (the include dialog's calendar variant adds
+// BOOK_SECTION_GROUPED | BOOK_SECTION_JOINED).
+BOOK_API int32_t CreateIncludedSectionFlags(HWND window, MEMTABLE *sections, MEMREC *divider, VIRTUALFILE *vf,
+                                            int32_t lookup, PSECTIONINST position, int32_t *sequence, LPCSTR name,
+                                            PSECTIONINST *result, BOOL rebuild, uint32_t grouped);
+// The include dialog "INCLUDE" (or "ADDCALENDAR" with the request's calendar
+// flag) after the selection's section: 1 included, 2 cancelled or refused,
+// 0 failure.
+BOOK_API int32_t ShowIncludeDialogBox(const SECTIONREQUEST *request, PSECTIONSELECTION selection);
+BOOK_API INT_PTR CALLBACK IncludeDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+BOOK_API INT_PTR CALLBACK AddCalendarDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// Brings an older book (a groupware database) up to the current format for
+// the include dialog: prepared, converted, given its system tables through
+// event 5331, finished. 1 done, 0 failure (11046 shown for a database
+// without information); the store's conversion calls are not available here.
+BOOK_API int32_t Include_UpgradeFile(HWND window, PBOOKINST inst, DIRCACHE *cache, VIRTUALFILE *vf);
 
 // Command 1010 (File > Archive): 2 ran to its end, 1 cancelled, 0 failure.
 BOOK_API int32_t CALLBACK Book_OnArchive(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);

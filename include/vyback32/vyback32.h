@@ -155,12 +155,34 @@ RS_API MEMFILE *RsGetSessionFile(SESSION *session);
 // capabilities 1, 5, 6 and 7 are not offered and no two books are replicas.
 #define RS_STORAGE_PLATFORM 2
 RS_API BOOL RsQueryCapability(uint32_t capability);
+// Whether the back end offers a feature: features 1 (names from the
+// groupware directory) and 5 (its own database chooser) are the groupware
+// store's, never offered here (FALSE, no error).
+RS_API BOOL RsHasFeature(uint32_t feature);
+// Attaches the back end's file-name handling (completion from the groupware
+// directory) to an edit control: nothing to attach for platform files
+// (TRUE for an edit, error 86 for none).
+RS_API BOOL RsAttachNameEdit(HWND edit, DIRCACHE *cache, uint32_t flags);
+// The back end's own database chooser over the edit control id of dialog:
+// not available (FALSE, error 1).
+RS_API BOOL RsChooseDatabase(DIRCACHE *cache, HWND dialog, int32_t control);
+// The groupware data directory ("DIRECTORY"): not available (FALSE,
+// error 1, buffer emptied).
+RS_API BOOL RsGetDataDirectory(LPSTR buffer, uint32_t size);
 RS_API int32_t RsAreReplicas(MEMFILE *a, MEMFILE *b);
 // Whether the file is an older-generation book the converter reads (see
 // "Older-generation books" below); the version is not used.
 RS_API BOOL RsIsConvertibleFile(const VIRTUALFILE *file, uint32_t version);
 // Importing into a groupware database: not available (FALSE, error 1).
 RS_API BOOL RsImportIntoDatabase(MEMFILE *file, const VIRTUALFILE *target);
+// Bringing an older groupware database up to date in place (the include
+// dialog's upgrade): its preparation, its end and the database's
+// information record (RS_FILE_INFO_SIZE bytes). Not available here (FALSE,
+// error 1): books are platform files, which File Open upgrades itself.
+#define RS_FILE_INFO_SIZE 962
+RS_API BOOL RsPrepareConversion(const VIRTUALFILE *file, SESSION *session, DIRCACHE *cache);
+RS_API BOOL RsFinishConversion(const VIRTUALFILE *file, SESSION *session, DIRCACHE *cache);
+RS_API BOOL RsReadFileInfo(MEMFILE *file, void *buffer, uint32_t size);
 
 // ---- Books -------------------------------------------------------------------------
 
@@ -175,6 +197,13 @@ RS_API BOOL RsCreateFile(const VIRTUALFILE *file, uint32_t version, SESSION *ses
 #define RS_PASSWORD_SIZE 32
 RS_API MEMFILE *RsOpenFile(HWND window, const VIRTUALFILE *file, const uint32_t *accepted, SESSION *session,
                            DIRCACHE *cache, uint32_t mode, uint32_t share, LPCSTR password);
+// Opens another book for the session as RsOpenFile without a password;
+// a book that an open book includes already is shared with it: closing or
+// abandoning such an open only counts it down. Closing or abandoning a
+// book that an open book includes without having opened it (it was shared
+// when the include opened it) hands it to that book instead.
+RS_API MEMFILE *RsOpenFileInSession(HWND window, const VIRTUALFILE *file, const uint32_t *accepted, SESSION *session,
+                                    DIRCACHE *cache, uint32_t mode, uint32_t share);
 // The check after an open: TRUE with *refusal 0 when the book is sound, a
 // non-zero refusal code otherwise (RS_REFUSE_*); FALSE when the check could
 // not run.
@@ -234,6 +263,15 @@ RS_API INT_PTR RsProtectionTextsDialog(HWND owner, char texts[][RS_PASSWORD_SIZE
 // copy. A book open in this process, or held by another, is neither
 // deleted nor moved (21, sub-code 32). A copy of an open book holds its
 // unsaved changes; the target must not exist.
+// Whether the book a descriptor names can be reached (a readable platform
+// file there): a probe handle, released at once with RsReleaseProbe; null
+// with error 102 (nothing there) or 18 (not a file).
+typedef struct _tagRSPROBE {
+    uint32_t reached;
+} RSPROBE;
+RS_API RSPROBE *RsProbeFile(HWND window, uint32_t flags, SESSION *session, DIRCACHE *cache, const VIRTUALFILE *file,
+                            uint32_t kind, uint32_t reserved, uint32_t mode);
+RS_API BOOL RsReleaseProbe(RSPROBE *probe);
 RS_API BOOL RsPlatformFileExists(const VIRTUALFILE *file);
 RS_API BOOL RsDeletePlatformFile(const VIRTUALFILE *file);
 RS_API BOOL RsMovePlatformFile(const VIRTUALFILE *from, const VIRTUALFILE *to);

@@ -57,6 +57,18 @@ PL_API BOOL PlGetMetafileSize(HDC dc, HGLOBAL block, SIZE *size);
 // proportions kept (MM_ISOTROPIC), as the block's mapping says.
 PL_API BOOL PlPlayMetafile(HDC dc, const RECT *rect, HGLOBAL block);
 PL_API BOOL PlFreeMetafile(HGLOBAL block);
+// A metafile file (placeable or plain) as a metafile block; 0 with error 1
+// for a file that is no metafile.
+PL_API HGLOBAL PlLoadPictureFile(LPCSTR path);
+// A metafile block holding a copy of the clipboard's picture.
+PL_API HGLOBAL PlMetafileFromPict(const METAFILEPICT *pict);
+// A bitmap block (packed DIB, 24 bits) of a device-dependent bitmap.
+PL_API HGLOBAL PlDibFromBitmap(HBITMAP bitmap, HPALETTE palette);
+// The portable form of a bitmap or metafile block, the bytes a picture
+// field keeps (PlBitmapFromField and PlMetafileFromField read them back):
+// its size (0 with an error) and a copy into out of exactly that size.
+PL_API uint32_t PlGetPictureFormSize(HGLOBAL block, BOOL metafile);
+PL_API BOOL PlCopyPictureForm(HGLOBAL block, BOOL metafile, void *out, uint32_t size);
 
 // ---- Life ----------------------------------------------------------------------------
 

@@ -344,6 +344,13 @@ BOOL RsDiscardChanges(MEMFILE *file) {
 BOOL RsAbandonFile(MEMFILE *file) {
     if (!file)
         return PlReportError(RS_ERROR_BAD_ARGUMENT, "book");
+    // A book an open book includes stays open with that book's changes.
+    if (file->shares > 0) {
+        --file->shares;
+        return TRUE;
+    }
+    if (HandOverIncluded(file))
+        return TRUE;
     DropIncluded(file, false);
     Forget(file);
     sqlite3_exec(file->db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -355,6 +362,13 @@ BOOL RsAbandonFile(MEMFILE *file) {
 BOOL RsCloseFile(MEMFILE *file) {
     if (!file)
         return PlReportError(RS_ERROR_BAD_ARGUMENT, "book");
+    // A book an open book includes is committed and closed with that book.
+    if (file->shares > 0) {
+        --file->shares;
+        return TRUE;
+    }
+    if (HandOverIncluded(file))
+        return TRUE;
     DropIncluded(file, true);
     Forget(file);
     StopWalks(file);

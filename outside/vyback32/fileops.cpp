@@ -6,6 +6,7 @@
 // never touched through a second descriptor: delete and move refuse it, and
 // a copy of it reads through its own connection (which also brings its
 // unsaved changes along).
+#include <new>
 #include <string>
 
 #include "outside/vyback32/store.h"
@@ -83,6 +84,29 @@ bool Backup(sqlite3 *source, const VIRTUALFILE *target) {
 } // namespace vyback
 
 using namespace vyback;
+
+RSPROBE *RsProbeFile(HWND, uint32_t, SESSION *, DIRCACHE *, const VIRTUALFILE *file, uint32_t, uint32_t, uint32_t) {
+    std::string text;
+    if (!file || !Text(file, &text))
+        return PlReportError(RS_ERROR_BAD_ARGUMENT, "VIRTUALFILE"), nullptr;
+    if (!Exists(text)) {
+        DWORD a = GetFileAttributesA(text.c_str());
+        PlReportError(a == INVALID_FILE_ATTRIBUTES ? RS_ERROR_MISSING : RS_ERROR_NO_FILE, text.c_str());
+        return nullptr;
+    }
+    auto *probe = new (std::nothrow) RSPROBE{};
+    if (!probe)
+        return PlReportError(PL_ERROR_NO_MEMORY, uint32_t(sizeof(RSPROBE))), nullptr;
+    probe->reached = 1;
+    return probe;
+}
+
+BOOL RsReleaseProbe(RSPROBE *probe) {
+    if (!probe)
+        return PlReportError(RS_ERROR_BAD_ARGUMENT, "probe");
+    delete probe;
+    return TRUE;
+}
 
 BOOL RsPlatformFileExists(const VIRTUALFILE *file) {
     std::string text;

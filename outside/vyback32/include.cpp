@@ -125,6 +125,16 @@ void ForgetIncluded(MEMFILE *gone) {
     }
 }
 
+bool HandOverIncluded(MEMFILE *file) {
+    for (MEMFILE *f : Global().open)
+        for (auto &i : f->included)
+            if (i.file == file && !i.owned) {
+                i.owned = true;
+                return true;
+            }
+    return false;
+}
+
 bool RemoveInclude(MEMTABLE *table) {
     MEMFILE *f = table->includedBy;
     if (!CanChange(f, kLevelCustomise))
@@ -182,6 +192,23 @@ BOOL RsIncludeTable(MEMFILE *file, const VIRTUALFILE *other, LPCSTR table, LPSTR
     file->changed = true;
     std::memcpy(name, chosen.c_str(), chosen.size() + 1);
     return TRUE;
+}
+
+MEMFILE *RsOpenFileInSession(HWND window, const VIRTUALFILE *file, const uint32_t *accepted, SESSION *session,
+                             DIRCACHE *cache, uint32_t mode, uint32_t share) {
+    std::string path;
+    if (!file || !VfPath(file, &path))
+        return nullptr;
+    // A book an open book includes already is shared with that book.
+    if (MEMFILE *open = OpenBookAt(path)) {
+        for (MEMFILE *f : Global().open)
+            for (const auto &i : f->included)
+                if (i.file == open) {
+                    ++open->shares;
+                    return open;
+                }
+    }
+    return RsOpenFile(window, file, accepted, session, cache, mode, share, "");
 }
 
 int32_t RsLockTable(MEMTABLE *table) {

@@ -129,6 +129,16 @@ MEMFILE *RsGetSessionFile(SESSION *session) {
 }
 
 BOOL RsQueryCapability(uint32_t) { return FALSE; }
+BOOL RsHasFeature(uint32_t) { return FALSE; }
+BOOL RsAttachNameEdit(HWND edit, DIRCACHE *, uint32_t) {
+    return edit ? TRUE : PlReportError(RS_ERROR_BAD_ARGUMENT, "edit");
+}
+BOOL RsChooseDatabase(DIRCACHE *, HWND, int32_t) { return PlReportError(RS_ERROR_FAILED); }
+BOOL RsGetDataDirectory(LPSTR buffer, uint32_t size) {
+    if (buffer && size)
+        buffer[0] = '\0';
+    return PlReportError(RS_ERROR_FAILED);
+}
 int32_t RsAreReplicas(MEMFILE *, MEMFILE *) { return RS_NOT_REPLICAS; }
 BOOL RsImportIntoDatabase(MEMFILE *, const VIRTUALFILE *) { return PlReportError(RS_ERROR_FAILED); }
 int32_t RsGetStorageMode(void) { return RS_STORAGE_PLATFORM; }

@@ -76,6 +76,9 @@ struct _tagMEMFILE {
         bool owned = false;
     };
     std::vector<Included> included;
+    // Opens of a book another open book includes (RsOpenFileInSession):
+    // each close or abandon of one of them only counts down.
+    int32_t shares = 0;
     // The book's edit locks of whole tables (RsLockTable), by table id.
     std::map<int64_t, int32_t> tableLocks;
 };
@@ -217,6 +220,10 @@ bool CommitIncluded(MEMFILE *file);
 void DropIncluded(MEMFILE *file, bool keep);
 // A book that closes is taken out of every includer's list.
 void ForgetIncluded(MEMFILE *file);
+// A book that an open book includes as shared, closed by its opener: the
+// includer takes it over (it goes with the includer); false when no open
+// book includes it.
+bool HandOverIncluded(MEMFILE *file);
 // Removes the include of a table opened through one.
 bool RemoveInclude(MEMTABLE *table);
 // The name of the user of this process.

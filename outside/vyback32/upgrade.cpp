@@ -6,6 +6,7 @@
 // The upgrade never changes the book it reads: the new book is a copy
 // written beside it (the extension "AL~") and deleted again when the
 // callback stops or anything fails.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,13 @@ MEMFILE *RsOpenForImport(HWND, DIRCACHE *, const VIRTUALFILE *, uint32_t, uint32
     return PlReportError(RS_ERROR_FAILED), nullptr;
 }
 BOOL RsAdoptImportedFile(HWND, DIRCACHE *, const VIRTUALFILE *) { return PlReportError(RS_ERROR_FAILED); }
+BOOL RsPrepareConversion(const VIRTUALFILE *, SESSION *, DIRCACHE *) { return PlReportError(RS_ERROR_FAILED); }
+BOOL RsFinishConversion(const VIRTUALFILE *, SESSION *, DIRCACHE *) { return PlReportError(RS_ERROR_FAILED); }
+BOOL RsReadFileInfo(MEMFILE *, void *buffer, uint32_t size) {
+    if (buffer && size)
+        std::memset(buffer, 0, size);
+    return PlReportError(RS_ERROR_FAILED);
+}
 void *RsGetControl(void) { return PlReportError(RS_ERROR_FAILED), nullptr; }
 
 BOOL RsSetAlarmField(MEMREC *alarm, uint32_t field, const void *value, int32_t size) {

@@ -114,6 +114,42 @@ TEST_F(Include, BookOpenInThisProcessIsSharedOneOpenElsewhereRefused) {
     ASSERT_TRUE(RsCloseFile(book));
 }
 
+TEST_F(Include, AnOpenerClosingAnIncludedBookHandsItToTheIncluder) {
+    MEMFILE *book = rstest::Open(here_);
+    ASSERT_TRUE(book);
+    // Opened for the include's listing, then included and opened through
+    // the include (shared), then closed by its opener: the includer keeps it.
+    static const uint32_t kAccepted[] = {RS_VERSION_CURRENT, 0};
+    MEMFILE *listing =
+        RsOpenFileInSession(HWND(), &there_.vf, kAccepted, nullptr, nullptr, RS_OPEN_MODE, RS_OPEN_SHARE);
+    ASSERT_TRUE(listing) << rstest::PendingText();
+    std::string name = IncludeEntries(book);
+    MEMTABLE *t = RsOpenTable(book, name.c_str());
+    ASSERT_TRUE(t && t != RS_FAILED_TABLE);
+    EXPECT_EQ(RsGetTableFile(t), listing);
+    ASSERT_TRUE(RsCloseFile(listing));
+    EXPECT_EQ(RsCountRecords(t), 3);
+    // A second listing of the included book shares it and only counts down.
+    MEMFILE *again = RsOpenFileInSession(HWND(), &there_.vf, kAccepted, nullptr, nullptr, RS_OPEN_MODE, RS_OPEN_SHARE);
+    EXPECT_EQ(again, RsGetTableFile(t));
+    ASSERT_TRUE(RsAbandonFile(again));
+    ASSERT_TRUE(rstest::AddEntry(t, "kept", 4));
+    ASSERT_TRUE(RsCloseTable(t, 0));
+    ASSERT_TRUE(RsCloseFile(book));
+    EXPECT_EQ(Count(there_.path, "SELECT count(*) FROM rs_records"), 4);
+}
+
+TEST_F(Include, AProbeAnswersWhetherTheBookCanBeReached) {
+    RSPROBE *probe = RsProbeFile(HWND(), 0, nullptr, nullptr, &there_.vf, 16, 0, 1);
+    ASSERT_TRUE(probe);
+    EXPECT_TRUE(RsReleaseProbe(probe));
+    Vf missing;
+    rstest::SetBook(missing, "missing.al4");
+    EXPECT_EQ(RsProbeFile(HWND(), 0, nullptr, nullptr, &missing.vf, 16, 0, 1), nullptr);
+    EXPECT_EQ(PlGetPendingError(), static_cast<uint32_t>(RS_ERROR_MISSING));
+    PlClearError();
+}
+
 TEST_F(Include, TableLockAnswersInEditWhileARecordIsHeld) {
     MEMFILE *book = rstest::Open(here_);
     ASSERT_TRUE(book);
