@@ -135,6 +135,9 @@ std::unique_ptr<APartAssistant> AFieldListPage7::CreatePartAssistant(AAssistant 
     return part;
 }
 
+AMultiSeriesPage17::AMultiSeriesPage17(AAssistantDialog *owner_)
+    : AMultiSeriesPage(owner_, kPageMultiSeries17, IDD_PAGE_CHART_VALUES) {}
+
 int32_t AMultiSeriesPage::FieldFilter() const { return kValueFieldFilter; }
 
 std::unique_ptr<APartAssistant> AMultiSeriesPage::CreatePartAssistant(AAssistant *controller, const RECT &) {

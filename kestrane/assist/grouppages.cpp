@@ -98,9 +98,9 @@ std::unique_ptr<APartAssistant> AGroupFieldsPage::CreatePartAssistant(AAssistant
         PageStyleValue(owner, kSecondStyle), PageStyleValue(owner, kCalcLineStyle));
 }
 
-ACalcFieldsPage::ACalcFieldsPage(AAssistantDialog *owner_, int32_t kind_)
-    : AAssistantPage(owner_, kind_, IDD_PAGE_CALCULATIONS) {
-    CreateModeless(IDD_PAGE_CALCULATIONS, AssistantPageProc, BaseDialog::GetHwnd(owner_));
+ACalcFieldsPage::ACalcFieldsPage(AAssistantDialog *owner_, int32_t kind_, uint16_t templateId)
+    : AAssistantPage(owner_, kind_, templateId ? templateId : IDD_PAGE_CALCULATIONS) {
+    CreateModeless(templateId ? templateId : IDD_PAGE_CALCULATIONS, AssistantPageProc, BaseDialog::GetHwnd(owner_));
     if (Control(IDC_PAGE_CALC_KIND))
         FillCalculationKinds();
 }
