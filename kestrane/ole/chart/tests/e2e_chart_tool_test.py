@@ -1,0 +1,135 @@
+#!/usr/bin/python3
+"""End-to-end test of a chart drawn with the chart tool, in the real program.
+
+Runs the built `kestrane` on a private Xvfb (X11 backend) and acts through
+the X server with xdotool, as a user would:
+
+    e2e_chart_tool_test.py PROGRAM
+
+The sales table (tests/data/sales.dbf: TOWN and AMOUNT, seven sales in
+Bonn, Koeln and Ulm) opens on its default form. In design, View > Tools >
+Chart and a rectangle dragged below the field boxes start the chart
+assistant: the towns along the axis (TOWN, offered first), no series, the
+total of AMOUNT charted; Done places the chart, which the engine draws from
+the found set. In browse File > Print prints the record with the chart: the
+three towns and the axes' titles "Town" and "Amount". File > Save As writes
+the document (keeping its table), File > Close and File > Open of it show
+the chart again and print it again; record 1's TOWN edited to "Zug", the
+printed chart lists Zug beside Bonn, Koeln and Ulm.
+"""
+
+import os
+import shutil
+import sys
+import time
+
+sys.dont_write_bytecode = True
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.join(HERE, "..", "..", "..", "..")
+sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
+sys.path.insert(0, os.path.join(ROOT, "kestrane", "winmgr", "tests"))
+sys.path.insert(0, HERE)
+from xsession import fail, idle_count, xdotool  # noqa: E402
+from e2e_test import (COMPOUND_FILE, Program, exit_cleanly, file_dialog, frame_window, keep_table_dialog,  # noqa: E402
+                      pdf_printer, run_cases, settled_shot, wait_for, wait_window)
+from e2e_chart_print_test import changed_rows, print_and_read  # noqa: E402
+
+DATA = os.path.join(HERE, "data")
+# The rectangle dragged for the chart (below the form's two boxes), its
+# rows on the screen, and the TOWN box's value (icon bars shown).
+DRAG = ((100, 260), (200, 320), (350, 400), (500, 480))
+CHART_ROWS = (260, 480)
+TOWN_BOX = (113, 155)
+
+
+def key(display, window, name):
+    xdotool(display, "key", "--window", window, name)
+    time.sleep(0.4)
+
+
+def draw_chart(p, display, window, work):
+    """View > Design, View > Tools > Chart, the rectangle dragged, and the
+    assistant's steps taken with the keyboard."""
+    p.keys(display, window, "alt+v", "d")
+    time.sleep(1)
+    p.keys(display, window, "alt+v", "t", "h")
+    time.sleep(0.5)
+    xdotool(display, "mousemove", "--window", window, str(DRAG[0][0]), str(DRAG[0][1]))
+    xdotool(display, "mousedown", "1")
+    for x, y in DRAG[1:]:
+        xdotool(display, "mousemove", "--window", window, str(x), str(y))
+        time.sleep(0.2)
+    xdotool(display, "mouseup", "1")
+    assistant = wait_window(display, "^New Chart$", "the chart assistant")
+    time.sleep(1)
+    # The axis: TOWN, offered first; no series; the values: AMOUNT, the
+    # second field, its calculation its total.
+    for name in ("alt+n", "alt+n", "alt+n", "alt+f", "Down", "alt+a"):
+        key(display, assistant, name)
+    seen = idle_count(p.idle_file)
+    key(display, assistant, "alt+d")
+    p.wait_idle(seen)
+    code, out = xdotool(display, "search", "--onlyvisible", "--name", "^New Chart$")
+    if code == 0 and out.strip():
+        fail(f"the chart assistant is still open:\n{p.errors()}")
+    time.sleep(1)
+    return settled_shot(display, window, work, "drawn")
+
+
+def run_tool(program, display, work):
+    if not shutil.which("pdftotext"):
+        fail("pdftotext is missing (package poppler-utils)")
+    os.makedirs(work)
+    shutil.copy(os.path.join(DATA, "sales.dbf"), work)
+    printed = pdf_printer(work)
+    p = Program(program, display, work, [os.path.join(work, "sales.dbf")])
+    p.wait_idle()
+    window = frame_window(display)
+    time.sleep(1)
+    before = settled_shot(display, window, work, "form")
+    drawn = draw_chart(p, display, window, work)
+    if not changed_rows(before, drawn, 1024, CHART_ROWS):
+        fail(f"no chart was drawn (see {work}/form.png, {work}/drawn.png):\n{p.errors()}")
+    p.keys(display, window, "ctrl+b")
+    time.sleep(1)
+    print_and_read(p, display, window, printed, ("Bonn", "Koeln", "Ulm"), "Bonn", "drawn")
+
+    # Saved, closed, and opened again.
+    document = os.path.join(work, "charted.ksr")
+    file_dialog(p, display, window, ("alt+f", "a"), "Save As", document)
+    keep_table_dialog(p, display)
+    if not wait_for(lambda: os.path.exists(document) and open(document, "rb").read(8) == COMPOUND_FILE):
+        fail(f"File > Save As wrote no document {document}:\n{p.errors()}")
+    p.keys(display, window, "alt+f", "c")
+    file_dialog(p, display, window, ("alt+f", "o"), "Open", "charted.ksr")
+    time.sleep(1)
+    reopened = settled_shot(display, window, work, "reopened")
+    print_and_read(p, display, window, printed, ("Bonn", "Koeln", "Ulm"), "Bonn", "reopened")
+
+    # Record 1's TOWN becomes Zug; the printed chart follows.
+    seen = idle_count(p.idle_file)
+    xdotool(display, "mousemove", "--window", window, str(TOWN_BOX[0]), str(TOWN_BOX[1]))
+    xdotool(display, "click", "1")
+    p.wait_idle(seen)
+    time.sleep(0.5)
+    seen = idle_count(p.idle_file)
+    xdotool(display, "key", "--window", window, "End")
+    for _ in range(25):
+        xdotool(display, "key", "--window", window, "BackSpace")
+    xdotool(display, "type", "--window", window, "Zug")
+    xdotool(display, "key", "--window", window, "Return")
+    p.wait_idle(seen)
+    edited = settled_shot(display, window, work, "edited", lambda now: changed_rows(reopened, now, 1024, CHART_ROWS))
+    if not changed_rows(reopened, edited, 1024, CHART_ROWS):
+        fail(f"the chart did not follow the edited TOWN (see {work}/reopened.png, {work}/edited.png):\n"
+             f"{p.errors()}")
+    print_and_read(p, display, window, printed, ("Bonn", "Koeln", "Ulm", "Zug"), "Zug", "edited")
+    exit_cleanly(p, display, window)
+
+
+def main():
+    run_cases("e2e_chart_tool_test.py", "kestrane-chart-tool-", [("tool", run_tool)], with_samples=False)
+
+
+if __name__ == "__main__":
+    main()
