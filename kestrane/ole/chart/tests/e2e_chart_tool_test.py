@@ -16,6 +16,10 @@ three towns and the axes' titles "Town" and "Amount". File > Save As writes
 the document (keeping its table), File > Close and File > Open of it show
 the chart again and print it again; record 1's TOWN edited to "Zug", the
 printed chart lists Zug beside Bonn, Koeln and Ulm.
+
+A second case: View > New Chart... with the same choices makes a chart
+view, shown in design; in browse File > Print prints its chart of the three
+towns.
 """
 
 import os
@@ -30,9 +34,9 @@ sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
 sys.path.insert(0, os.path.join(ROOT, "kestrane", "winmgr", "tests"))
 sys.path.insert(0, HERE)
 from xsession import fail, idle_count, xdotool  # noqa: E402
-from e2e_test import (COMPOUND_FILE, Program, exit_cleanly, file_dialog, frame_window, keep_table_dialog,  # noqa: E402
-                      pdf_printer, run_cases, settled_shot, wait_for, wait_window)
-from e2e_chart_print_test import changed_rows, print_and_read  # noqa: E402
+from e2e_test import (COMPOUND_FILE, Program, exit_cleanly, exit_without_saving, file_dialog, frame_window, keep_table_dialog,  # noqa: E402
+                      pdf_printer, printed_text, run_cases, settled_shot, wait_for, wait_window)
+from e2e_chart_print_test import changed_rows, print_and_read, shows_chart  # noqa: E402
 
 DATA = os.path.join(HERE, "data")
 # The rectangle dragged for the chart (below the form's two boxes), its
@@ -127,8 +131,48 @@ def run_tool(program, display, work):
     exit_cleanly(p, display, window)
 
 
+def run_view(program, display, work):
+    os.makedirs(work)
+    shutil.copy(os.path.join(DATA, "sales.dbf"), work)
+    printed = pdf_printer(work)
+    p = Program(program, display, work, [os.path.join(work, "sales.dbf")])
+    p.wait_idle()
+    window = frame_window(display)
+    time.sleep(1)
+    # The View menu opens on its first item; New Chart... is the 23rd.
+    xdotool(display, "windowfocus", "--sync", window)
+    key(display, window, "alt+v")
+    xdotool(display, "key", "--delay", "60", *(["Down"] * 22))
+    key(display, window, "Return")
+    assistant = wait_window(display, "^New Chart$", "the chart assistant")
+    time.sleep(1)
+    for name in ("alt+n", "alt+n", "alt+n", "alt+f", "Down", "alt+a"):
+        key(display, assistant, name)
+    seen = idle_count(p.idle_file)
+    key(display, assistant, "alt+d")
+    p.wait_idle(seen)
+    time.sleep(1)
+    settled_shot(display, window, work, "chart-view")
+    p.keys(display, window, "ctrl+b")
+    time.sleep(1)
+    settled_shot(display, window, work, "chart-view-browse")
+    # File > Print, and Return in its dialog.
+    xdotool(display, "windowfocus", "--sync", window)
+    key(display, window, "alt+f")
+    key(display, window, "p")
+    dialog = wait_window(display, "^Print", "the print dialog")
+    time.sleep(1)
+    xdotool(display, "windowfocus", "--sync", dialog)
+    xdotool(display, "key", "Return")
+    pdf, text = printed_text(printed, p, lambda t: shows_chart(t, ("Bonn", "Koeln", "Ulm"), None))
+    if not shows_chart(text, ("Bonn", "Koeln", "Ulm"), None):
+        fail(f"the chart view's page does not show the towns, Town and Amount (see {pdf}):\n{text}\n{p.errors()}")
+    exit_without_saving(p, display, window)
+
+
 def main():
-    run_cases("e2e_chart_tool_test.py", "kestrane-chart-tool-", [("tool", run_tool)], with_samples=False)
+    run_cases("e2e_chart_tool_test.py", "kestrane-chart-tool-", [("tool", run_tool), ("view", run_view)],
+              with_samples=False)
 
 
 if __name__ == "__main__":
