@@ -904,6 +904,9 @@ void RegisterViewCommands() {
     // The last document window has closed: the welcome dialog.
     RegisterCommand(IDM_LAST_DOCUMENT_CLOSED,
                     {[](UINT, LPARAM) { ShowWelcomeDialog(AppState().mainFrame); }, nullptr, nullptr});
+    // File > New Document...: the welcome dialog on its new-document page.
+    RegisterCommand(IDM_FILE_NEW_DOCUMENT,
+                    {[](UINT, LPARAM) { ShowNewDocumentDialog(AppState().mainFrame); }, nullptr, nullptr});
     RegisterCommand(IDM_NAMED_FINDS,
                     {[](UINT, LPARAM) { RunNamedFindDialog(AppState().mainFrame); }, HasDocumentWindow, nullptr});
     RegisterCommand(IDM_FIND_ASSISTANT, {[](UINT, LPARAM) { FindAssistantCommand(); }, HasDocumentWindow, nullptr});

@@ -25,7 +25,7 @@ NETWORK = ("Net&work", "IDM_ORDINARY_MENU", [
     ("Network O&ptions...", "IDM_NET_OPTIONS")])
 FILE = ("&File", "IDM_ORDINARY_MENU", [
     ("&New", "IDM_FILE_NEW"), ("New from &Template...", "IDM_FILE_NEW_FROM_TEMPLATE"),
-    ("New Data&base...", "IDM_FILE_NEW_DATABASE"), ("&Open...\\tCtrl+O", "IDM_FILE_OPEN"),
+    ("New Docu&ment...", "IDM_FILE_NEW_DOCUMENT"),    ("New Data&base...", "IDM_FILE_NEW_DATABASE"), ("&Open...\\tCtrl+O", "IDM_FILE_OPEN"),
     ("&Query Assistant...", "IDM_QUERY_ASSISTANT"), ("&Close", "IDM_FILE_CLOSE"),
     ("&Save\\tCtrl+S", "IDM_FILE_SAVE"), ("Save &As...", "IDM_FILE_SAVE_AS"),
     ("Save as &HTML...", "IDM_SAVE_AS_HTML"), ("Document In&formation...", "IDM_DOCUMENT_INFO"), NETWORK, None,
