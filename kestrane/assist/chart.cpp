@@ -232,7 +232,15 @@ BOOL AChartDataDialog::OnInitDialog() {
     const std::string caption = LoadTextString(IDS_CHART_DATA_CAPTION);
     if (!caption.empty())
         SetWindowTextA(window, caption.c_str());
+    UpdateButtons();
     return 1;
+}
+
+int32_t AChartDataDialog::Exchange(int32_t direction) {
+    const int32_t result = AAssistantDialog::Exchange(direction);
+    if (!direction && window)
+        UpdateButtons();
+    return result;
 }
 
 // ---- Embedded charts ----

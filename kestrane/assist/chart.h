@@ -96,6 +96,9 @@ class AChartDataDialog : public AAssistantDialog {
     // The base's, then the caption of string 38011.
     BOOL OnInitDialog() override;
     const void *GetChartData() const override { return chart_; }
+    // The base's; once the pages are filled (the name among them), Done
+    // follows them at once: they start from the chart's fields.
+    int32_t Exchange(int32_t direction) override;
     std::unique_ptr<AListBox> GetFieldListControl() override { return CurrentPageFieldList(); }
 
   private:

@@ -208,6 +208,7 @@
 #define IDM_NEW_WORKSHEET 4520
 #define IDM_NEW_TABLE_VIEW 4521
 #define IDM_NEW_CHART 4522
+#define IDM_CHART_DATA 4525 // design: the selected chart's data chosen again in the chart assistant
 #define IDM_NEW_ENVELOPE 4523
 #define IDM_COUNT_PAGE_OBJECTS 4528
 #define IDM_NTH_OBJECT 4529

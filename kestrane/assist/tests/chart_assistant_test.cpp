@@ -256,9 +256,18 @@ TEST_F(ChartAssistantTest, AnEmbeddedChartsTypePresetsTheLayout) {
             GetWindowTextA(d->window, caption, sizeof caption);
             EXPECT_EQ(std::string(caption), "Chart Data");
             EXPECT_EQ(SendMessageA(PageControl(IDC_ASSIST_LAYOUTS), LB_GETCURSEL, 0, 0), c.layout);
+            // The pages start complete: Done may be pressed at once.
+            EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d->window, IDOK)));
+            for (int32_t i = 0; i < d->pages.GetSize(); ++i)
+                if (d->pages.GetAt(i)->used)
+                    EXPECT_TRUE(d->pages.GetAt(i)->IsComplete()) << d->pages.GetAt(i)->kind;
             Next();
             ASSERT_EQ(d->CurrentPage()->kind, kPageXAxis);
             EXPECT_EQ(CurrentText(PageControl(IDC_PAGE_FIELDS)), "NAME");
+            // The values page starts with the chart's value field.
+            d->ShowPage(d->pages.FindPageIndexOfKind(kPageMultiSeries17, 0));
+            ASSERT_EQ(d->CurrentPage()->kind, kPageMultiSeries17);
+            EXPECT_TRUE(d->CurrentPage()->IsComplete());
             testkit::PressButton(IDCANCEL);
         });
         AChartDataForm *data = const_cast<AChartDataForm *>(&before);
@@ -274,8 +283,6 @@ TEST_F(ChartAssistantTest, AnEmbeddedChartsTypePresetsTheLayout) {
         Next();
         Next();
         ASSERT_EQ(d->CurrentPage()->kind, kPageMultiSeries17);
-        ClickItem(PageControl(IDC_PAGE_FIELDS), "AMOUNT");
-        ClickControl(PageControl(IDC_PAGE_ADD));
         testkit::PressButton(IDOK);
     });
     AChartDataForm *data = const_cast<AChartDataForm *>(&before);

@@ -18,8 +18,9 @@ the chart again and print it again; record 1's TOWN edited to "Zug", the
 printed chart lists Zug beside Bonn, Koeln and Ulm.
 
 A second case: View > New Chart... with the same choices makes a chart
-view, shown in design; in browse File > Print prints its chart of the three
-towns.
+view, shown in design; the chart's context menu Chart Data... opens the
+assistant over its data, Done; in browse File > Print prints its chart of
+the three towns.
 """
 
 import os
@@ -34,8 +35,9 @@ sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
 sys.path.insert(0, os.path.join(ROOT, "kestrane", "winmgr", "tests"))
 sys.path.insert(0, HERE)
 from xsession import fail, idle_count, xdotool  # noqa: E402
-from e2e_test import (COMPOUND_FILE, Program, exit_cleanly, exit_without_saving, file_dialog, frame_window, keep_table_dialog,  # noqa: E402
-                      pdf_printer, printed_text, run_cases, settled_shot, wait_for, wait_window)
+from e2e_test import (COMPOUND_FILE, Program, context_command, exit_cleanly, exit_without_saving, file_dialog, frame_window, keep_table_dialog,  # noqa: E402
+                      pdf_printer, printed_text, run_cases, settled_shot, wait_for, wait_window,
+                      wait_window_gone)
 from e2e_chart_print_test import changed_rows, print_and_read, shows_chart  # noqa: E402
 
 DATA = os.path.join(HERE, "data")
@@ -44,6 +46,8 @@ DATA = os.path.join(HERE, "data")
 DRAG = ((100, 260), (200, 320), (350, 400), (500, 480))
 CHART_ROWS = (260, 480)
 TOWN_BOX = (113, 155)
+# A chart view's chart: its title.
+CHART_VIEW_TITLE = (300, 192)
 
 
 def key(display, window, name):
@@ -153,6 +157,20 @@ def run_view(program, display, work):
     p.wait_idle(seen)
     time.sleep(1)
     settled_shot(display, window, work, "chart-view")
+    # In design the chart selected, its context menu's Chart Data... opens
+    # the assistant over its data, which starts complete: Done.
+    seen = idle_count(p.idle_file)
+    xdotool(display, "mousemove", "--window", window, str(CHART_VIEW_TITLE[0]), str(CHART_VIEW_TITLE[1]))
+    xdotool(display, "click", "1")
+    p.wait_idle(seen)
+    time.sleep(0.5)
+    context_command(p, display, window, "h", CHART_VIEW_TITLE)
+    data = wait_window(display, "^Chart Data$", "the chart data dialog")
+    time.sleep(1)
+    seen = idle_count(p.idle_file)
+    key(display, data, "alt+d")
+    p.wait_idle(seen)
+    wait_window_gone(display, data, "the chart data dialog")
     p.keys(display, window, "ctrl+b")
     time.sleep(1)
     settled_shot(display, window, work, "chart-view-browse")
