@@ -265,6 +265,11 @@ void AAssistantPage::AddChosen() {
     HWND kinds = Control(IDC_PAGE_CALC_KIND);
     const int chosenKind = kinds ? std::max(0, int(SendMessageA(kinds, CB_GETCURSEL, 0, 0))) : 0;
     const bool typed = kind >= 7 && kind <= 9;
+    // On those pages the grouping chosen in 127 goes with the field added
+    // (its typed icon, counted from the type's first).
+    HWND grouping = typed ? Control(IDC_PAGE_GROUPING) : HWND();
+    const LRESULT groupingChosen = grouping ? SendMessageA(grouping, CB_GETCURSEL, 0, 0) : CB_ERR;
+    const int groupingIcon = groupingChosen == CB_ERR ? 0 : int(groupingChosen);
     SendMessageA(chosen, WM_SETREDRAW, FALSE, 0);
     chosenFields.ClearSelection();
     int32_t lastAdded = -1;
@@ -274,9 +279,10 @@ void AAssistantPage::AddChosen() {
         JoinFieldDisplayName(owner ? owner->join : nullptr, id, name, sizeof name, 0);
         if (typed)
             chosenFields.EnableTypedIcons();
-        const int icon = kinds   ? chosenKind
-                         : typed ? chosenFields.GetTypeIconOffset(JoinGetFieldType(owner ? owner->join : nullptr, id))
-                                 : 0;
+        const int icon =
+            kinds   ? chosenKind
+            : typed ? chosenFields.GetTypeIconOffset(JoinGetFieldType(owner ? owner->join : nullptr, id)) + groupingIcon
+                    : 0;
         const int at = chosenFields.AppendItem(name, icon, id);
         if (at < 0)
             continue;

@@ -14,6 +14,7 @@
 #include "kestrane/shell/resources.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "zvsqry01/join.h"
 
 namespace {
 
@@ -128,12 +129,22 @@ std::unique_ptr<APartAssistant> AFieldListPage7::CreatePartAssistant(AAssistant 
     auto styleValue = [this](int n) { return owner && owner->style ? owner->style->GetStyleValue(n) : 0; };
     auto part = std::make_unique<ABodyPartAssistant>(kind, controller, &zone, styleValue(kind - 1),
                                                      styleValue(kAxisLineStyle), &fields);
-    // No grouping is chosen on these pages: each field keeps its values.
-    for (int32_t i = 0; i < fields.GetSize(); ++i)
-        part->fieldData.Add(fields.GetAt(i), 0);
+    // Each field's grouping (0: its own values) is its entry's icon,
+    // counted from its type's first.
+    for (int i = 0; i < chosenFields.GetItemCount(); ++i) {
+        const FieldID field = FieldID(chosenFields.GetItemData(i));
+        int image = 0;
+        chosenFields.GetItem(i, FW_LVIF_IMAGE, nullptr, &image, nullptr, nullptr);
+        const int grouping =
+            image - chosenFields.GetTypeIconOffset(JoinGetFieldType(owner ? owner->join : nullptr, field));
+        part->fieldData.Add(field, uint32_t(grouping > 0 ? grouping : 0));
+    }
     part->mainTable = uint16_t(controller->ChooseMainTable(false));
     return part;
 }
+
+AMultiSeriesPage17::AMultiSeriesPage17(AAssistantDialog *owner_)
+    : AMultiSeriesPage(owner_, kPageMultiSeries17, IDD_PAGE_CHART_VALUES) {}
 
 int32_t AMultiSeriesPage::FieldFilter() const { return kValueFieldFilter; }
 

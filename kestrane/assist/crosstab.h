@@ -92,7 +92,8 @@ class AFieldListPage8 : public AFieldListPage7 {
 // summary kind (the entry's icon).
 class AMultiSeriesPage : public ACalcFieldsPage {
   public:
-    AMultiSeriesPage(AAssistantDialog *owner, int32_t kind) : ACalcFieldsPage(owner, kind) {}
+    AMultiSeriesPage(AAssistantDialog *owner, int32_t kind, uint16_t templateId = 0)
+        : ACalcFieldsPage(owner, kind, templateId) {}
     int32_t FieldFilter() const override;
     bool IsComplete() override { return chosenFields.GetSafeHwnd() && chosenFields.GetItemCount() > 0; }
     // The chosen fields, the last first, with their kinds.
@@ -101,7 +102,8 @@ class AMultiSeriesPage : public ACalcFieldsPage {
 
 class AMultiSeriesPage17 : public AMultiSeriesPage {
   public:
-    explicit AMultiSeriesPage17(AAssistantDialog *owner) : AMultiSeriesPage(owner, kPageMultiSeries17) {}
+    // On the chart values template.
+    explicit AMultiSeriesPage17(AAssistantDialog *owner);
 };
 
 class AMultiSeriesPage20 : public AMultiSeriesPage {

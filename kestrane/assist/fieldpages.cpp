@@ -3,6 +3,7 @@
 
 #include "kestrane/assist/assistant.h"
 #include "kestrane/assist/assistdlg.h"
+#include "kestrane/assist/chartpages.h"
 #include "kestrane/assist/crosstab.h"
 #include "kestrane/assist/formassist.h"
 #include "kestrane/assist/grouppages.h"
@@ -156,6 +157,21 @@ std::unique_ptr<AAssistantPage> CreateAssistantPage(AAssistantDialog *owner, int
         break;
     case kPageMultiSeries20:
         page = std::make_unique<AMultiSeriesPage20>(owner);
+        break;
+    case kPageMultiSeries17:
+        page = std::make_unique<AMultiSeriesPage17>(owner);
+        break;
+    case kPageXAxis:
+        page = std::make_unique<AXAxisFieldPage>(owner);
+        break;
+    case kPageSeries:
+        page = std::make_unique<ASeriesFieldPage>(owner);
+        break;
+    case kPageSummaryFields:
+        page = std::make_unique<ASummaryFieldsPage>(owner);
+        break;
+    case kPageChartCrosstab:
+        page = std::make_unique<ACrosstabFieldsPage>(owner);
         break;
     case kPageCalculations:
     case kPageCalculations11:

@@ -9,6 +9,7 @@
 #include "kestrane/assist/panelparts.h"
 #include "kestrane/assist/summaryparts.h"
 #include "kestrane/chrome/menu_list.h"
+#include "kestrane/grid/data/chart_data.h"
 #include "kestrane/res/kestrane_assist_ids.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
@@ -98,9 +99,9 @@ std::unique_ptr<APartAssistant> AGroupFieldsPage::CreatePartAssistant(AAssistant
         PageStyleValue(owner, kSecondStyle), PageStyleValue(owner, kCalcLineStyle));
 }
 
-ACalcFieldsPage::ACalcFieldsPage(AAssistantDialog *owner_, int32_t kind_)
-    : AAssistantPage(owner_, kind_, IDD_PAGE_CALCULATIONS) {
-    CreateModeless(IDD_PAGE_CALCULATIONS, AssistantPageProc, BaseDialog::GetHwnd(owner_));
+ACalcFieldsPage::ACalcFieldsPage(AAssistantDialog *owner_, int32_t kind_, uint16_t templateId)
+    : AAssistantPage(owner_, kind_, templateId ? templateId : IDD_PAGE_CALCULATIONS) {
+    CreateModeless(templateId ? templateId : IDD_PAGE_CALCULATIONS, AssistantPageProc, BaseDialog::GetHwnd(owner_));
     if (Control(IDC_PAGE_CALC_KIND))
         FillCalculationKinds();
 }
@@ -121,9 +122,22 @@ BOOL ACalcFieldsPage::OnInitDialog() {
             chosenFields.SetCommandList(&images, &kinds, 0);
     }
     UpdatePageButtons();
-    // The chart assistant's pages start from the chart's value fields; no
-    // other dialog holds chart data.
-    (void)(owner ? owner->GetChartData() : nullptr);
+    // The chart assistant's values pages start from the value fields of
+    // the chart it was opened on, each with its summary kind.
+    const auto *chart = owner ? static_cast<const AChartDataForm *>(owner->GetChartData()) : nullptr;
+    if (chart && (kind == 17 || kind == 20) && chosenFields.GetSafeHwnd()) {
+        FieldID fields[kChartDataMaxFields] = {};
+        int32_t kinds[kChartDataMaxFields] = {};
+        // The part reads the list last first: the chart's first value
+        // field goes last.
+        const int32_t n = chart->ChartValueFieldsToArray(fields, kinds, kChartDataMaxFields);
+        for (int32_t i = n - 1; i >= 0; --i) {
+            char name[80] = "";
+            JoinFieldDisplayName(owner->join, fields[i], name, sizeof name, 0);
+            chosenFields.AppendItem(name, std::max(0, kinds[i]), fields[i]);
+        }
+        EnableButton(IDC_PAGE_REMOVE, CanRemove());
+    }
     return result;
 }
 

@@ -27,7 +27,7 @@ class AGroupFieldsPage : public AAssistantPage {
 
 class ACalcFieldsPage : public AAssistantPage {
   public:
-    ACalcFieldsPage(AAssistantDialog *owner, int32_t kind);
+    ACalcFieldsPage(AAssistantDialog *owner, int32_t kind, uint16_t templateId = 0);
     // The base's, then the calculation kinds as 1013's entries and icons.
     BOOL OnInitDialog() override;
     int32_t TransferData(int32_t *) override { return 1; }

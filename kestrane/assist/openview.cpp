@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "kestrane/assist/chart.h"
 #include "kestrane/assist/crosstab.h"
 #include "kestrane/assist/formassist.h"
 #include "kestrane/assist/notes.h"
@@ -97,6 +98,9 @@ bool OpenViewOfKind(AJoin *join, uint16_t kind) {
         } else if (kind == kViewGridKinds) {
             controller = std::make_unique<ACrosstabAssistant>(join);
             dialog = std::make_unique<ACrosstabAssistantDialog>(controller.get(), join, HWND());
+        } else if (kind == kViewKindChart) {
+            controller = std::make_unique<AChartAssistant>(join);
+            dialog = std::make_unique<AChartAssistantDialog>(controller.get(), join, HWND());
         } else if (kind == kViewKindForm) {
             auto form = std::make_unique<AFormAssistant>(join);
             MakeUniqueViewName(join, kViewKindForm, &form->name, nullptr);
@@ -133,4 +137,11 @@ void InstallAssistants() {
     RegisterSunkenStaticClass(AppState().programInstance);
     RegisterYellowStickyClass(AppState().programInstance);
     ViewLifeServices().openViewOfKind = OpenViewOfKind;
+    // A chart view keeps the chart's fields as its own field list.
+    if (!ViewLifeServices().destroyFieldList)
+        ViewLifeServices().destroyFieldList = [](void *list) { delete static_cast<AFieldIDArray *>(list); };
+    if (!ViewLifeServices().copyFieldList)
+        ViewLifeServices().copyFieldList = [](void *list) -> void * {
+            return new AFieldIDArray(*static_cast<const AFieldIDArray *>(list));
+        };
 }

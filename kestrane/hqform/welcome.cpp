@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "kestrane/datadlg/savefile.h"
+#include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dialogs/dialog_procs.h"
 #include "kestrane/hqform/new_database.h"
 #include "kestrane/hqform/template_list.h"
@@ -17,7 +19,10 @@
 #include "kestrane/shell/settings.h"
 #include "kestrane/winmgr/app_services.h"
 #include "kestrane/winmgr/docopen.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/metafile.h"
 #include "platform/kernel/file.h"
+#include "platform/ole/storage.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/user.h"
 
@@ -52,8 +57,31 @@ void PostOK() {
 }
 
 INT_PTR CALLBACK OpenPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND && g_running && HIWORD(wParam) == 0 &&
+        (LOWORD(wParam) == kWelcomeOpenOther || LOWORD(wParam) == kWelcomeQuery)) {
+        g_running->RunWelcomeCommand(LOWORD(wParam) == kWelcomeOpenOther ? IDM_FILE_OPEN : IDM_QUERY_ASSISTANT);
+        return 1;
+    }
+    AOpenDocumentPage *page = g_running ? g_running->openPage : nullptr;
+    if (page && page->window == window) {
+        if (message == WM_PAINT) {
+            PAINTSTRUCT ps{};
+            BeginPaint(window, &ps);
+            EndPaint(window, &ps);
+            page->PaintOpenPagePreview();
+            return 1;
+        }
+        if (message == WM_CTLCOLORSTATIC && HWND::FromValue(uint32_t(lParam)) == GetDlgItem(window, kWelcomeFrame)) {
+            const HDC dc = HDC::FromValue(uint32_t(wParam));
+            SetBkMode(dc, TRANSPARENT);
+            SetTextColor(dc, RGB(255, 255, 255));
+            return INT_PTR(page->FrameBrush().Value());
+        }
+    }
     if (message == WM_COMMAND && LOWORD(wParam) == kWelcomeList) {
         if (HIWORD(wParam) == kListSelChange && g_running) {
+            if (page)
+                page->ShowOpenPagePreview();
             g_running->UpdateButtons();
             return 1;
         }
@@ -171,6 +199,187 @@ AOpenDocumentPage::AOpenDocumentPage(APageListSheet *sheet)
     if (window)
         SetDlgItemTextA(window, kWelcomeFrame, Text(kIdsNoPreview).c_str());
     FillDocumentList();
+}
+
+SIZE PreviewBitmapSize(int32_t frameWidth, int32_t frameHeight, int32_t pictureWidth, int32_t pictureHeight) {
+    if (frameWidth <= 0 || frameHeight <= 0 || pictureWidth <= 0 || pictureHeight <= 0)
+        return SIZE{0, 0};
+    const double picture = double(pictureWidth) / pictureHeight, frame = double(frameWidth) / frameHeight;
+    if (picture < frame) {
+        const int32_t height = int32_t(0.9 * frameHeight);
+        return SIZE{int32_t(height * picture), height};
+    }
+    const int32_t width = int32_t(0.9 * frameWidth);
+    return SIZE{width, int32_t(width / picture)};
+}
+
+RECT PreviewPaintRect(int32_t frameWidth, int32_t frameHeight, int32_t pictureWidth, int32_t pictureHeight) {
+    if (frameWidth <= 0 || frameHeight <= 0 || pictureWidth <= 0 || pictureHeight <= 0)
+        return RECT{};
+    const double picture = double(pictureWidth) / pictureHeight, frame = double(frameWidth) / frameHeight;
+    if (frame > picture) {
+        const int32_t height = int32_t(0.9 * frameHeight), top = int32_t(0.05 * frameHeight);
+        const int32_t width = int32_t(picture * height), left = (frameWidth - width) / 2;
+        return RECT{left, top, left + width, top + height};
+    }
+    const int32_t width = int32_t(0.9 * frameWidth), left = int32_t(0.05 * frameWidth);
+    const int32_t height = int32_t(width / picture), top = (frameHeight - height) / 2;
+    return RECT{left, top, left + width, top + height};
+}
+
+int32_t PreviewBorder(int32_t frameHeight) { return int32_t(0.025 * frameHeight); }
+
+namespace {
+
+// Plays each record; one that sets the window origin sets it to (0, 0).
+INT PlayPreviewRecord(HDC dc, HANDLETABLE *table, METARECORD *record, INT objects, LPARAM) {
+    constexpr WORD kSetWindowOrg = 0x020B;
+    if (record && record->rdFunction == kSetWindowOrg && record->rdSize >= 5) {
+        SetWindowOrgEx(dc, 0, 0, nullptr);
+        return 1;
+    }
+    PlayMetaFileRecord(dc, table, record, UINT(objects));
+    return 1;
+}
+
+} // namespace
+
+HBITMAP RenderPreviewPicture(HDC reference, HMETAFILE picture, int32_t pictureWidth, int32_t pictureHeight, SIZE size) {
+    if (!picture || pictureWidth <= 0 || pictureHeight <= 0 || size.cx <= 0 || size.cy <= 0)
+        return HBITMAP();
+    HDC memory = CreateCompatibleDC(reference);
+    HBITMAP bitmap = CreateCompatibleBitmap(reference, size.cx, size.cy);
+    if (!memory || !bitmap) {
+        if (bitmap)
+            DeleteObject(bitmap);
+        if (memory)
+            DeleteDC(memory);
+        return HBITMAP();
+    }
+    HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
+    const RECT all{0, 0, size.cx, size.cy};
+    FillRect(memory, &all, HBRUSH(GetStockObject(WHITE_BRUSH)));
+    HGDIOBJ oldBrush = SelectObject(memory, GetStockObject(WHITE_BRUSH));
+    const int saved = SaveDC(memory);
+    SetMapMode(memory, MM_ISOTROPIC);
+    SetWindowExtEx(memory, pictureWidth, pictureHeight, nullptr);
+    SetViewportExtEx(memory, size.cx, size.cy, nullptr);
+    EnumMetaFile(memory, picture, PlayPreviewRecord, 0);
+    RestoreDC(memory, saved);
+    SelectObject(memory, oldBrush);
+    SelectObject(memory, oldBitmap);
+    DeleteDC(memory);
+    return bitmap;
+}
+
+HMETAFILE ReadDocumentPreview(const char *path, int32_t *width, int32_t *height) {
+    *width = *height = 0;
+    if (!path || !*path)
+        return HMETAFILE();
+    const int n = MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
+    if (n <= 0)
+        return HMETAFILE();
+    std::vector<WCHAR> wide(size_t(n), 0);
+    MultiByteToWideChar(CP_ACP, 0, path, -1, wide.data(), n);
+    IStorage *root = nullptr;
+    if (FAILED(StgOpenStorage(reinterpret_cast<const OLECHAR *>(wide.data()), nullptr,
+                              STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &root)))
+        return HMETAFILE();
+    HMETAFILE picture = ReadStoragePreview(root, width, height);
+    root->Release();
+    return picture;
+}
+
+AOpenDocumentPage::~AOpenDocumentPage() {
+    for (WelcomePreviewSlot &slot : slots) {
+        if (slot.bitmap)
+            DeleteObject(slot.bitmap);
+        if (slot.picture)
+            DeleteMetaFile(slot.picture);
+    }
+    if (frameBrush)
+        DeleteObject(frameBrush);
+}
+
+HBRUSH AOpenDocumentPage::FrameBrush() {
+    if (frameBrush)
+        DeleteObject(frameBrush);
+    frameBrush = CreateSolidBrush(RGB(0, 0, 128));
+    return frameBrush;
+}
+
+int AOpenDocumentPage::SelectedSlot() const {
+    HWND list = List();
+    const LRESULT at = list ? SendMessageA(list, LB_GETCURSEL, 0, 0) : LB_ERR;
+    return at == LB_ERR || at < 0 || at >= kRecentDocuments ? -1 : int(at);
+}
+
+void AOpenDocumentPage::ShowOpenPagePreview() {
+    const int at = SelectedSlot();
+    HWND list = List();
+    if (at < 0 || !list || !window)
+        return;
+    WelcomePreviewSlot &slot = slots[at];
+    if (!slot.read && !slot.bitmap) {
+        char path[MAX_PATH + 1] = "";
+        if (SendMessageA(list, LB_GETTEXTLEN, WPARAM(at), 0) <= LRESULT(MAX_PATH))
+            SendMessageA(list, LB_GETTEXT, WPARAM(at), LPARAM(path));
+        slot.read = true;
+        slot.picture = ReadDocumentPreview(path, &slot.width, &slot.height);
+        slot.undrawable = slot.picture && (slot.width <= 0 || slot.height <= 0);
+    }
+    if (slot.picture && slot.undrawable) {
+        SetDlgItemTextA(window, kWelcomeFrame, Text(kIdsPreviewUndrawable).c_str());
+    } else if (slot.picture) {
+        SetDlgItemTextA(window, kWelcomeFrame, Text(kIdsPreview).c_str());
+        DrawOpenPagePreview(at);
+    } else if (slot.bitmap) {
+        SetDlgItemTextA(window, kWelcomeFrame, "");
+    } else {
+        SetDlgItemTextA(window, kWelcomeFrame, Text(kIdsNoPreview).c_str());
+    }
+    if (HWND frame = GetDlgItem(window, kWelcomeFrame))
+        InvalidateRect(frame, nullptr, TRUE);
+    InvalidateRect(window, nullptr, TRUE);
+}
+
+void AOpenDocumentPage::DrawOpenPagePreview(int at) {
+    HWND frame = window ? GetDlgItem(window, kWelcomeFrame) : HWND();
+    if (at < 0 || at >= kRecentDocuments || !frame || slots[at].bitmap || !slots[at].picture)
+        return;
+    WelcomePreviewSlot &slot = slots[at];
+    RECT client{};
+    GetClientRect(frame, &client);
+    const SIZE size = PreviewBitmapSize(client.right, client.bottom, slot.width, slot.height);
+    HDC dc = GetDC(frame);
+    slot.bitmap = RenderPreviewPicture(dc, slot.picture, slot.width, slot.height, size);
+    ReleaseDC(frame, dc);
+    slot.bitmapWidth = size.cx;
+    slot.bitmapHeight = size.cy;
+}
+
+void AOpenDocumentPage::PaintOpenPagePreview() {
+    if (!g_running || g_running->CurrentPageIndex() != 0)
+        return;
+    const int at = SelectedSlot();
+    HWND frame = window ? GetDlgItem(window, kWelcomeFrame) : HWND();
+    if (at < 0 || !frame || !slots[at].bitmap)
+        return;
+    const WelcomePreviewSlot &slot = slots[at];
+    RECT client{};
+    GetClientRect(frame, &client);
+    const RECT r = PreviewPaintRect(client.right, client.bottom, slot.width, slot.height);
+    const int32_t m = PreviewBorder(client.bottom);
+    HDC dc = GetDC(frame);
+    Rectangle(dc, r.left - m, r.top - m, r.right + m, r.bottom + m);
+    HDC memory = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(memory, slot.bitmap);
+    StretchBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, memory, 0, 0, slot.bitmapWidth, slot.bitmapHeight,
+               SRCCOPY);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    ReleaseDC(frame, dc);
+    ValidateRect(frame, nullptr);
 }
 
 HWND AOpenDocumentPage::List() const { return window ? GetDlgItem(window, kWelcomeList) : HWND(); }
@@ -314,7 +523,8 @@ void ANewDocumentPage::UpdateNewPageDescription() {
 // ---------------------------------------------------------------------------
 // The dialog
 
-AWelcomeDialog::AWelcomeDialog(HWND mainWindow) : APageListSheet(kWelcomeTemplate, WelcomeDialogProc, mainWindow) {}
+AWelcomeDialog::AWelcomeDialog(HWND mainWindow, bool newDocument_)
+    : APageListSheet(kWelcomeTemplate, WelcomeDialogProc, mainWindow), newDocument(newDocument_) {}
 
 AWelcomeDialog::~AWelcomeDialog() {
     while (PageCount() > 0)
@@ -333,10 +543,10 @@ BOOL AWelcomeDialog::OnInitDialog() {
     AddPage(openPage);
     AddPage(newPage);
     const bool documents = SendMessageA(openPage->List(), LB_GETCOUNT, 0, 0) > 0;
-    SelectPage(documents ? 0 : 1);
+    SelectPage(documents && !newDocument ? 0 : 1);
     SetNoteText();
     OnPageChange();
-    if (documents) {
+    if (documents && !newDocument) {
         SendMessageA(window, WM_NEXTDLGCTL, WPARAM(openPage->List().Value()), 1);
         return 0;
     }
@@ -357,6 +567,8 @@ void AWelcomeDialog::OnPageChange() {
         InvalidateRect(note, nullptr, TRUE);
     if (CurrentPageIndex() == 1 && newPage)
         newPage->UpdateNewPageDescription();
+    else if (CurrentPageIndex() == 0 && openPage)
+        openPage->ShowOpenPagePreview();
     UpdateButtons();
 }
 
@@ -406,7 +618,32 @@ void AWelcomeDialog::OnWelcomeOK() {
     UpdateButtons();
 }
 
+void AWelcomeDialog::RunWelcomeCommand(UINT command) {
+    RECT kept{};
+    GetWindowRect(window, &kept);
+    const int cx = (kept.left + kept.right) / 2, cy = (kept.top + kept.bottom) / 2;
+    MoveWindow(window, cx, cy, 0, 0, TRUE);
+    SendMessageA(AppState().mainFrame, WM_COMMAND, command, 0);
+    if (AppState().activeViewWindow) {
+        EndDialog(1);
+        return;
+    }
+    MoveWindow(window, kept.left, kept.top, kept.right - kept.left, kept.bottom - kept.top, TRUE);
+    if (openPage)
+        openPage->FillDocumentList();
+    UpdateButtons();
+}
+
 AWelcomeDialog *RunningWelcomeDialog() { return g_running; }
+
+void ShowNewDocumentDialog(HWND mainWindow) {
+    if (g_running)
+        return;
+    auto dialog = std::make_unique<AWelcomeDialog>(mainWindow, true);
+    g_running = dialog.get();
+    dialog->DoModal();
+    g_running = nullptr;
+}
 
 void ShowWelcomeDialog(HWND mainWindow) {
     if (mainWindow && GetPropA(mainWindow, kNoWelcomeProperty)) {

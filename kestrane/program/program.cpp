@@ -906,6 +906,9 @@ void RegisterViewCommands() {
     // The last document window has closed: the welcome dialog.
     RegisterCommand(IDM_LAST_DOCUMENT_CLOSED,
                     {[](UINT, LPARAM) { ShowWelcomeDialog(AppState().mainFrame); }, nullptr, nullptr});
+    // File > New Document...: the welcome dialog on its new-document page.
+    RegisterCommand(IDM_FILE_NEW_DOCUMENT,
+                    {[](UINT, LPARAM) { ShowNewDocumentDialog(AppState().mainFrame); }, nullptr, nullptr});
     RegisterCommand(IDM_NAMED_FINDS,
                     {[](UINT, LPARAM) { RunNamedFindDialog(AppState().mainFrame); }, HasDocumentWindow, nullptr});
     RegisterCommand(IDM_FIND_ASSISTANT, {[](UINT, LPARAM) { FindAssistantCommand(); }, HasDocumentWindow, nullptr});
@@ -939,9 +942,9 @@ void RegisterViewCommands() {
     for (UINT id = IDM_ZOOM_LEVEL_FIRST; id <= IDM_ZOOM_LEVEL_LAST; ++id)
         RegisterCommand(id, {SendToActiveView, HasDocumentWindow, nullptr});
     RegisterCommand(IDM_NEW_WORKSHEET, {SendToActiveView, HasDocumentWindow, nullptr});
-    // New forms, reports, mailing labels and crosstabs, made by their
-    // assistants.
-    for (UINT id : {IDM_NEW_FORM, IDM_NEW_REPORT, IDM_NEW_COLUMNS, IDM_NEW_TABLE_VIEW})
+    // New forms, reports, mailing labels, crosstabs and charts, made by
+    // their assistants.
+    for (UINT id : {IDM_NEW_FORM, IDM_NEW_REPORT, IDM_NEW_COLUMNS, IDM_NEW_TABLE_VIEW, IDM_NEW_CHART})
         RegisterCommand(id, {SendToActiveView, HasDocumentWindow, nullptr});
     // The pages of a multi-page form (the status bar's page panes post them).
     for (UINT id : {IDM_NEXT_FORM_PAGE, IDM_PREVIOUS_FORM_PAGE})
@@ -1583,6 +1586,7 @@ void InstallChartHooks() {
     // Charts on forms and reports: kind 12 drawn by the chart engine over
     // the found set; its messages and texts from the language module.
     InstallChartObjects();
+    InstallChartAssistantWiring();
     // OLE objects on forms: kinds 101 and 110 hold container items, drawn
     // and activated in the document's view window; the sample server is
     // registered when the class registry lacks it.

@@ -10,6 +10,8 @@ void InstallProgramHooks();
 void InstallNamedFindServices();
 // The OLE server: its hooks, the view copies (ole_server_wiring.cpp).
 void InstallOleServerWiring();
+// The chart assistant as the chart host's and the chart view's.
+void InstallChartAssistantWiring();
 // Edit > Copy copies the view: a document outside design and find, no
 // field focused, not a worksheet.
 bool ViewCopyEnabled();

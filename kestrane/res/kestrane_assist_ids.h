@@ -14,6 +14,12 @@
 #define IDD_PAGE_PANEL 32652         // the panel field page (kind 3)
 #define IDD_PAGE_CALCULATIONS 32659  // the calculation pages (kinds 10, 11 and 31)
 #define IDD_ASSIST_CROSSTAB 32665    // the crosstab assistant's dialog
+#define IDD_ASSIST_CHART 32666       // the chart assistant's dialog
+#define IDD_PAGE_SERIES 32593        // the series field page (kind 19)
+#define IDD_PAGE_XAXIS 32589         // the horizontal-axis field page (kind 16)
+#define IDD_PAGE_SUMMARY 32587       // the summary fields page (kind 29)
+#define IDD_PAGE_CROSSTAB 32594      // the crosstab fields page (kind 18)
+#define IDD_PAGE_CHART_VALUES 32595  // the chart's values page (kind 17)
 
 #define IDR_WORKSHEET_DESCRIPTION 26496 // type 870: the worksheet's layouts
 #define RT_WORKSHEET_DESCRIPTION 870
@@ -25,9 +31,19 @@
 #define IDR_HOSTFORM_LAYOUTS 26491     // type 864: the host form import's report layouts
 #define IDR_CROSSTAB_DESCRIPTION 26495 // type 866: the crosstab's layouts
 #define RT_CROSSTAB_DESCRIPTION 866
-#define IDR_CROSSTAB_STYLES 26395   // type 861: the crosstab's styles
-#define IDS_ROW_FIELDS_HEADING 4    // the heading of the rows page (kind 7)
-#define IDS_COLUMN_FIELDS_HEADING 5 // the heading of the columns page (kind 8)
+#define IDR_CROSSTAB_STYLES 26395        // type 861: the crosstab's styles
+#define IDR_CHART_DESCRIPTION 26492      // type 868: the chart assistant's layouts
+#define IDR_CHART_DATA_DESCRIPTION 26491 // type 868: the layouts offered for an embedded chart's data
+#define RT_CHART_DESCRIPTION 868
+#define IDR_CHART_STYLES 26394         // type 861: the chart's styles
+#define IDR_CHART_STYLE_PRESETS 27001  // RCDATA: the style preset by each default chart type (255 none)
+#define IDR_CHART_LAYOUT_PRESETS 27002 // RCDATA: the layout preset by each default chart type (255 none)
+#define IDR_CHART_TYPE_NAMES 27003     // RCDATA: the engine's default type names, each with its index
+#define IDS_CHART_DATA_CAPTION 38011   // the caption of the dialog over an embedded chart's data
+#define IDK_CHART_STYLE 10206          // setting: the chart style chosen last
+#define IDK_CHART_LAYOUT 10207         // setting: the chart layout chosen last
+#define IDS_ROW_FIELDS_HEADING 4       // the heading of the rows page (kind 7)
+#define IDS_COLUMN_FIELDS_HEADING 5    // the heading of the columns page (kind 8)
 
 #define IDS_ASSIST_STEP_FACE 643  // the face of the step list's font
 #define IDS_VIEW_NAME_TAKEN 32795 // %s: a view of that name exists
@@ -60,9 +76,13 @@
 #define IDC_PAGE_TABLES 103
 #define IDC_PAGE_ADD 105
 #define IDC_PAGE_REMOVE 106
-#define IDC_PAGE_GROUPING 127  // the grouping choice of the current available field
-#define IDC_PAGE_CALC_KIND 204 // the calculation kind of fields added
-#define IDC_PAGE_TEXT 208      // a text entry; Enter starts a new line in an "MLE"
+#define IDC_PAGE_GROUPING 127      // the grouping choice of the current available field
+#define IDC_PAGE_CALC_KIND 204     // the calculation kind of fields added
+#define IDC_PAGE_SECOND_FIELDS 125 // a second field list
+#define IDC_PAGE_SECOND_TABLES 126 // its table chooser
+#define IDC_PAGE_USE_FIRST 251     // whether a field of 102 is used
+#define IDC_PAGE_USE_SECOND 252    // whether a field of 125 is used
+#define IDC_PAGE_TEXT 208          // a text entry; Enter starts a new line in an "MLE"
 #define IDC_PAGE_CHOSEN 1012
 #define IDC_PAGE_CALC_CHOICE 1013 // the calculation of the chosen fields (icon combo)
 #define IDC_MAIN_TABLES 101       // the main-table dialog's list of tables

@@ -15,6 +15,7 @@
 #define IDM_FILE_SAVE 1003
 #define IDM_FILE_NEW 1004               // an empty untitled document
 #define IDM_FILE_NEW_FROM_TEMPLATE 1007 // a new document made from a template
+#define IDM_FILE_NEW_DOCUMENT 1008      // the welcome dialog on its new-document page
 #define IDM_FILE_SAVE_AS 1006           // the document under a name the user chooses
 #define IDM_FILE_PRINT 941              // the program's print command
 #define IDM_FILE_EXIT 1005
@@ -207,6 +208,7 @@
 #define IDM_NEW_WORKSHEET 4520
 #define IDM_NEW_TABLE_VIEW 4521
 #define IDM_NEW_CHART 4522
+#define IDM_CHART_DATA 4525 // design: the selected chart's data chosen again in the chart assistant
 #define IDM_NEW_ENVELOPE 4523
 #define IDM_COUNT_PAGE_OBJECTS 4528
 #define IDM_NTH_OBJECT 4529

@@ -25,7 +25,7 @@ NETWORK = ("Net&work", "IDM_ORDINARY_MENU", [
     ("Network O&ptions...", "IDM_NET_OPTIONS")])
 FILE = ("&File", "IDM_ORDINARY_MENU", [
     ("&New", "IDM_FILE_NEW"), ("New from &Template...", "IDM_FILE_NEW_FROM_TEMPLATE"),
-    ("New Data&base...", "IDM_FILE_NEW_DATABASE"), ("&Open...\\tCtrl+O", "IDM_FILE_OPEN"),
+    ("New Docu&ment...", "IDM_FILE_NEW_DOCUMENT"),    ("New Data&base...", "IDM_FILE_NEW_DATABASE"), ("&Open...\\tCtrl+O", "IDM_FILE_OPEN"),
     ("&Query Assistant...", "IDM_QUERY_ASSISTANT"), ("&Close", "IDM_FILE_CLOSE"),
     ("&Save\\tCtrl+S", "IDM_FILE_SAVE"), ("Save &As...", "IDM_FILE_SAVE_AS"),
     ("Save as &HTML...", "IDM_SAVE_AS_HTML"), ("Document In&formation...", "IDM_DOCUMENT_INFO"), NETWORK, None,
@@ -137,7 +137,7 @@ VIEW = ("&View", "IDM_ORDINARY_MENU", [
     ("D&elete Page", "IDM_DELETE_FORM_PAGE"), None,
     ("I&con Bars", "IDM_TOGGLE_ICON_BARS"), ("Drawing Tool&s", "IDM_TOGGLE_DRAWING_BAR"), None,
     ("Zoom &In", "IDM_ZOOM_IN"), ("Zoom &100%", "IDM_ZOOM_HUNDRED"), ("Zoom &Out", "IDM_ZOOM_OUT"), None,
-    ("New For&m...", "IDM_NEW_FORM"), ("New &Report...", "IDM_NEW_REPORT"), ("New Mailing Labels...", "IDM_NEW_COLUMNS"), ("New &Worksheet...", "IDM_NEW_WORKSHEET"), ("New &Crosstab...", "IDM_NEW_TABLE_VIEW"), ("&Field List", "IDM_FIELD_LIST"), None,
+    ("New For&m...", "IDM_NEW_FORM"), ("New &Report...", "IDM_NEW_REPORT"), ("New Mailing Labels...", "IDM_NEW_COLUMNS"), ("New &Worksheet...", "IDM_NEW_WORKSHEET"), ("New &Crosstab...", "IDM_NEW_TABLE_VIEW"), ("New Chart...", "IDM_NEW_CHART"), ("&Field List", "IDM_FIELD_LIST"), None,
     ("Pa&lette\\tF8", "IDM_PALETTE"), ("Ob&ject Properties\\tShift+F8", "IDM_PALETTE_OBJECT_PAGE"),
     ("Co&mmon Properties\\tCtrl+F8", "IDM_PALETTE_COMMON_PAGE"),
     ("Design P&roperties\\tCtrl+Shift+F8", "IDM_PALETTE_DESIGN_PAGE"), None, STRIPS, OPTIONS, None,
@@ -215,7 +215,8 @@ REPEATING_PANEL = [
     ("Design Propertie&s\\tCtrl+Shift+F8", "IDM_PALETTE_DESIGN_PAGE")]
 
 CONTEXT_MODELS = [
-    ("IDR_CONTEXT_DESIGN_CHART", "Chart", SELECTION_HEAD + SELECTION_TAIL),
+    ("IDR_CONTEXT_DESIGN_CHART", "Chart", SELECTION_HEAD[:2] + [("C&hart Data...", "IDM_CHART_DATA"), None] +
+     SELECTION_HEAD[2:] + SELECTION_TAIL),
     ("IDR_CONTEXT_LABELS_SELECTION", "Objects", SELECTION_HEAD + SELECTION_TAIL),
     ("IDR_CONTEXT_LABELS", "Labels", BACKGROUND_HEAD + BACKGROUND_TAIL),
     ("IDR_CONTEXT_PAGES_SELECTION", "Objects", SELECTION_HEAD + SELECTION_TAIL),

@@ -168,6 +168,50 @@ TEST_F(CrosstabAssistantTest, NewCrosstabMakesACrosstabViewOfTheTownTotals) {
     EXPECT_NE(text.find("195"), std::string::npos) << text;
 }
 
+// The rows page's grouping choice (127) goes with the field added: TOWN
+// by its first letter makes a calculated field whose values are the rows.
+TEST_F(CrosstabAssistantTest, TheRowsPagesGroupingChoiceGroupsTheRows) {
+    const std::vector<std::string> before = CalcNames();
+    testkit::Respond("the crosstab assistant", [&] {
+        AAssistantDialog *d = Assistant();
+        ASSERT_TRUE(d);
+        Next();
+        ASSERT_EQ(d->CurrentPage()->kind, kPageRowFields);
+        HWND list = PageControl(IDC_PAGE_FIELDS);
+        SendMessageA(list, LB_SETSEL, FALSE, -1);
+        const LRESULT town = SendMessageA(list, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM("TOWN"));
+        SendMessageA(list, LB_SETSEL, TRUE, town);
+        SendMessageA(list, LB_SETCARETINDEX, WPARAM(town), 0);
+        SendMessageA(d->CurrentPage()->window, WM_COMMAND, MAKEWPARAM(IDC_PAGE_FIELDS, 1), LPARAM(list.Value()));
+        HWND grouping = PageControl(IDC_PAGE_GROUPING);
+        ASSERT_TRUE(grouping);
+        // "No grouping" and the five leading-character choices of a text.
+        EXPECT_EQ(SendMessageA(grouping, CB_GETCOUNT, 0, 0), 6);
+        SendMessageA(grouping, CB_SETCURSEL, 1, 0);
+        HWND add = PageControl(IDC_PAGE_ADD);
+        RECT rc{};
+        GetClientRect(add, &rc);
+        testkit::Click(add, rc.right / 2, rc.bottom / 2);
+        testkit::PumpUntilIdle();
+        Next();
+        Next();
+        ASSERT_EQ(d->CurrentPage()->kind, kPageMultiSeries20);
+        AddField("AMOUNT");
+        testkit::PressButton(IDOK);
+    });
+    SendMessageA(view_, WM_COMMAND, IDM_NEW_TABLE_VIEW, 0);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    std::vector<std::string> added;
+    for (const std::string &name : CalcNames())
+        if (std::find(before.begin(), before.end(), name) == before.end() && name.find("TOWN") != std::string::npos)
+            added.push_back(name);
+    EXPECT_EQ(added.size(), 1u) << testing::PrintToString(CalcNames());
+    const std::string text = GridText();
+    for (const char *line : {"B\t35", "K\t150", "U\t10"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+}
+
 // Rows grouped (a number's ranges, a date's periods) and columns not: one
 // calculated grouping field joins (besides the summary field of the
 // values); a format the grouping gives goes to the row

@@ -68,3 +68,12 @@ int32_t AChartDataForm::ChartValueFieldsToArray(FieldID *fields, int32_t *kinds,
     }
     return n;
 }
+
+void AChartDataForm::SetItemOption(FieldID field, uint16_t format) {
+    for (ItemOption &option : itemOptions)
+        if (option.field == field) {
+            option.format = format;
+            return;
+        }
+    itemOptions.push_back({field, format});
+}

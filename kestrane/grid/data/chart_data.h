@@ -58,7 +58,17 @@ class AChartDataForm {
     // summary kinds into kinds when given; the number written.
     int32_t ChartValueFieldsToArray(FieldID *fields, int32_t *kinds, int32_t max) const;
 
+    // The display format of a field's entries (a grouping field's; 0
+    // none), remembered for the grid the chart is made of; a field set
+    // again keeps the last format.
+    void SetItemOption(FieldID field, uint16_t format);
+    struct ItemOption {
+        FieldID field;
+        uint16_t format;
+    };
+
     std::vector<FieldID> rowBreaks, rowSummaries, columnBreaks, columnSummaries;
+    std::vector<ItemOption> itemOptions;
     int32_t chartType = 0;
     std::vector<int32_t> summaryKinds; // kChartDataMaxFields entries
     std::vector<ChartHeadingRecord> records;

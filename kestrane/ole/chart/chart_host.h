@@ -69,7 +69,7 @@ constexpr uint32_t kChartMsgCreate = 38009;
 constexpr uint32_t kChartMsgPlaceholder = 38010;
 constexpr uint32_t kChartMsgTooManyColumns = 38014;
 constexpr uint32_t kChartStringNewTitle = 35600;
-constexpr uint32_t kChartStringLanguage = 38011; // the host language letters
+constexpr uint32_t kChartStringLanguage = 38015; // the host language letters
 
 constexpr int kChartInstanceSlots = 20;
 constexpr char kChartHostName[] = "Kestrane";

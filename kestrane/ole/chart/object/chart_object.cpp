@@ -19,6 +19,7 @@
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/tracking.h"
+#include "kestrane/objects/view_areas.h"
 #include "kestrane/grid/model/grid_axis.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/current.h"
@@ -314,6 +315,46 @@ AChartData *ChartDataFromView() {
     d.value_fields = {int32_t(value)};
     d.summary_kinds = {kDefaultSummaryKind};
     return AChartData::FromDefinition(d);
+}
+
+uint16_t PlaceChartInBody(AChartData *chart) {
+    std::unique_ptr<AChartData> owned(chart);
+    ViewData *view = View();
+    auto *root = view ? static_cast<PanelContainer *>(view->rootContainer) : nullptr;
+    if (!owned || !root)
+        return 0;
+    // Five inches by three and a half, a quarter inch in from the body's
+    // corner.
+    constexpr int32_t kInch = 23040; // document units
+    const AreaRef area{kAreaContainerBody, root};
+    SetAreaOriginFromRef(area);
+    RECT body = GetAreaRect(area);
+    const RECT rect{body.left + kInch / 4, body.top + kInch / 4, body.left + kInch / 4 + 5 * kInch,
+                    body.top + kInch / 4 + kInch * 7 / 2};
+    if (body.bottom < rect.bottom + kInch / 4 || body.right < rect.right + kInch / 4) {
+        body.bottom = std::max<int32_t>(body.bottom, rect.bottom + kInch / 4);
+        body.right = std::max<int32_t>(body.right, rect.right + kInch / 4);
+        SetAreaRect(area, body);
+    }
+    DesignObject templ{};
+    SetObjectKindProc(ObjChart, &templ);
+    CreateRecord record{};
+    record.rect = rect;
+    record.styleRef = kNoStyleRef;
+    // The object takes the data over, also when it refuses.
+    ChartCreate create{&record, owned.release()};
+    if (SendObjectMessage(&templ, ObjMsgCreate, kChartCreateWithData, reinterpret_cast<uintptr_t>(&create)) != 1)
+        return 0;
+    const uint16_t index = AddDesignObject(templ, 0, area);
+    if (!index) {
+        SendObjectMessage(&templ, ObjMsgDestroy, 0, 0);
+        return 0;
+    }
+    if (!MakeNewChart(ObjectAt(index), nullptr)) {
+        SendObjectMessage(ObjectAt(index), ObjMsgDestroy, 0, 0);
+        return 0;
+    }
+    return index;
 }
 
 ChartHostRecord *ChartRecordOf(DesignObject *o) {

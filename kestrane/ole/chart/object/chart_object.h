@@ -50,6 +50,10 @@ bool MakeNewChart(DesignObject *object, AChartData *chart);
 // the view's table by the total of its first number field (null without a
 // number field).
 AChartData *ChartDataFromView();
+// The chart view's design: a chart of the data (taken over, deleted when
+// refused) in the current view's body, which grows to hold it. The
+// object's number, 0 when refused.
+uint16_t PlaceChartInBody(AChartData *chart);
 // The legend and the titles from the chart's data.
 void SetChartLegendFromData(ChartHostRecord *record);
 void SetChartTitlesFromData(ChartHostRecord *record);
