@@ -7,6 +7,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/text.h"
+#include "platform/user/icon.h"
 #include "platform/user/user.h"
 
 namespace {
@@ -490,6 +491,14 @@ LRESULT IToolBar::processMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 BitBlt(dc, r.left + (kButtonSize - bm.bmWidth) / 2, r.top + (kButtonSize - bm.bmHeight) / 2, bm.bmWidth,
                        bm.bmHeight, mem, 0, 0, SRCCOPY);
                 SelectObject(mem, old);
+            } else if (b.icon) {
+                DrawIcon(dc, r.left + (kButtonSize - 16) / 2, r.top + (kButtonSize - 16) / 2, b.icon);
+            } else if (!b.flyOverText.empty()) {
+                // Without a picture the button shows its text's first letters.
+                RECT t = r;
+                SetBkMode(dc, TRANSPARENT);
+                DrawTextA(dc, b.flyOverText.c_str(), std::min<int>(2, static_cast<int>(b.flyOverText.size())), &t,
+                          DT_CENTER | DT_VCENTER | DT_SINGLELINE);
             }
         }
         DeleteDC(mem);

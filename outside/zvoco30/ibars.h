@@ -119,6 +119,7 @@ class KST_EXPORT IToolBar : public IWindow {
     struct Button {
         int32_t id = 0;
         HBITMAP bitmap{};
+        HICON icon{}; // drawn when there is no bitmap
         std::string flyOverText;
         bool latchable = false;
         bool groupStart = false;

@@ -74,11 +74,11 @@ TEST(Zvoco30ToolBar, LatchingCommandsDoubleClicksAndDocking) {
     IToolBar bar(0, frame.get());
     EXPECT_EQ(bar.location(), IToolBar::hidden);
     EXPECT_FALSE(bar.isVisible());
-    EXPECT_TRUE(bar.addAsLast({8201, HBITMAP(), "", true, false, false}));
-    EXPECT_TRUE(bar.addAsLast({8202, HBITMAP(), "Command", true, false, false}));
-    EXPECT_TRUE(bar.addAsLast({7001, HBITMAP(), "Save", false, true, false}));
-    EXPECT_FALSE(bar.addAsLast({8202, HBITMAP(), "again", true, false, false}));
-    EXPECT_FALSE(bar.addAsLast({0, HBITMAP(), "none", true, false, false}));
+    EXPECT_TRUE(bar.addAsLast({8201, HBITMAP(), HICON(), "", true, false, false}));
+    EXPECT_TRUE(bar.addAsLast({8202, HBITMAP(), HICON(), "Command", true, false, false}));
+    EXPECT_TRUE(bar.addAsLast({7001, HBITMAP(), HICON(), "Save", false, true, false}));
+    EXPECT_FALSE(bar.addAsLast({8202, HBITMAP(), HICON(), "again", true, false, false}));
+    EXPECT_FALSE(bar.addAsLast({0, HBITMAP(), HICON(), "none", true, false, false}));
     EXPECT_TRUE(bar.latch(8201));
     EXPECT_EQ(bar.latchedId(), 8201);
     EXPECT_FALSE(bar.latch(7001));
