@@ -600,12 +600,11 @@ std::vector<uint16_t> IPopupMenu::items() const {
     return out;
 }
 
-void IPopupMenu::show(const IPoint &at) {
+void IPopupMenu::show(const IPoint &at, IWindow *target) {
     if (!owner_ || !owner_->isValid())
         return;
     const IPoint screen = IMapPoint(at, owner_, nullptr);
-    HWND window = owner_->handle();
-    // The frame hears the command even when the owner is a child of it.
+    HWND window = target && target->isValid() ? target->handle() : owner_->handle();
     TrackPopupMenu(menu_, TPM_LEFTALIGN | TPM_TOPALIGN, screen.x, ScreenHeight() - 1 - screen.y, 0, window, nullptr);
 }
 

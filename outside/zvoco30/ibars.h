@@ -200,8 +200,9 @@ class KST_EXPORT IPopupMenu {
     // The commands of the items in order (0 for a separator).
     std::vector<uint16_t> items() const;
     // Shows the menu at a point of the owner (library coordinates) and
-    // waits until an item is chosen or the menu is dismissed.
-    void show(const IPoint &at);
+    // waits until an item is chosen or the menu is dismissed. The target
+    // (the owner when null) hears WM_INITMENUPOPUP and gets the command.
+    void show(const IPoint &at, IWindow *target = nullptr);
 
     // The menu id registered for a platform menu (a pop-up's own, or a menu
     // bar's pull-down), 0 for none.
