@@ -8,6 +8,7 @@
 #include "ide/dialog/frame/editor_frame.h"
 #include "ide/dialog/guid_text.h"
 #include "ide/dialog/tests/dialog_fixture.h"
+#include "outside/zvhlpo11/zvhlpo11.h"
 #include "platform/kernel/profile.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
@@ -41,6 +42,7 @@ class Frame : public ::testing::Test {
         // library loaded for the rest of the run.
         dialog_test::InstallLanguage();
         testkit::CopyFromBuild("zvuir21.so");
+        testkit::CopyFromBuild("zvhlpo11.so");
         module_ = LoadLibraryA("ZSDO31EN.DLL");
         ASSERT_TRUE(module_);
         language_ = std::make_unique<IResourceLibrary>(module_);
@@ -150,6 +152,23 @@ TEST_F(Frame, CommandsOutsideTheTableAreNotHandled) {
     SendMessageA(f->handle(), WM_COMMAND, 7304, 0);
     ASSERT_EQ(design_.inserted.size(), 1u);
     EXPECT_EQ(guidText(design_.inserted[0]), "{291338C8-2EED-1069-BF5D00DD011186B7}");
+}
+
+TEST_F(Frame, HelpOnAnEmptySelectionAsksTheEditorHelpAtContextOne) {
+    EditorFrame *f = Open();
+    HMODULE help = LoadLibraryA("ZVHLPO11.DLL");
+    auto data = reinterpret_cast<HelpQueryFn>(GetProcAddress(help, "HelpLastData"));
+    auto file = reinterpret_cast<HelpFileQueryFn>(GetProcAddress(help, "HelpLastFile"));
+    auto title = reinterpret_cast<HelpFileQueryFn>(GetProcAddress(help, "HelpLastTitle"));
+    ASSERT_TRUE(data && file && title);
+    EXPECT_TRUE(f->dispatchCommand(7601));
+    EXPECT_EQ(data(), 1u);
+    EXPECT_STREQ(file(), "zdmo31en.hlp");
+    EXPECT_STREQ(title(), "Dialog Editor Help");
+    // The tool box's help: context 2.
+    f->paletteEvent(kToolBoxHelp, 0);
+    EXPECT_EQ(data(), 2u);
+    FreeLibrary(help);
 }
 
 TEST_F(Frame, DoubleClickingAControlToolInsertsItAndLatchesThePointer) {
