@@ -90,6 +90,27 @@ namespace {
 
 const char kPageClass[] = "ZVOCO30PageControl";
 const char kBarClass[] = "ZVOCO30ToolBar";
+const char kFlyOverClass[] = "ZVOCO30FlyOver";
+
+// The fly-over window: its text on the fly-over colour, framed.
+LRESULT CALLBACK FlyOverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_PAINT)
+        return DefWindowProcA(window, message, wParam, lParam);
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(window, &ps);
+    RECT r{};
+    GetClientRect(window, &r);
+    HBRUSH ground = CreateSolidBrush(IToolBar::kFlyOverColour);
+    FillRect(dc, &r, ground);
+    DeleteObject(ground);
+    FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNTEXT));
+    char text[256] = {};
+    GetWindowTextA(window, text, sizeof text);
+    SetBkMode(dc, TRANSPARENT);
+    DrawTextA(dc, text, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    EndPaint(window, &ps);
+    return 0;
+}
 
 void RegisterBarClasses() {
     static const bool done = [] {
@@ -102,6 +123,11 @@ void RegisterBarClasses() {
             wc.lpszClassName = name;
             RegisterClassA(&wc);
         }
+        WNDCLASSA fly{};
+        fly.lpfnWndProc = &FlyOverProc;
+        fly.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+        fly.lpszClassName = kFlyOverClass;
+        RegisterClassA(&fly);
         return true;
     }();
     (void)done;
@@ -291,6 +317,9 @@ IToolBar::IToolBar(int id, IFrameWindow *frame) : frame_(frame) {
 }
 
 IToolBar::~IToolBar() {
+    fly_timer_.stop();
+    if (fly_ && IsWindow(fly_))
+        DestroyWindow(fly_);
     if (frame_)
         frame_->removeToolBar(this);
     // The bar's window goes before its floating frame.
@@ -454,6 +483,41 @@ void IToolBar::Relayout() {
     refresh();
 }
 
+void IToolBar::HideFlyOver() {
+    fly_timer_.stop();
+    if (fly_ && IsWindow(fly_))
+        ShowWindow(fly_, SW_HIDE);
+}
+
+void IToolBar::ShowFlyOver() {
+    fly_timer_.stop();
+    const Button *b = button(fly_button_);
+    if (!b || b->flyOverText.empty() || !isValid())
+        return;
+    if (!fly_ || !IsWindow(fly_)) {
+        fly_ = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kFlyOverClass, "", WS_POPUP | WS_BORDER, 0, 0, 0, 0,
+                               handle(), HMENU(), HINSTANCE(), nullptr);
+    }
+    SetWindowTextA(fly_, b->flyOverText.c_str());
+    HDC dc = GetDC(fly_);
+    SIZE size{};
+    GetTextExtentPoint32A(dc, b->flyOverText.c_str(), static_cast<int>(b->flyOverText.size()), &size);
+    ReleaseDC(fly_, dc);
+    // Below the button, at its left edge.
+    const RECT r = buttonRect(fly_button_);
+    POINT at{r.left, r.bottom + 2};
+    ClientToScreen(handle(), &at);
+    SetWindowPos(fly_, HWND_TOPMOST, at.x, at.y, size.cx + 8, size.cy + 4, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
+
+std::string IToolBar::flyOverShown() const {
+    if (!fly_ || !IsWindow(fly_) || !IsWindowVisible(fly_))
+        return std::string();
+    char text[256] = {};
+    GetWindowTextA(fly_, text, sizeof text);
+    return text;
+}
+
 void IToolBar::press(int32_t id) {
     const Button *b = button(id);
     if (!b)
@@ -505,7 +569,18 @@ LRESULT IToolBar::processMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         EndPaint(handle(), &ps);
         return 0;
     }
+    case WM_MOUSEMOVE: {
+        const int32_t id = buttonAt(static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam)));
+        if (id != fly_button_) {
+            HideFlyOver();
+            fly_button_ = id;
+            if (id)
+                fly_timer_.start([this] { ShowFlyOver(); }, kFlyOverDelayMs);
+        }
+        break;
+    }
     case WM_LBUTTONDOWN: {
+        HideFlyOver();
         const int32_t id = buttonAt(static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam)));
         if (id)
             press(id);

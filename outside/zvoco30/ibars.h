@@ -163,6 +163,12 @@ class KST_EXPORT IToolBar : public IWindow {
     RECT buttonRect(int32_t id) const;
     // Presses a button as a click would.
     void press(int32_t id);
+    // The fly-over text shown now (empty when none is): a button's text
+    // appears 100 ms after the pointer came onto it, on a pale yellow
+    // ground, and goes when the pointer leaves the button or presses.
+    std::string flyOverShown() const;
+    static constexpr uint32_t kFlyOverDelayMs = 100;
+    static constexpr uint32_t kFlyOverColour = 0x0080FFFF; // red 255, green 255, blue 128
 
   protected:
     LRESULT processMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -171,6 +177,11 @@ class KST_EXPORT IToolBar : public IWindow {
     friend class IFrameWindow;
     std::vector<RECT> Places() const;
     void Relayout();
+    void HideFlyOver();
+    void ShowFlyOver();
+    HWND fly_{};
+    ITimer fly_timer_;
+    int32_t fly_button_ = 0;
     IFrameWindow *frame_;
     std::vector<Button> buttons_;
     Location location_ = hidden;

@@ -6,6 +6,7 @@
 #include "outside/zvoco30/ibars.h"
 #include "platform/gdi/gdi.h"
 #include "platform/testkit/user_kit.h"
+#include "platform/testkit/virtual_clock.h"
 #include "platform/user/clipboard.h"
 #include "platform/user/user.h"
 
@@ -133,6 +134,28 @@ TEST(Zvoco30ToolBar, LatchingCommandsDoubleClicksAndDocking) {
     EXPECT_FALSE(bar.remove(8202));
     at_bar.stopHandlingEventsFor(&bar);
     at_frame.stopHandlingEventsFor(frame.get());
+}
+
+TEST(Zvoco30ToolBar, AButtonsFlyOverTextComesAfterAPauseAndGoes) {
+    testkit::VirtualClock clock;
+    std::unique_ptr<IFrameWindow> frame(MakeFrame());
+    IToolBar bar(0, frame.get());
+    bar.addAsLast({7001, HBITMAP(), HICON(), "Save dialogs", false, false, false});
+    bar.addAsLast({7004, HBITMAP(), HICON(), "", false, false, false});
+    bar.setLocation(IToolBar::aboveClient);
+    testkit::PumpUntilIdle();
+    POINT over{4, 4};
+    ClientToScreen(bar.handle(), &over);
+    testkit::MouseMove(over.x, over.y);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(bar.flyOverShown(), "");
+    testkit::AdvanceAndPump(clock, IToolBar::kFlyOverDelayMs);
+    EXPECT_EQ(bar.flyOverShown(), "Save dialogs");
+    // A button without a text shows none; the old one goes.
+    testkit::MouseMove(over.x + IToolBar::kButtonSize, over.y);
+    testkit::PumpUntilIdle();
+    testkit::AdvanceAndPump(clock, IToolBar::kFlyOverDelayMs);
+    EXPECT_EQ(bar.flyOverShown(), "");
 }
 
 TEST(Zvoco30Menus, APopupMenuTellsItsOwnerAndCarriesItsId) {
