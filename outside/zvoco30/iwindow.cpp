@@ -594,8 +594,7 @@ IFrameWindow::~IFrameWindow() {
 
 void IFrameWindow::setClient(IWindow *client) {
     client_ = client;
-    if (client_)
-        client_->moveSizeTo(IRectangle{0, 0, clientWidth(), clientHeight()});
+    layoutClient();
 }
 
 bool IFrameWindow::hasTitleBar() const {
@@ -704,8 +703,7 @@ void IFrameWindow::dismiss(int32_t result) {
 LRESULT IFrameWindow::processMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_SIZE:
-        if (client_)
-            client_->moveSizeTo(IRectangle{0, 0, LOWORD(lParam), HIWORD(lParam)});
+        layoutClient();
         break;
     case WM_MOVE:
         if (isNotificationEnabled())

@@ -27,6 +27,7 @@ struct IRectangle {
 };
 
 class IWindow;
+class IToolBar;
 
 // The procedure every wrapped window is subclassed with.
 LRESULT CALLBACK IWindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -260,6 +261,11 @@ class KST_EXPORT IFrameWindow : public IWindow {
     // The window inside the frame that has the focus, or, while the frame
     // is inactive, the one that had it when it was deactivated (or null).
     HWND focusWindow() const;
+    // Tool bars docked at the sides of the client area take their room
+    // first; the client fills the rest. A bar tells its frame when it goes.
+    void addToolBar(IToolBar *bar);
+    void removeToolBar(IToolBar *bar);
+    void layoutClient();
 
   protected:
     LRESULT processMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -271,6 +277,7 @@ class KST_EXPORT IFrameWindow : public IWindow {
         int32_t result = 0;
     };
     IWindow *client_ = nullptr;
+    std::vector<IToolBar *> bars_;
     std::shared_ptr<ModalState> modal_;
     DWORD saved_style_ = 0;
     bool title_added_ = false;

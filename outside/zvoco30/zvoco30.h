@@ -233,11 +233,36 @@ class KST_EXPORT IProfile {
     std::string file_;
 };
 
+// The clipboard, open for an owner window while the object lives (the
+// constructor throws IAccessError when another has it open). Data put on it
+// is copied; data read from it is a copy of the caller's.
 class KST_EXPORT IClipboard {
   public:
+    explicit IClipboard(HWND owner);
+    ~IClipboard();
+    IClipboard(const IClipboard &) = delete;
+    IClipboard &operator=(const IClipboard &) = delete;
+
     // The format id of a format registered by name (the same id for the
     // same name); IAccessError when the name cannot be registered.
     static uint32_t registerFormat(const char *name);
+
+    void empty();
+    bool hasFormat(uint32_t format) const;
+    bool hasText() const;
+    bool hasBitmap() const;
+    // A private format's bytes; false (and nothing read) when it is absent.
+    bool data(uint32_t format, std::vector<uint8_t> *out) const;
+    void setData(uint32_t format, const void *bytes, uint32_t size);
+    std::string text() const;
+    void setText(const char *text);
+    // A copy of the bitmap on the clipboard (the caller's), null for none.
+    HBITMAP bitmap() const;
+    // The clipboard takes a copy.
+    void setBitmap(HBITMAP bitmap);
+
+  private:
+    bool open_ = false;
 };
 
 // The library's trace: each line goes to the installed sink; with none
