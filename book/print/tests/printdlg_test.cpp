@@ -220,9 +220,9 @@ TEST_F(PrintPage, OkAnnouncesTheSectionAndPrintsItsFavouredLayout) {
                   section = Chosen(106);
                   layout = Chosen(602);
                   layouts = SendMessageA(Item(602), CB_GETCOUNT, 0, 0);
-                  // Layout, sections and options come later.
-                  EXPECT_FALSE(IsWindowEnabled(Item(201)));
-                  EXPECT_FALSE(IsWindowEnabled(Item(617)));
+                  // With a layout chosen its dialog and the options open.
+                  EXPECT_TRUE(IsWindowEnabled(Item(201)));
+                  EXPECT_TRUE(IsWindowEnabled(Item(617)));
                   testkit::PressButton(IDOK);
               }),
               1);
@@ -762,10 +762,12 @@ TEST(PrintSetUpRecord, HoldsTheHeaderAndThePrintAndPaperPages) {
     BuildSetupRecord(HWND::FromValue(0x31), HMODULE::FromValue(0x52), &printRecord, "Print", &paper, "Paper",
                      HDC::FromValue(0x77), &r);
     ASSERT_EQ(r.bytes.size(), 392u);
-    // Header: 80, owner, 20, 2000, no frame procedure, the module, 6.
+    // Header: 80, owner, 20, 2000, the frame procedure, the module, 6.
     const uint32_t header[] = {80, 0x31, 20, 2000, 0, 0x52, 6};
     for (size_t i = 0; i < 7; ++i)
-        EXPECT_EQ(WordAt(r, 4 * i), header[i]) << i;
+        if (i != 4)
+            EXPECT_EQ(WordAt(r, 4 * i), header[i]) << i;
+    EXPECT_EQ(RefAt(r, 16), reinterpret_cast<void *>(&AlmFoliantoDlgProc));
     struct Want {
         size_t slot;
         const char *templateName, *title;
@@ -824,7 +826,8 @@ TEST(PrintSetUpRecord, HoldsTheHeaderAndThePrintAndPaperPages) {
     EXPECT_EQ(choice(20), 0x102u);
     for (size_t at = 24; at < 68; at += 4)
         EXPECT_EQ(choice(at), 0u) << at;
-    // The pages that come later keep zero slots.
+    // The options, layout, sections and styles pages are put in by the
+    // set-up itself: the record leaves their slots zero.
     for (size_t slot : {1, 2, 3, 4})
         for (size_t at = 0; at < 52; at += 4)
             EXPECT_EQ(WordAt(r, 28 + 52 * slot + at), 0u) << slot << " " << at;
