@@ -383,6 +383,9 @@ bool FillSections(HWND dialog, LayoutDialog *d, int index) {
             }
         }
     }
+    // A book that selected none offers its first section.
+    if (SendMessageA(box, CB_GETCURSEL, 0, 0) < 0)
+        SendMessageA(box, CB_SETCURSEL, 0, 0);
     return true;
 }
 

@@ -532,6 +532,8 @@ INT_PTR Handle(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         if (!d)
             return FALSE;
         d->dialog = dialog;
+        if (!d->book)
+            d->book = BookGetBookWindow(dialog);
         g_loaded = false;
         if (d->tabbed) {
             g_page = dialog;
