@@ -1,9 +1,10 @@
 // Printing the list types: a type with a print layout installs it (and its
 // paper) in the user's layouts folder when the settings list none for it,
 // counts its entries as the job's progress units, and prints them as the
-// job's task of its type: an address entry a frame (its name, company and
-// telephone lines), a calendar day a frame (the day, then each entry's
-// time and text).
+// job's task of its type: an address entry a frame (its name and address
+// lines) or, for the list report types, a line an entry; a calendar day a
+// frame (the day, then each entry's time and text). It also draws the
+// layout dialog's preview of its reports.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -15,9 +16,11 @@
 #include "alm32b/print.h"
 #include "alm32b/tables.h"
 #include "book/alm32s/alslist.h"
+#include "platform/gdi/gdi.h"
 #include "platform/kernel/file.h"
 #include "platform/res/resource.h"
 #include "platform/user/messages.h"
+#include "platform/user/paint.h"
 #include "platform/user/window.h"
 
 namespace {
@@ -28,6 +31,9 @@ constexpr char kPaperFile[] = "ALMLIST.PLT";
 constexpr UINT kPaperResource = 402;
 constexpr UINT kFormat = DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX;
 constexpr uint32_t kAddressType = 1024;
+// The address reports' types (the layout's choice): cards, a list, a
+// telephone list, names only.
+constexpr int32_t kChoiceList = 2, kChoicePhones = 3, kChoiceNames = 4;
 
 // The layout a type ships.
 struct Shipped {
@@ -158,8 +164,9 @@ std::vector<MEMREC *> EntriesToPrint(HWND window, PPRINTDEF print, PSECTIONINST 
     return out;
 }
 
-// Draws lines from the frame's top in the type's element font.
-bool DrawLines(PPRINTDEF print, uint32_t type, const std::vector<std::string> &lines) {
+// Draws lines from the frame's top in the type's element font, as many as
+// fit (drawn: how many did); false when drawing failed.
+bool DrawLines(PPRINTDEF print, uint32_t type, const std::vector<std::string> &lines, size_t *drawn = nullptr) {
     HFONT font = PrintCreateElementFont(0, type, 0, print);
     if (!font)
         return false;
@@ -167,16 +174,20 @@ bool DrawLines(PPRINTDEF print, uint32_t type, const std::vector<std::string> &l
     int32_t spacing = std::max(PrintGetFontSpacing(font, print), 1);
     RECT r = print->rcFrame;
     bool ok = old != HGDIOBJ();
+    size_t n = 0;
     for (const std::string &line : lines) {
         if (!ok || r.top + spacing > print->rcFrame.bottom)
             break;
         r.bottom = r.top + spacing;
         ok = PrintDrawText(print->hdcDraw, line.c_str(), -1, &r, kFormat, print) != 0;
         r.top += spacing;
+        ++n;
     }
     if (old)
         PrintSelectFont(print->hdcDraw, old, print);
     PrintDeleteFont(font, print);
+    if (drawn)
+        *drawn = n;
     return ok;
 }
 
@@ -205,6 +216,42 @@ std::vector<DATETIME> DaysToPrint(PPRINTDEF print) {
     return days;
 }
 
+// One line of an address entry in a list report: the whole address, its
+// name and telephones, or its name alone.
+std::string AddressListLine(const AlsListType *type, MEMREC *entry, int32_t choice) {
+    char name[256] = "";
+    type->describe(entry, name, sizeof name);
+    std::string line = name;
+    if (choice == kChoiceNames)
+        return line;
+    std::vector<std::string> lines;
+    AlsAddressLines(entry, &lines);
+    for (const std::string &part : lines)
+        if (choice == kChoiceList ||
+            (choice == kChoicePhones && (part.rfind("Tel. ", 0) == 0 || part.rfind("Mobile ", 0) == 0)))
+            line += ", " + part;
+    return line;
+}
+
+// The list reports: a line an entry, as many to a frame as fit.
+bool PrintAddressList(HWND window, PPRINTDEF print, const AlsListType *type, const std::vector<MEMREC *> &entries) {
+    std::vector<std::string> lines;
+    for (MEMREC *entry : entries)
+        lines.push_back(AddressListLine(type, entry, print->nLayoutChoice));
+    size_t at = 0;
+    while (at < lines.size()) {
+        size_t drawn = 0;
+        std::vector<std::string> rest(lines.begin() + static_cast<std::ptrdiff_t>(at), lines.end());
+        if (!DrawLines(print, type->number, rest, &drawn))
+            return false;
+        // A frame too small for one line still takes one, so the job ends.
+        at += std::max<size_t>(drawn, 1);
+        if (!NextFrame(window, print, at >= lines.size()))
+            return false;
+    }
+    return true;
+}
+
 int32_t CALLBACK OnPrintTask(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     const AlsListType *type = PrintType(data);
     auto print = reinterpret_cast<PPRINTDEF>(block->lParam);
@@ -227,6 +274,8 @@ int32_t CALLBACK OnPrintTask(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
         return PUMP_HANDLED;
     }
     std::vector<MEMREC *> entries = EntriesToPrint(window, print, s, type);
+    if (type->number == kAddressType && print->nLayoutChoice >= kChoiceList)
+        return PrintAddressList(window, print, type, entries) ? PUMP_HANDLED : PUMP_FAILED;
     for (size_t i = 0; i < entries.size(); ++i) {
         char name[256] = "";
         type->describe(entries[i], name, sizeof name);
@@ -285,6 +334,39 @@ int32_t CALLBACK OnPrintRange(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     return PUMP_HANDLED;
 }
 
+// The layout dialog's preview of a report of the type: a page with a
+// line a row, turned for landscape.
+int32_t CALLBACK OnLayoutPreview(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    auto *preview = reinterpret_cast<PLAYOUTPREVIEW>(block->lParam);
+    if (!preview || preview->dwSectionType != PrintType(data)->number || preview->hBitmap)
+        return PUMP_CONTINUE;
+    constexpr int kShort = 48, kLong = 64, kMargin = 4, kRow = 6;
+    int width = preview->bLandscape ? kLong : kShort, height = preview->bLandscape ? kShort : kLong;
+    HDC screen = GetDC(HWND());
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    ReleaseDC(HWND(), screen);
+    if (!dc || !bitmap) {
+        if (dc)
+            DeleteDC(dc);
+        if (bitmap)
+            DeleteObject(bitmap);
+        return PUMP_FAILED;
+    }
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT page{0, 0, width, height};
+    FillRect(dc, &page, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    FrameRect(dc, &page, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    for (int y = kMargin + kRow; y < height - kMargin; y += kRow) {
+        RECT line{kMargin, y, width - kMargin, y + 1};
+        FillRect(dc, &line, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+    }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    preview->hBitmap = bitmap;
+    return PUMP_HANDLED;
+}
+
 } // namespace
 
 bool AlsPrintStart(HWND window, PSTATICEVENTDATA context) {
@@ -297,5 +379,7 @@ bool AlsPrintStart(HWND window, PSTATICEVENTDATA context) {
            PumpAddTransientEventEvent(window, BE_PRINTREQUEST, PUMP_POS_END, context, OnPrintRequest, nullptr,
                                       BE_PURGEDLL) &&
            PumpAddTransientEventEvent(window, BE_PRINTRANGECONTROLS, PUMP_POS_END, context, OnPrintRange, nullptr,
+                                      BE_PURGEDLL) &&
+           PumpAddTransientEventEvent(window, BE_PRINTSECTIONQUERY, PUMP_POS_END, context, OnLayoutPreview, nullptr,
                                       BE_PURGEDLL);
 }

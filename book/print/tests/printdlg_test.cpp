@@ -1336,7 +1336,7 @@ TEST_F(SetupPages, TheStyleDialogEditsTheElementStyles) {
         int32_t result = 0;
         testkit::Respond("the style dialog", [&] {
             HWND d = testkit::ActiveDialog();
-            testkit::ChooseItem(117, "Header");
+            testkit::ChooseItem(117, "Title");
             text = testkit::ControlText(118);
             colour = static_cast<COLORREF>(SendDlgItemMessageA(d, 120, BOOK_COLOR_GET, 0, 0));
             testkit::TypeInto(118, "Page &p");

@@ -662,13 +662,21 @@ CALENDAR_ONE_MONTH = 4
 OPTION_CALENDARS = 1 << 5
 
 
-def layout(tasks, frames, options=0):
+def style(kind, text, points, bold=False):
+    """A style record of a page element (object 0): white ground, Arial."""
+    body = struct.pack("<II", 0, 0xFFFFFF) + b"Arial".ljust(32, b"\0")
+    body += struct.pack("<HHHHHIHHH", 1 if bold else 0, 0, 0, 0, points, 0, 0, kind, 0)
+    return struct.pack("<HH", 6, 164) + body + text.encode("cp1252").ljust(100, b"\0")
+
+
+def layout(tasks, frames, options=0, styles=()):
     """A layout file: the header, the task list, an options record, the
-    frames (id, object, static kind, border, left, top, width, height in
-    hundredths of a percent; no children), the end."""
+    element styles, the frames (id, object, static kind, border, left, top,
+    width, height in hundredths of a percent; no children), the end."""
     out = struct.pack("<II", LAYOUT_MAGIC, 0) + bytes(34) + struct.pack("<H", len(tasks))
     out += b"".join(struct.pack("<I", t) for t in tasks)
     out += struct.pack("<HHI", 5, 8, options)
+    out += b"".join(styles)
     for frame in frames:
         out += struct.pack("<HHIIhHHHHH", 2, 24, *frame)
         out += struct.pack("<HH", 3, 4)
@@ -691,8 +699,10 @@ def rcdata(ident, data):
 
 
 def print_layouts():
-    # Address list: six entries down the page.
-    address = layout([ADDRESS_TYPE], [(i + 1, ADDRESS_TYPE, 0, 0, 0, i * 1666, 10000, 1666) for i in range(6)])
+    # Address list: six entries down the page under the title "Addresses",
+    # the page number in the footer.
+    address = layout([ADDRESS_TYPE], [(i + 1, ADDRESS_TYPE, 0, 0, 0, i * 1666, 10000, 1666) for i in range(6)],
+                     styles=(style(1, "Addresses", 14, True), style(3, "&cPage &p", 9)))
     # Calendar week: the month at the top, then a day a frame.
     days = [(i + 1, CALENDAR_TYPE, 0, 1, 0, 2000 + i * 1142, 10000, 1142) for i in range(7)]
     week = layout([CALENDAR_TYPE], [(CALENDAR_ONE_MONTH, STATIC_CALENDAR, 1, 0, 0, 0, 10000, 1900)] + days,
