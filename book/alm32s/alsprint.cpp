@@ -199,20 +199,36 @@ bool NextFrame(HWND window, PPRINTDEF print, bool last) {
                                         nullptr) != PUMP_FAILED;
 }
 
-// The days a dated section prints: the week of the first date of the
-// range (this week for all entries or without a range).
-std::vector<DATETIME> DaysToPrint(PPRINTDEF print) {
-    DATETIME first{};
-    if (print->bAllEntries || !print->pRangeFrom || !PlIsDateValid(static_cast<const DATETIME *>(print->pRangeFrom)))
+// The days a dated section prints: the whole weeks from the first date of
+// the range to its last; for all (or the selected) entries the weeks from
+// the section's first entry to its last; this week without either. A year
+// of weeks at most.
+std::vector<DATETIME> DaysToPrint(PPRINTDEF print, PSECTIONINST s) {
+    constexpr int64_t kMaxDays = 53 * 7;
+    DATETIME first{}, last{};
+    const auto *from = static_cast<const DATETIME *>(print->pRangeFrom);
+    const auto *to = static_cast<const DATETIME *>(print->pRangeTo);
+    if (print->bAllEntries || print->bSelectedOnly) {
+        if (!AlsEntryDays(s, &first, &last)) {
+            PlGetNow(&first);
+            last = first;
+        }
+    } else if (from && PlIsDateValid(from)) {
+        first = *from;
+        last = to && PlIsDateValid(to) ? *to : first;
+    } else {
         PlGetNow(&first);
-    else
-        first = *static_cast<const DATETIME *>(print->pRangeFrom);
-    int64_t day = AlsDayNumber(first);
-    int32_t weekday = PlGetWeekday(&first); // 0 Sunday
-    day -= (weekday + 6) % 7;               // back to Monday
+        last = first;
+    }
+    int64_t day = AlsDayNumber(first), end = AlsDayNumber(last);
+    if (end < day)
+        std::swap(day, end);
+    DATETIME start = AlsDayOfNumber(day);
+    day -= (PlGetWeekday(&start) + 6) % 7; // back to Monday
+    end = std::min(end, day + kMaxDays - 1);
     std::vector<DATETIME> days;
-    for (int i = 0; i < 7; ++i)
-        days.push_back(AlsDayOfNumber(day + i));
+    for (; day <= end || days.size() % 7; ++day)
+        days.push_back(AlsDayOfNumber(day));
     return days;
 }
 
@@ -262,10 +278,11 @@ int32_t CALLBACK OnPrintTask(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     if (!s)
         return PUMP_HANDLED; // nothing of the type to print
     if (AlsIsDatedSection(s)) {
-        std::vector<DATETIME> days = DaysToPrint(print);
-        // The layout's month calendars show the week's month.
-        print->dtRangeFrom = days.front();
+        std::vector<DATETIME> days = DaysToPrint(print, s);
         for (size_t i = 0; i < days.size(); ++i) {
+            // The layout's month calendars show the week's month.
+            if (i % 7 == 0)
+                print->dtRangeFrom = days[i];
             std::vector<std::string> lines;
             AlsDayLines(window, s, days[i], &lines);
             if (!DrawLines(print, type->number, lines) || !NextFrame(window, print, i + 1 == days.size()))
@@ -297,8 +314,9 @@ int32_t CALLBACK OnPrintRequest(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
         return PUMP_CONTINUE;
     PSECTIONINST s = SectionToPrint(block->hwnd, print, type->number);
     if (s)
-        request->nUnits +=
-            AlsIsDatedSection(s) ? 7u : static_cast<uint32_t>(EntriesToPrint(block->hwnd, print, s, type).size());
+        request->nUnits += AlsIsDatedSection(s)
+                               ? static_cast<uint32_t>(DaysToPrint(print, s).size())
+                               : static_cast<uint32_t>(EntriesToPrint(block->hwnd, print, s, type).size());
     return PUMP_CONTINUE;
 }
 

@@ -512,4 +512,40 @@ TEST_F(BookPrint, TheAddressReportTypesPrintTheirColumns) {
     });
 }
 
+// A range over three weeks prints each of their days, a week a page (and
+// a repeat in the last week); all entries print the weeks from the first
+// entry to the last.
+TEST_F(BookPrint, ACalendarWeekPrintsEveryWeekOfItsRange) {
+    Run([this](HWND window) {
+        PSECTIONINST s = booktest::CalendarSection(window);
+        ASSERT_TRUE(s);
+        DATETIME first{2026, 12, 15, 9, 0, 0, 0}, last{2026, 12, 30, 16, 0, 0, 0};
+        booktest::StoreCalendarEntry(window, s, first, "Dentist");
+        booktest::StoreCalendarEntry(window, s, last, "Year review");
+        for (bool all : {false, true}) {
+            SCOPED_TRACE(all ? "all entries" : "range");
+            for (const auto &e : std::filesystem::directory_iterator(folder_))
+                std::filesystem::remove(e.path());
+            DATETIME from{2026, 12, 14, 0, 0, 0, 0}, to{2026, 12, 31, 0, 0, 0, 0};
+            PRINTINFO info{};
+            info.nCopies = 1;
+            info.bColour = 1;
+            info.bAcrossFirst = 1;
+            info.bAllEntries = all ? 1 : 0;
+            info.pRangeFrom = &from;
+            info.pRangeTo = &to;
+            PRINTERDATA printer{};
+            EXPECT_EQ(RepPrint(window, s->type->name, "Week", &info, &printer, s, nullptr, 0), 1);
+            PumpRaiseObjectEvent(window, BE_ENDPRINTDIALOG, 0, 0, nullptr, nullptr);
+            std::string pdf;
+            for (const auto &e : std::filesystem::directory_iterator(folder_))
+                pdf = e.path().string();
+            ASSERT_FALSE(pdf.empty());
+            EXPECT_EQ(Pages(pdf), 3);
+            EXPECT_NE(Text(pdf, 1).find("Dentist"), std::string::npos) << Text(pdf, 1);
+            EXPECT_NE(Text(pdf, 3).find("Year review"), std::string::npos) << Text(pdf, 3);
+        }
+    });
+}
+
 } // namespace
