@@ -317,19 +317,25 @@ extern const AlsListType kAlsAddressType = {
 };
 
 void AlsAddressLines(MEMREC *record, std::vector<std::string> *lines) {
-    // The telephones are of the address part, which the second form moves.
+    // The address part (street to pager) is the one the second form moves.
     uint32_t offset = Form(record) == 1 ? ALS_ADDRESS_SECOND_FORM : 0;
-    const struct {
-        uint32_t field;
-        const char *label;
-    } rows[] = {{ALS_ADDRESS_FIELD_COMPANY, ""},
-                {ALS_ADDRESS_FIELD_PHONE + offset, "Tel. "},
-                {ALS_ADDRESS_FIELD_PHONE2 + offset, "Tel. "},
-                {ALS_ADDRESS_FIELD_MOBILE + offset, "Mobile "}};
-    for (const auto &row : rows) {
-        char text[kNameSize];
-        AlsFieldText(record, row.field, text, sizeof text);
-        if (text[0])
-            lines->push_back(std::string(row.label) + text);
-    }
+    auto text = [&](uint32_t field) {
+        char value[kNameSize];
+        AlsFieldText(record, field, value, sizeof value);
+        return std::string(value);
+    };
+    auto add = [&](const std::string &label, const std::string &value) {
+        if (!value.empty())
+            lines->push_back(label + value);
+    };
+    add("", text(ALS_ADDRESS_FIELD_COMPANY));
+    add("", text(ALS_ADDRESS_FIELD_STREET + offset));
+    std::string postcode = text(ALS_ADDRESS_FIELD_POSTCODE + offset), city = text(ALS_ADDRESS_FIELD_CITY + offset);
+    add("", postcode.empty() || city.empty() ? postcode + city : postcode + " " + city);
+    add("", text(ALS_ADDRESS_FIELD_STATE + offset));
+    add("", text(ALS_ADDRESS_FIELD_COUNTRY + offset));
+    add("Tel. ", text(ALS_ADDRESS_FIELD_PHONE + offset));
+    add("Tel. ", text(ALS_ADDRESS_FIELD_PHONE2 + offset));
+    add("Mobile ", text(ALS_ADDRESS_FIELD_MOBILE + offset));
+    add("E-mail ", text(ALS_ADDRESS_FIELD_MAIL + offset));
 }

@@ -67,12 +67,32 @@ uint16_t FormOf(const AlsListType *type, MEMREC *record) {
     return !first && second ? 1 : 0;
 }
 
-// Event 5509: an imported entry gets its form and keys, and is taken.
+// Whether the section holds an entry described as the record is.
+bool AlreadyThere(const AlsListType *type, PSECTIONINST section, MEMREC *record) {
+    char wanted[256] = "", other[256] = "";
+    type->describe(record, wanted, sizeof wanted);
+    const std::vector<MEMREC *> *entries = AlsSectionEntries(section);
+    for (size_t i = 0; entries && i < entries->size(); ++i) {
+        type->describe((*entries)[i], other, sizeof other);
+        if (std::strcmp(wanted, other) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Event 5509: an imported entry gets its form and keys, and is taken;
+// with the import's first option an entry the section already has (by its
+// description) is passed over.
 int32_t CALLBACK OnImportRecord(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     auto *check = reinterpret_cast<PIMPORTCHECK>(block->lParam);
-    if (!check || !AlsSectionOfRecord(block->hwnd, data, check->record))
+    PSECTIONINST section = check ? AlsSectionOfRecord(block->hwnd, data, check->record) : nullptr;
+    if (!section)
         return PUMP_CONTINUE;
     const AlsListType *type = Type(data);
+    if (check->firstImportOption && AlreadyThere(type, section, check->record)) {
+        check->accept = 0;
+        return PUMP_CONTINUE;
+    }
     if (type->formField && type->secondForm) {
         const uint16_t form = FormOf(type, check->record);
         if (!RsSetField(check->record, type->formField, &form, sizeof form))

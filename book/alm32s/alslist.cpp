@@ -1409,6 +1409,25 @@ void AlsDayLines(HWND window, PSECTIONINST section, const DATETIME &day, std::ve
         PlClearError(); // the day prints its own entries all the same
 }
 
+bool AlsEntryDays(PSECTIONINST section, DATETIME *first, DATETIME *last) {
+    const AlsListType *type = AlsTypeOfSection(section);
+    auto *list = type ? static_cast<ListSection *>(section->typeData) : nullptr;
+    if (!list || !list->dated || !Loaded(section, list))
+        return false;
+    bool any = false;
+    for (MEMREC *entry : list->entries) {
+        DATETIME when{};
+        if (!EntryDay(list, entry, &when))
+            continue;
+        if (!any || PlCompareDays(&when, first) < 0)
+            *first = when;
+        if (!any || PlCompareDays(&when, last) > 0)
+            *last = when;
+        any = true;
+    }
+    return any;
+}
+
 bool AlsListChanged(HWND window, PSECTIONINST section) {
     if (!AlsTypeOfSection(section))
         return true;

@@ -121,8 +121,11 @@ bool AlsIsDatedSection(PSECTIONINST section);
 // entries' descriptions (a repeating entry's on each day it falls on),
 // then those of the entries that show through into it on that day.
 void AlsDayLines(HWND window, PSECTIONINST section, const DATETIME &day, std::vector<std::string> *lines);
-// The lines of an address entry below its name: the company and the
-// telephones.
+// The first and the last day a dated section's entries are on; false when
+// it has none.
+bool AlsEntryDays(PSECTIONINST section, DATETIME *first, DATETIME *last);
+// The lines of an address entry below its name: the company, the street,
+// postcode and city, state, country, the telephones and the e-mail.
 void AlsAddressLines(MEMREC *record, std::vector<std::string> *lines);
 // Show-through (alsshowthru.cpp). The Heuristics bit of a dated section's
 // divider by which the show-through dialog offers the section as a target.

@@ -1,9 +1,10 @@
 // Printing the list types: a type with a print layout installs it (and its
 // paper) in the user's layouts folder when the settings list none for it,
 // counts its entries as the job's progress units, and prints them as the
-// job's task of its type: an address entry a frame (its name, company and
-// telephone lines), a calendar day a frame (the day, then each entry's
-// time and text).
+// job's task of its type: an address entry a frame (its name and address
+// lines) or, for the list report types, a line an entry; a calendar day a
+// frame (the day, then each entry's time and text). It also draws the
+// layout dialog's preview of its reports.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -15,9 +16,11 @@
 #include "alm32b/print.h"
 #include "alm32b/tables.h"
 #include "book/alm32s/alslist.h"
+#include "platform/gdi/gdi.h"
 #include "platform/kernel/file.h"
 #include "platform/res/resource.h"
 #include "platform/user/messages.h"
+#include "platform/user/paint.h"
 #include "platform/user/window.h"
 
 namespace {
@@ -28,6 +31,9 @@ constexpr char kPaperFile[] = "ALMLIST.PLT";
 constexpr UINT kPaperResource = 402;
 constexpr UINT kFormat = DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX;
 constexpr uint32_t kAddressType = 1024;
+// The address reports' types (the layout's choice): cards, a list, a
+// telephone list, names only.
+constexpr int32_t kChoiceList = 2, kChoicePhones = 3, kChoiceNames = 4;
 
 // The layout a type ships.
 struct Shipped {
@@ -158,8 +164,9 @@ std::vector<MEMREC *> EntriesToPrint(HWND window, PPRINTDEF print, PSECTIONINST 
     return out;
 }
 
-// Draws lines from the frame's top in the type's element font.
-bool DrawLines(PPRINTDEF print, uint32_t type, const std::vector<std::string> &lines) {
+// Draws lines from the frame's top in the type's element font, as many as
+// fit (drawn: how many did); false when drawing failed.
+bool DrawLines(PPRINTDEF print, uint32_t type, const std::vector<std::string> &lines, size_t *drawn = nullptr) {
     HFONT font = PrintCreateElementFont(0, type, 0, print);
     if (!font)
         return false;
@@ -167,16 +174,20 @@ bool DrawLines(PPRINTDEF print, uint32_t type, const std::vector<std::string> &l
     int32_t spacing = std::max(PrintGetFontSpacing(font, print), 1);
     RECT r = print->rcFrame;
     bool ok = old != HGDIOBJ();
+    size_t n = 0;
     for (const std::string &line : lines) {
         if (!ok || r.top + spacing > print->rcFrame.bottom)
             break;
         r.bottom = r.top + spacing;
         ok = PrintDrawText(print->hdcDraw, line.c_str(), -1, &r, kFormat, print) != 0;
         r.top += spacing;
+        ++n;
     }
     if (old)
         PrintSelectFont(print->hdcDraw, old, print);
     PrintDeleteFont(font, print);
+    if (drawn)
+        *drawn = n;
     return ok;
 }
 
@@ -188,21 +199,73 @@ bool NextFrame(HWND window, PPRINTDEF print, bool last) {
                                         nullptr) != PUMP_FAILED;
 }
 
-// The days a dated section prints: the week of the first date of the
-// range (this week for all entries or without a range).
-std::vector<DATETIME> DaysToPrint(PPRINTDEF print) {
-    DATETIME first{};
-    if (print->bAllEntries || !print->pRangeFrom || !PlIsDateValid(static_cast<const DATETIME *>(print->pRangeFrom)))
+// The days a dated section prints: the whole weeks from the first date of
+// the range to its last; for all (or the selected) entries the weeks from
+// the section's first entry to its last; this week without either. A year
+// of weeks at most.
+std::vector<DATETIME> DaysToPrint(PPRINTDEF print, PSECTIONINST s) {
+    constexpr int64_t kMaxDays = 53 * 7;
+    DATETIME first{}, last{};
+    const auto *from = static_cast<const DATETIME *>(print->pRangeFrom);
+    const auto *to = static_cast<const DATETIME *>(print->pRangeTo);
+    if (print->bAllEntries || print->bSelectedOnly) {
+        if (!AlsEntryDays(s, &first, &last)) {
+            PlGetNow(&first);
+            last = first;
+        }
+    } else if (from && PlIsDateValid(from)) {
+        first = *from;
+        last = to && PlIsDateValid(to) ? *to : first;
+    } else {
         PlGetNow(&first);
-    else
-        first = *static_cast<const DATETIME *>(print->pRangeFrom);
-    int64_t day = AlsDayNumber(first);
-    int32_t weekday = PlGetWeekday(&first); // 0 Sunday
-    day -= (weekday + 6) % 7;               // back to Monday
+        last = first;
+    }
+    int64_t day = AlsDayNumber(first), end = AlsDayNumber(last);
+    if (end < day)
+        std::swap(day, end);
+    DATETIME start = AlsDayOfNumber(day);
+    day -= (PlGetWeekday(&start) + 6) % 7; // back to Monday
+    end = std::min(end, day + kMaxDays - 1);
     std::vector<DATETIME> days;
-    for (int i = 0; i < 7; ++i)
-        days.push_back(AlsDayOfNumber(day + i));
+    for (; day <= end || days.size() % 7; ++day)
+        days.push_back(AlsDayOfNumber(day));
     return days;
+}
+
+// One line of an address entry in a list report: the whole address, its
+// name and telephones, or its name alone.
+std::string AddressListLine(const AlsListType *type, MEMREC *entry, int32_t choice) {
+    char name[256] = "";
+    type->describe(entry, name, sizeof name);
+    std::string line = name;
+    if (choice == kChoiceNames)
+        return line;
+    std::vector<std::string> lines;
+    AlsAddressLines(entry, &lines);
+    for (const std::string &part : lines)
+        if (choice == kChoiceList ||
+            (choice == kChoicePhones && (part.rfind("Tel. ", 0) == 0 || part.rfind("Mobile ", 0) == 0)))
+            line += ", " + part;
+    return line;
+}
+
+// The list reports: a line an entry, as many to a frame as fit.
+bool PrintAddressList(HWND window, PPRINTDEF print, const AlsListType *type, const std::vector<MEMREC *> &entries) {
+    std::vector<std::string> lines;
+    for (MEMREC *entry : entries)
+        lines.push_back(AddressListLine(type, entry, print->nLayoutChoice));
+    size_t at = 0;
+    while (at < lines.size()) {
+        size_t drawn = 0;
+        std::vector<std::string> rest(lines.begin() + static_cast<std::ptrdiff_t>(at), lines.end());
+        if (!DrawLines(print, type->number, rest, &drawn))
+            return false;
+        // A frame too small for one line still takes one, so the job ends.
+        at += std::max<size_t>(drawn, 1);
+        if (!NextFrame(window, print, at >= lines.size()))
+            return false;
+    }
+    return true;
 }
 
 int32_t CALLBACK OnPrintTask(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
@@ -215,10 +278,11 @@ int32_t CALLBACK OnPrintTask(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     if (!s)
         return PUMP_HANDLED; // nothing of the type to print
     if (AlsIsDatedSection(s)) {
-        std::vector<DATETIME> days = DaysToPrint(print);
-        // The layout's month calendars show the week's month.
-        print->dtRangeFrom = days.front();
+        std::vector<DATETIME> days = DaysToPrint(print, s);
         for (size_t i = 0; i < days.size(); ++i) {
+            // The layout's month calendars show the week's month.
+            if (i % 7 == 0)
+                print->dtRangeFrom = days[i];
             std::vector<std::string> lines;
             AlsDayLines(window, s, days[i], &lines);
             if (!DrawLines(print, type->number, lines) || !NextFrame(window, print, i + 1 == days.size()))
@@ -227,6 +291,8 @@ int32_t CALLBACK OnPrintTask(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
         return PUMP_HANDLED;
     }
     std::vector<MEMREC *> entries = EntriesToPrint(window, print, s, type);
+    if (type->number == kAddressType && print->nLayoutChoice >= kChoiceList)
+        return PrintAddressList(window, print, type, entries) ? PUMP_HANDLED : PUMP_FAILED;
     for (size_t i = 0; i < entries.size(); ++i) {
         char name[256] = "";
         type->describe(entries[i], name, sizeof name);
@@ -248,8 +314,9 @@ int32_t CALLBACK OnPrintRequest(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
         return PUMP_CONTINUE;
     PSECTIONINST s = SectionToPrint(block->hwnd, print, type->number);
     if (s)
-        request->nUnits +=
-            AlsIsDatedSection(s) ? 7u : static_cast<uint32_t>(EntriesToPrint(block->hwnd, print, s, type).size());
+        request->nUnits += AlsIsDatedSection(s)
+                               ? static_cast<uint32_t>(DaysToPrint(print, s).size())
+                               : static_cast<uint32_t>(EntriesToPrint(block->hwnd, print, s, type).size());
     return PUMP_CONTINUE;
 }
 
@@ -285,6 +352,39 @@ int32_t CALLBACK OnPrintRange(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     return PUMP_HANDLED;
 }
 
+// The layout dialog's preview of a report of the type: a page with a
+// line a row, turned for landscape.
+int32_t CALLBACK OnLayoutPreview(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    auto *preview = reinterpret_cast<PLAYOUTPREVIEW>(block->lParam);
+    if (!preview || preview->dwSectionType != PrintType(data)->number || preview->hBitmap)
+        return PUMP_CONTINUE;
+    constexpr int kShort = 48, kLong = 64, kMargin = 4, kRow = 6;
+    int width = preview->bLandscape ? kLong : kShort, height = preview->bLandscape ? kShort : kLong;
+    HDC screen = GetDC(HWND());
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    ReleaseDC(HWND(), screen);
+    if (!dc || !bitmap) {
+        if (dc)
+            DeleteDC(dc);
+        if (bitmap)
+            DeleteObject(bitmap);
+        return PUMP_FAILED;
+    }
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT page{0, 0, width, height};
+    FillRect(dc, &page, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    FrameRect(dc, &page, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    for (int y = kMargin + kRow; y < height - kMargin; y += kRow) {
+        RECT line{kMargin, y, width - kMargin, y + 1};
+        FillRect(dc, &line, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+    }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    preview->hBitmap = bitmap;
+    return PUMP_HANDLED;
+}
+
 } // namespace
 
 bool AlsPrintStart(HWND window, PSTATICEVENTDATA context) {
@@ -297,5 +397,7 @@ bool AlsPrintStart(HWND window, PSTATICEVENTDATA context) {
            PumpAddTransientEventEvent(window, BE_PRINTREQUEST, PUMP_POS_END, context, OnPrintRequest, nullptr,
                                       BE_PURGEDLL) &&
            PumpAddTransientEventEvent(window, BE_PRINTRANGECONTROLS, PUMP_POS_END, context, OnPrintRange, nullptr,
+                                      BE_PURGEDLL) &&
+           PumpAddTransientEventEvent(window, BE_PRINTSECTIONQUERY, PUMP_POS_END, context, OnLayoutPreview, nullptr,
                                       BE_PURGEDLL);
 }

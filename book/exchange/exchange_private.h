@@ -170,3 +170,11 @@ std::string DirectoryOf(const char *path);
 bool FileExists(const std::string &path);
 
 } // namespace exchange
+
+// The import options dialog ("IMPOPTS") over the import dialog record of
+// the book window that owns it: 1 after OK, 2 after Cancel. The second
+// argument is not used.
+int32_t ShowImportOptions(HWND owner, LPARAM unused);
+INT_PTR CALLBACK ImportOptionsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+int32_t ImportOptions_OnInitDialog(HWND dialog, WPARAM wParam, LPARAM lParam);
+int32_t ImportOptions_OnCommand(HWND dialog, int id, LPARAM lParam, int code);

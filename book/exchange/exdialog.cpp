@@ -386,8 +386,6 @@ bool InitBookPart(HWND dialog, PIMPORTDIALOG state) {
     // not offer yet: columns and fields are paired in order.
     EnableWindow(GetDlgItem(dialog, kItemMappingButton), FALSE);
     const bool import = state->direction == EXCHANGE_DIRECTION_IMPORT;
-    if (import) // (the import options come with the character-set choice)
-        EnableWindow(GetDlgItem(dialog, kItemOptions), FALSE);
     if (!ReadSection(dialog, state))
         return false;
     FillMappingNames(dialog);
@@ -533,8 +531,18 @@ INT_PTR RunExportOptions(HWND dialog, PIMPORTDIALOG state) {
 }
 
 UINT_PTR Import_OnCommand(HWND dialog, int id) {
+    PIMPORTDIALOG state = StateOf(dialog);
     if (id == kItemHelp) {
         PlShowDialogHelp(dialog);
+        return 1;
+    }
+    // The options: the character set, and the first line's names for the
+    // file type chosen now.
+    if (id == kItemOptions && state) {
+        if (ReadSectionAndType(dialog, state))
+            ShowImportOptions(dialog, 0);
+        else
+            PlShowDialogError(dialog, TRUE);
         return 1;
     }
     return 0;

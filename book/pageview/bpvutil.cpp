@@ -141,9 +141,13 @@ bool SideText(HDC dc, const char *text, const RECT &r, int side) {
     HGDIOBJ old = SelectObject(dc, sideways);
     int32_t cx = CentreX(r), cy = r.top + Height(r) / 2;
     int mode = SetBkMode(dc, TRANSPARENT);
+    INT saved = SaveDC(dc);
+    IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
     bool ok = side == 0
                   ? TextOutA(dc, cx - extent.cy / 2, cy + extent.cx / 2, text, static_cast<int>(std::strlen(text)))
                   : TextOutA(dc, cx + extent.cy / 2, cy - extent.cx / 2, text, static_cast<int>(std::strlen(text)));
+    if (saved)
+        RestoreDC(dc, saved);
     SetBkMode(dc, mode);
     SelectObject(dc, old);
     DeleteObject(sideways);

@@ -75,9 +75,11 @@ void ClearTabBitmaps(PBOOKINST inst);
 // Rebuilds one side's cut-outs (0 left, 1 right) around a date.
 BOOL CutoutBuild(HWND window, int32_t side, const DATETIME &date);
 
-// Draws text sideways in the selected font, centred in the rectangle: side
-// 0 reads upwards (left-page tabs), side 1 downwards (right-page tabs).
-bool SideText(HDC dc, const char *text, const RECT &r, int side);
+// Draws text sideways in the selected font, centred in the rectangle and
+// clipped to it (a name longer than its tab never runs into the next
+// tab's): side 0 reads upwards (left-page tabs), side 1 downwards
+// (right-page tabs).
+KST_EXPORT bool SideText(HDC dc, const char *text, const RECT &r, int side);
 
 // Pages: left or right.
 enum class Side { Left, Right };

@@ -20,22 +20,19 @@ struct EventRow {
     PUMPEVENTPROC handler;
 };
 
-// The window's own rows after the set-up command (1015). The print options
-// dialog (6046) joins them when it exists.
+// The window's own rows after the set-up command (1015).
 const EventRow kEngineRows[] = {
-    {BE_FILEOPENED, PE_OnFileOpened},
-    {BE_PRINTERSETUP, PE_OnMenuPrinterSetup},
-    {BE_PRINTLOADELEMENTS, PE_OnLoadElementList},
-    {BE_PRINTFLUSHELEMENTS, PE_OnFlushElementList},
-    {BE_PRINTTEXTENABLE, PE_OnTextEnable},
+    {BE_PRINTOPTIONS, ShowPOptionsDialogBox},       {BE_FILEOPENED, PE_OnFileOpened},
+    {BE_PRINTERSETUP, PE_OnMenuPrinterSetup},       {BE_PRINTLOADELEMENTS, PE_OnLoadElementList},
+    {BE_PRINTFLUSHELEMENTS, PE_OnFlushElementList}, {BE_PRINTTEXTENABLE, PE_OnTextEnable},
 };
 
-// The commands of an open book, until it closes (5338): the print (1018)
-// and quick print (1022) dialogs; the layout dialog (2012) joins them when
-// it exists.
-constexpr std::array<EventRow, 2> kOpenBookCommands{{
+// The commands of an open book, until it closes (5338): the print (1018),
+// quick print (1022) and layout (2012) dialogs.
+constexpr std::array<EventRow, 3> kOpenBookCommands{{
     {BOOK_CMD_FILEPRINT, ShowPrintDialogBox},
     {BOOK_CMD_QUICKPRINT, ShowQuickPrintDialogBox},
+    {BOOK_CMD_LAYOUT, ShowLayoutDialogBox},
 }};
 
 PPRINTERDATA Selection(PSTATICEVENTDATA data) { return data ? reinterpret_cast<PPRINTERDATA>(data->word3) : nullptr; }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "alm32b/globals.h"
@@ -406,3 +407,83 @@ struct PrintState {
 };
 // Exported for the tests, which stand in for the print job.
 KST_EXPORT PrintState &P();
+
+// ---- The set-up pages (picture.cpp, poptions.cpp, layoutdlg.cpp, styledlg.cpp) --------
+
+// The print dialogs' picture control: PRINT_PICTURE_SET gives it a bitmap
+// (wParam; the one it held is answered), PRINT_PICTURE_GET answers the one
+// it holds.
+constexpr char kPrintPictureClass[] = "AlmPrintPicture";
+constexpr UINT kPrintPictureSet = 1025, kPrintPictureGet = 1026;
+bool RegisterPrintPicture();
+// Gives control id a bitmap, deleting the one it held.
+void GivePicture(HWND dialog, int id, HBITMAP bitmap);
+// Takes the bitmap control id holds back (it holds none then) and deletes it.
+void DeletePicture(HWND dialog, int id);
+
+// The options slot the print page hands the options page: the print
+// options, the name of the chosen paper, the chosen layout's flags.
+constexpr size_t kOptionsPaperSize = 84;
+struct PrintOptionsSlot {
+    PRINTINFO *info = nullptr;
+    char paper[kOptionsPaperSize] = "";
+    uint32_t layoutFlags = 0;
+};
+// The options page of the tabbed set-up: the command's parameter block
+// (its lParam the options slot), the handler context and the page's state.
+struct POptionsBlock {
+    PEVENTPARMBLOCK block = nullptr;
+    PSTATICEVENTDATA context = nullptr;
+    void *state = nullptr;
+};
+KST_EXPORT int32_t ShowPOptionsDialogBoxInit(POptionsBlock *block);
+KST_EXPORT int32_t ShowPOptionsDialogBoxTerm(void *block);
+// The options dialog of event 6046 (wParam the print page, lParam the slot).
+KST_EXPORT int32_t CALLBACK ShowPOptionsDialogBox(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+INT_PTR CALLBACK POptionsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The tabbed set-up's frame: its shared buttons routed to the pages.
+KST_EXPORT INT_PTR CALLBACK AlmFoliantoDlgProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The print page open now (null when none), and the page active last.
+KST_EXPORT HWND PrintPageWindow();
+void MarkLastActivePage(HWND page);
+// The print page's section, layout and paper selections as texts.
+struct PrintPageChoice {
+    std::string section, layout, paper;
+    PSECTIONINST sectionInst = nullptr;
+    bool operator==(const PrintPageChoice &o) const {
+        return section == o.section && layout == o.layout && paper == o.paper && sectionInst == o.sectionInst;
+    }
+};
+KST_EXPORT bool ReadPrintPageChoice(HWND printPage, PrintPageChoice *out);
+
+// The layout page of the tabbed set-up: the command's parameter block, the
+// handler context, the report the set-up loaded for the pages (the page
+// reloads its contents), the page's state and its end code.
+struct LayoutPageBlock {
+    PEVENTPARMBLOCK block = nullptr;
+    PSTATICEVENTDATA context = nullptr;
+    PREPORT report = nullptr;
+    void *state = nullptr;
+};
+KST_EXPORT int32_t ShowLayoutDialogBoxInit(LayoutPageBlock *block);
+KST_EXPORT int32_t ShowLayoutDialogBoxTerm(void *block);
+// The layout page open now in the tabbed set-up (null when none).
+KST_EXPORT HWND LayoutPageWindow();
+// The style page of the tabbed set-up: the report shared with the layout
+// page, the printer, the layout's name and the page's state.
+struct StylePageBlock {
+    PREPORT report = nullptr;
+    PPRINTERDATA printer = nullptr;
+    char *layoutName = nullptr;
+    void *state = nullptr;
+};
+KST_EXPORT int32_t ShowStyleDialogBoxInit(StylePageBlock *block);
+KST_EXPORT int32_t ShowStyleDialogBoxTerm(void *block);
+// The style page open now in the tabbed set-up (null when none); the
+// layout page's Apply asks it to load the report again.
+KST_EXPORT HWND StylePageWindow();
+void StylePageReload();
+// The print page's printer set-up button, which the frame's Printer
+// button stands for.
+constexpr int kPrintPrinterSetup = 604;

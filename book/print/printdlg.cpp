@@ -71,14 +71,16 @@ enum Control : int {
 };
 
 constexpr uint32_t kHelpPrintPage = 670;
-constexpr UINT kStrPrintTitle = 1913, kStrPaperTitle = 1918;
+// The pages' titles: strings 1913 (print) to 1918 (paper), in page order.
+constexpr UINT kStrPrintTitle = 1913;
+constexpr size_t kPageTitles = 6;
 // The longest help file name a help answer's string gives.
 constexpr int kHelpFileNameSize = 511;
-constexpr uint32_t kPrintPageStyle = 0x80008, kPaperPageStyle = 0x80028, kFontsPageStyle = 0x80080000,
-                   kSetupPageFlags = 8416, kFontChoiceFlags = 0x102;
-constexpr size_t kPrintSlot = 0, kSectionsSlot = 2, kPaperSlot = 5, kFontsSlot = 6;
+constexpr uint32_t kPrintPageStyle = 0x80008, kPaperPageStyle = 0x80028, kOptionsPageStyle = 0x800A8,
+                   kFontsPageStyle = 0x80080000, kSetupPageFlags = 8416, kFontChoiceFlags = 0x102;
+constexpr size_t kPrintSlot = 0, kOptionsSlot = 1, kLayoutSlot = 2, kSectionsSlot = 3, kStylesSlot = 4, kPaperSlot = 5,
+                 kFontsSlot = 6;
 constexpr char kFontsTitle[] = "Fonts";
-constexpr char kSectionsTitle[] = "Sections";
 // Layout names are at most 63 characters.
 constexpr size_t kLayoutNameSize = 64;
 constexpr UINT kMsgStyleLayout = 13012;
@@ -539,9 +541,61 @@ void EnableOk(HWND page, PrintDialog *d) {
     RepUnloadReport(&report);
     EnableWindow(GetDlgItem(page, IDOK), ok);
     // The sections button offers a choice when the layout prints further
-    // section types.
-    if (!g_tabbed)
-        EnableWindow(GetDlgItem(page, kSectionsButton), d->sectionCount > 0);
+    // section types; layout and options want a layout chosen.
+    if (!g_tabbed) {
+        bool layout = !Selected(page, kLayoutBox).empty();
+        EnableWindow(GetDlgItem(page, kSectionsButton), layout && d->sectionCount > 0);
+        EnableWindow(GetDlgItem(page, kLayoutButton), layout);
+        EnableWindow(GetDlgItem(page, kOptionsButton), layout);
+    }
+}
+
+void LayoutChanged(HWND page, PrintDialog *d);
+
+// The options button: the page's own fields read, then the options dialog
+// (event 6046) over the options, the layout's paper and flags.
+void ShowOptions(HWND page, PrintDialog *d) {
+    d->info.bTwoSided = Checked(page, kDoubleSided);
+    d->info.nCopies = Copies(page);
+    d->info.bCollate = Checked(page, kCollate);
+    d->info.bSelectedOnly = Checked(page, kSelected);
+    d->info.bAllEntries = Checked(page, kAllEntries);
+    std::string layout = Selected(page, kLayoutBox);
+    PrintOptionsSlot slot;
+    slot.info = &d->info;
+    char path[MAX_PATH] = "";
+    REPORT report{};
+    bool ok = !layout.empty() &&
+              RepGetReportFileAndPaperName(Book(page), d->sectionType, layout.c_str(), path, slot.paper) &&
+              LoadChosen(page, d, &report);
+    slot.layoutFlags = report.dwHeaderValue;
+    RepUnloadReport(&report);
+    // The paper chosen on the page is the one the sheet shows.
+    std::string paper = Selected(page, kPaperBox);
+    if (!paper.empty())
+        lstrcpynA(slot.paper, paper.c_str(), static_cast<int>(sizeof slot.paper));
+    if (!ok || PumpRaiseObjectEvent(Book(page), BE_PRINTOPTIONS, static_cast<WPARAM>(page.Value()),
+                                    reinterpret_cast<LPARAM>(&slot), nullptr, nullptr) == PUMP_FAILED)
+        PlReportError(kErrFailed);
+}
+
+// The layout button: the layout dialog over the chosen section and layout;
+// the layout it answers is chosen again, with its paper and options.
+void ShowLayout(HWND page, PrintDialog *d) {
+    char layout[sizeof(PrintDialog::layout)] = "";
+    lstrcpynA(layout, Selected(page, kLayoutBox).c_str(), sizeof layout);
+    std::string before = layout;
+    int32_t result = ShowLayoutDialogBoxFromPrintDialog(page, ChosenSection(page), layout, d->printer);
+    if (result == 0) {
+        PlReportError(kErrFailed);
+        return;
+    }
+    HWND box = GetDlgItem(page, kLayoutBox);
+    LRESULT at = SendMessageA(box, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(layout));
+    if (at >= 0)
+        SendMessageA(box, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
+    // The layout's paper (and, when the layout changed, its options) again.
+    LayoutChanged(page, d);
 }
 
 // The sections button: the further types' sections chosen in the sections
@@ -557,6 +611,13 @@ void ChooseSections(HWND page, PrintDialog *d) {
     for (uint32_t i = 0; i < d->sectionCount; ++i)
         d->sectionFound[i] = Book_GetSectionFromID(Book(page), d->sectionIds[i]) != nullptr;
     EnableOk(page, d);
+}
+
+// The layout page of the tabbed set-up follows the print page's choices.
+void TellLayoutPage() {
+    HWND layout = LayoutPageWindow();
+    if (g_tabbed && layout && IsWindow(layout))
+        SendMessageA(layout, kSetupPageActivate, reinterpret_cast<WPARAM>(&g_printPage), 0);
 }
 
 void LayoutChanged(HWND page, PrintDialog *d) {
@@ -635,8 +696,6 @@ BOOL OnInit(HWND page, PrintDialog *d) {
         if (HWND tabbedOk = GetDlgItem(page, kTabbedOk))
             SendMessageA(tabbedOk, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
     } else {
-        for (int id : {kLayoutButton, kOptionsButton})
-            EnableWindow(GetDlgItem(page, id), FALSE);
         if (HWND tabbedOk = GetDlgItem(page, kTabbedOk))
             DestroyWindow(tabbedOk);
     }
@@ -878,12 +937,14 @@ INT_PTR CALLBACK PageHandle(HWND page, UINT message, WPARAM wParam, LPARAM lPara
         if (code == CBN_SELCHANGE) {
             FillLayouts(page, d);
             LayoutChanged(page, d);
+            TellLayoutPage();
             g_lastActivePage = page;
         }
         return TRUE;
     case kLayoutBox:
         if (code == CBN_SELCHANGE) {
             LayoutChanged(page, d);
+            TellLayoutPage();
             g_lastActivePage = page;
         }
         return TRUE;
@@ -891,11 +952,18 @@ INT_PTR CALLBACK PageHandle(HWND page, UINT message, WPARAM wParam, LPARAM lPara
         if (code == CBN_SELCHANGE) {
             WriteSetting(page, d, 0);
             EnableOk(page, d);
+            TellLayoutPage();
             g_lastActivePage = page;
         }
         return TRUE;
     case kSectionsButton:
         ChooseSections(page, d);
+        return TRUE;
+    case kOptionsButton:
+        ShowOptions(page, d);
+        return TRUE;
+    case kLayoutButton:
+        ShowLayout(page, d);
         return TRUE;
     case kPrinterSetup:
         if (PumpRaiseObjectEvent(Book(page), BE_PRINTERSETUP, static_cast<WPARAM>(page.Value()), 0, nullptr, nullptr) ==
@@ -947,14 +1015,6 @@ int32_t PaperPageTerm(void *block) {
     return page->pInstance ? ShowPaperDialogBoxTerm(page) : 0;
 }
 
-// The options slot: the print options, the paper name the paper page
-// edits, and the layout's flags.
-struct OptionsSlot {
-    PRINTINFO *info = nullptr;
-    char paper[84] = "";
-    uint32_t layoutFlags = 0;
-};
-
 // What a set-up holds while it runs: the fonts page's printer DC and the
 // layout loaded for the style page; released on every path.
 struct SetupHoldings {
@@ -992,9 +1052,10 @@ struct PageWords {
 };
 void PutPage(SetupRecord *r, size_t slot, const PageWords &w);
 
-// Builds and runs the tabbed set-up: the print page, the paper page and
-// the fonts page. 1 confirmed, 2 cancelled, -1 when it cannot be built.
-INT_PTR SetupFolianto(HMODULE resources, PEVENTPARMBLOCK block, PrintDialog **record) {
+// Builds and runs the tabbed set-up: the print, options, layout, sections,
+// styles, paper and fonts pages. 1 confirmed, 2 cancelled, -1 when it
+// cannot be built.
+INT_PTR SetupFolianto(HMODULE resources, PEVENTPARMBLOCK block, PSTATICEVENTDATA context, PrintDialog **record) {
     PrintDialog *d = *record;
     HWND window = block->hwnd;
     SetupHoldings held;
@@ -1005,44 +1066,72 @@ INT_PTR SetupFolianto(HMODULE resources, PEVENTPARMBLOCK block, PrintDialog **re
     auto run = held.runtime ? reinterpret_cast<SetupDlgFn>(GetProcAddress(held.runtime, "cSetupDlg")) : nullptr;
     if (!run)
         return PlReportError(kErrFailed), -1;
-    char printTitle[kTextSize] = "", paperTitle[kTextSize] = "";
-    const struct {
-        UINT id;
-        char *text;
-    } titles[] = {{kStrPrintTitle, printTitle}, {kStrPaperTitle, paperTitle}};
-    for (const auto &t : titles)
-        if (!LoadStringA(resources, t.id, t.text, static_cast<int>(kTextSize)))
-            return PlReportError(kErrString, static_cast<uint32_t>(t.id)), -1;
+    char titles[kPageTitles][kTextSize] = {};
+    for (size_t i = 0; i < kPageTitles; ++i)
+        if (!LoadStringA(resources, kStrPrintTitle + static_cast<UINT>(i), titles[i], static_cast<int>(kTextSize)))
+            return PlReportError(kErrString, static_cast<uint32_t>(kStrPrintTitle + i)), -1;
     // The layouts the set-up's pages start from are those of a named type.
     PSECTIONINST named = FindNamedSection(Book_GetCurrentSection(window));
     if (!named)
         return -1;
     std::string styleLayout = FirstMachineLayout(named->type->name);
+    char layoutName[kLayoutNameSize] = "";
+    lstrcpynA(layoutName, styleLayout.c_str(), sizeof layoutName);
     if (!styleLayout.empty() && !RepLoadReport(window, &held.report, named->type->name, styleLayout.c_str(), nullptr)) {
         PlMessageBox(window, resources, g.pszAppName, kMsgStyleLayout, MB_OK | MB_ICONEXCLAMATION, styleLayout.c_str());
         return -1;
     }
-    OptionsSlot slot;
+    // The options page finds its slot through the command's block.
+    PrintOptionsSlot slot;
     slot.info = &d->info;
-    PAPERPAGE paper{nullptr, window, nullptr, slot.paper};
-    // A paper page that cannot make its state is left out.
+    struct RestoreParam {
+        PEVENTPARMBLOCK block;
+        LPARAM saved;
+        ~RestoreParam() { block->lParam = saved; }
+    } restore{block, block->lParam};
+    block->lParam = reinterpret_cast<LPARAM>(&slot);
     SetupStages stages;
-    bool paperStarted = ShowPaperDialogBoxInit(&paper) != 0;
-    if (paperStarted)
-        stages.Reached(PaperPageTerm, &paper);
-    // The sections page: left out when it cannot make its state.
+    // A page that cannot make its state is left out.
+    POptionsBlock options{block, context, nullptr};
+    bool optionsStarted = ShowPOptionsDialogBoxInit(&options) != 0;
+    if (optionsStarted)
+        stages.Reached(ShowPOptionsDialogBoxTerm, &options);
+    LayoutPageBlock layout{block, context, &held.report, nullptr};
+    bool layoutStarted = ShowLayoutDialogBoxInit(&layout) != 0;
+    if (layoutStarted)
+        stages.Reached(ShowLayoutDialogBoxTerm, &layout);
     PrintSectionsPage sections;
     bool sectionsStarted = ShowPrintSectionsDialogBoxInit(&sections) != 0;
     if (sectionsStarted)
         stages.Reached(ShowPrintSectionsDialogBoxTerm, &sections);
+    StylePageBlock styles{&held.report, d->printer, layoutName, nullptr};
+    bool stylesStarted = ShowStyleDialogBoxInit(&styles) != 0;
+    if (stylesStarted)
+        stages.Reached(ShowStyleDialogBoxTerm, &styles);
+    PAPERPAGE paper{nullptr, window, nullptr, slot.paper};
+    bool paperStarted = ShowPaperDialogBoxInit(&paper) != 0;
+    if (paperStarted)
+        stages.Reached(PaperPageTerm, &paper);
     SetupRecord setup;
-    BuildSetupRecord(window, resources, record, printTitle, paperStarted ? &paper : nullptr, paperTitle, held.fontsDC,
-                     &setup);
+    BuildSetupRecord(window, resources, record, titles[0], paperStarted ? &paper : nullptr, titles[kPaperSlot],
+                     held.fontsDC, &setup);
+    auto proc = [](auto f) { return reinterpret_cast<const void *>(f); };
+    if (optionsStarted)
+        PutPage(&setup, kOptionsSlot,
+                {"POPTIONS", titles[kOptionsSlot], window, proc(&POptionsDlgProc), kOptionsPageStyle, &options.state,
+                 proc(&ShowPOptionsDialogBoxTerm), &options});
+    if (layoutStarted)
+        PutPage(&setup, kLayoutSlot,
+                {"LAYOUT", titles[kLayoutSlot], window, proc(&LayoutDlgProc), kPaperPageStyle, &layout.state,
+                 proc(&ShowLayoutDialogBoxTerm), &layout});
     if (sectionsStarted)
         PutPage(&setup, kSectionsSlot,
-                {"PRINTSECTIONS", kSectionsTitle, window, reinterpret_cast<const void *>(&PrintSectionsDlgProc),
-                 kPaperPageStyle, sections.state, reinterpret_cast<const void *>(&ShowPrintSectionsDialogBoxTerm),
-                 &sections});
+                {"PRINTSECTIONS", titles[kSectionsSlot], window, proc(&PrintSectionsDlgProc), kOptionsPageStyle,
+                 sections.state, proc(&ShowPrintSectionsDialogBoxTerm), &sections});
+    if (stylesStarted)
+        PutPage(&setup, kStylesSlot,
+                {"STYLES", titles[kStylesSlot], window, proc(&StyleDlgProc), kPaperPageStyle, &styles.state,
+                 proc(&ShowStyleDialogBoxTerm), &styles});
     INT_PTR result = run(setup.bytes.data(), static_cast<DWORD>(setup.bytes.size()), setup.refs.data(),
                          static_cast<DWORD>(setup.refs.size()));
     // A set-up that failed may not have ended the pages it was given.
@@ -1072,7 +1161,7 @@ int32_t StartPrint(PEVENTPARMBLOCK block, PSTATICEVENTDATA data, bool tabbed) {
         PlReportError(kErrFailed);
     } else if (d->printer && tabbed) {
         g_tabbed = true;
-        ended = SetupFolianto(g.hResources, block, &d);
+        ended = SetupFolianto(g.hResources, block, data, &d);
         g_tabbed = false;
         if (ended != -1 && !d->sectionType)
             ended = IDCANCEL;
@@ -1114,6 +1203,20 @@ int32_t CALLBACK ShowQuickPrintDialogBox(PEVENTPARMBLOCK block, PSTATICEVENTDATA
 }
 
 bool PrintSetupRunning() { return g_tabbed; }
+
+HWND PrintPageWindow() { return g_printPage && IsWindow(g_printPage) ? g_printPage : HWND(); }
+
+void MarkLastActivePage(HWND page) { g_lastActivePage = page; }
+
+bool ReadPrintPageChoice(HWND printPage, PrintPageChoice *out) {
+    if (!printPage || !IsWindow(printPage))
+        return false;
+    out->section = Selected(printPage, kSectionBox);
+    out->layout = Selected(printPage, kLayoutBox);
+    out->paper = Selected(printPage, kPaperBox);
+    out->sectionInst = ChosenSection(printPage);
+    return true;
+}
 
 bool PrintPageSections(PrintSectionsChoice *out, HWND *book) {
     PrintDialog *d = g_printPage ? Find(g_printPage) : nullptr;
@@ -1189,6 +1292,7 @@ void BuildSetupRecord(HWND owner, HMODULE resources, void *printRecord, const ch
     PutWord(out, 4, owner.Value());
     PutWord(out, 8, 20);
     PutWord(out, 12, 2000);
+    PutWord(out, 16, RefOf(out, reinterpret_cast<const void *>(&AlmFoliantoDlgProc)));
     PutWord(out, 20, resources.Value());
     PutWord(out, 24, 6);
     PutPage(out, kPrintSlot,

@@ -141,6 +141,17 @@ bool Measure(PPRINTDEF print, const DATETIME &date, int32_t months, Measures *m)
             return false;
         m->weekHeight = std::max(m->weekHeight, PrintGetFontSpacing(f, print));
         m->weekWidth = std::max(m->weekWidth, PrintGetFontMaxCharWidth(f, print));
+        // A column is as wide as the widest weekday name with a space, so
+        // that neighbouring names never run together.
+        for (int32_t day = 0; day < kWeekdays; ++day) {
+            char name[kDayNameSize] = "";
+            PlGetWeekdayName(day, TRUE, name, sizeof name);
+            std::string spaced = std::string(name) + " ";
+            SIZE size;
+            if (!MeasureText(print, f, spaced.c_str(), -1, &size))
+                return false;
+            m->cellWidth = std::max<int32_t>(m->cellWidth, size.cx);
+        }
     }
     for (uint32_t e : {ELEMENT_CAL_DAY, ELEMENT_CAL_DAY_WEEKEND, ELEMENT_CAL_DAY_HI}) {
         HFONT f = CalendarFont(print, e);
@@ -199,8 +210,9 @@ bool DrawMonth(PPRINTDEF print, const DATETIME &month, int32_t x, int32_t y, con
         int32_t weekday = (firstWeekday + i) % kWeekdays;
         char name[kDayNameSize] = "";
         PlGetWeekdayName(weekday, TRUE, name, sizeof name);
+        uint32_t element = IsWeekendDay(weekday) ? ELEMENT_CAL_WEEKEND : ELEMENT_CAL_WORKDAY;
         RECT r{x + i * cell, y + ht, x + (i + 1) * cell, y + ht + hw};
-        if (!Cell(print, IsWeekendDay(weekday) ? ELEMENT_CAL_WEEKEND : ELEMENT_CAL_WORKDAY, r, name))
+        if (!Cell(print, element, r, name))
             return false;
     }
     if (Aborted(print))

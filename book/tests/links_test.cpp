@@ -25,6 +25,7 @@
 #include "book/tests/address_util.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/shell_open.h"
+#include "platform/testkit/dc_journal.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/controls/controls.h"
 #include "platform/testkit/virtual_clock.h"
@@ -744,6 +745,40 @@ TEST_F(Links, AnEntryOfAnotherBookOpensThatBookAndOwnRecordsNeedASection) {
         PPUMPFOCUS focus = PumpGetFocusObject(window);
         ASSERT_TRUE(focus && focus->record);
         EXPECT_EQ(Text(focus->record, ALS_ADDRESS_FIELD_SURNAME), "Lovelace");
+    });
+}
+
+// The link menu's cell is wide enough for the whole name it shows: the
+// text drawn for Lovelace ends inside its cell ("Lovelace, Ada", not cut
+// after the comma).
+TEST_F(Links, TheLinkMenuShowsWholeNames) {
+    Run([this](HWND window) {
+        Prepare(window, true);
+        Link(window, "Babbage", "Lovelace");
+        testkit::PumpUntilIdle();
+        testkit::DcJournal journal;
+        KeysInMenu(window, Centre(Indicator(window, 0)), {VK_ESCAPE});
+        const KstJournalEntry *text = nullptr;
+        std::vector<KstJournalEntry> entries = journal.Entries();
+        for (const KstJournalEntry &e : entries)
+            if (e.kind == KstJournalKind::Text && e.text == "Lovelace, Ada")
+                text = &e;
+        ASSERT_TRUE(text);
+        // The cell the text is drawn in: the fill of its column's row.
+        LONG cellRight = -1;
+        for (const KstJournalEntry &e : entries)
+            if (e.kind == KstJournalKind::FillRect && e.hdc == text->hdc && e.points.size() >= 2 &&
+                e.points[0].x <= text->points[0].x && e.points[1].x > text->points[0].x &&
+                e.points[0].y <= text->points[0].y && e.points[1].y > text->points[0].y)
+                cellRight = std::max(cellRight, e.points[1].x);
+        ASSERT_GT(cellRight, 0);
+        HDC dc = GetDC(window);
+        HGDIOBJ old = SelectObject(dc, BookGetStockObject(window, BOOK_STOCK_FONT_TEXT));
+        SIZE extent{};
+        GetTextExtentPoint32A(dc, text->text.c_str(), static_cast<int>(text->text.size()), &extent);
+        SelectObject(dc, old);
+        ReleaseDC(window, dc);
+        EXPECT_LE(text->points[0].x + extent.cx, cellRight);
     });
 }
 

@@ -452,4 +452,100 @@ TEST_F(BookPrint, ARangeOfNamesPrintsTheEntriesInIt) {
     });
 }
 
+// An address card prints the whole address under the title "Addresses"
+// and the page number; the layout dialog's report types (command 2012)
+// print a line an entry: the whole address, the telephones, the names.
+TEST_F(BookPrint, TheAddressReportTypesPrintTheirColumns) {
+    Run([this](HWND window) {
+        PSECTIONINST s = booktest::AddressSection(window);
+        ASSERT_TRUE(s);
+        MEMREC *r = RsNewRecord(s->mainTable);
+        ASSERT_TRUE(r && r != RS_FAILED_RECORD);
+        const struct {
+            uint32_t field;
+            const char *text;
+        } fields[] = {{ALS_ADDRESS_FIELD_SURNAME, "Lovelace"},    {ALS_ADDRESS_FIELD_FIRST, "Ada"},
+                      {ALS_ADDRESS_FIELD_PHONE, "555-0100"},      {ALS_ADDRESS_FIELD_STREET, "12 St James Square"},
+                      {ALS_ADDRESS_FIELD_CITY, "London"},         {ALS_ADDRESS_FIELD_POSTCODE, "SW1Y 4JH"},
+                      {ALS_ADDRESS_FIELD_MAIL, "ada@example.org"}};
+        for (const auto &f : fields)
+            ASSERT_TRUE(RsSetField(r, f.field, f.text, -1));
+        RECORDADDREQUEST add{};
+        add.record = r;
+        EXPECT_EQ(PumpRaiseObjectEvent(window, BE_RECORDADD, 0, reinterpret_cast<LPARAM>(&add), nullptr, nullptr),
+                  PUMP_HANDLED);
+        RsReleaseRecord(r, 0);
+        booktest::Store(window, s, "Babbage", "Charles", "555-0199");
+        ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE | BOOK_TURN_NOANIMATION, s, 0, 1));
+        testkit::PumpUntilIdle();
+        int32_t answer = 0;
+        std::string cards = Text(Print(window, s, "Address List", &answer), 1);
+        EXPECT_EQ(answer, 1);
+        for (const char *want : {"Addresses", "Page 1", "12 St James Square", "SW1Y 4JH London",
+                                 "E-mail ada@example.org", "Tel. 555-0100"})
+            EXPECT_NE(cards.find(want), std::string::npos) << want << "\n" << cards;
+        struct Case {
+            const char *type;
+            std::vector<const char *> present, absent;
+        } cases[] = {
+            {"Address list",
+             {"Lovelace, Ada, 12 St James Square, SW1Y 4JH London", "Babbage, Charles, Tel. 555-0199"},
+             {}},
+            {"Phone list", {"Lovelace, Ada, Tel. 555-0100", "Babbage, Charles, Tel. 555-0199"}, {"London"}},
+            {"Names only", {"Lovelace, Ada", "Babbage, Charles"}, {"555-0100", "London"}},
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.type);
+            testkit::Respond("the layout dialog", [&] {
+                testkit::ChooseItem(402, "Address List");
+                testkit::ChooseItem(102, c.type);
+                testkit::PressButton(IDOK);
+            });
+            SendMessageA(window, WM_COMMAND, BOOK_CMD_LAYOUT, 0);
+            testkit::PumpUntilIdle();
+            std::string text = Text(Print(window, s, "Address List", &answer), 1);
+            for (const char *want : c.present)
+                EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+            for (const char *not_ : c.absent)
+                EXPECT_EQ(text.find(not_), std::string::npos) << not_;
+        }
+    });
+}
+
+// A range over three weeks prints each of their days, a week a page (and
+// a repeat in the last week); all entries print the weeks from the first
+// entry to the last.
+TEST_F(BookPrint, ACalendarWeekPrintsEveryWeekOfItsRange) {
+    Run([this](HWND window) {
+        PSECTIONINST s = booktest::CalendarSection(window);
+        ASSERT_TRUE(s);
+        DATETIME first{2026, 12, 15, 9, 0, 0, 0}, last{2026, 12, 30, 16, 0, 0, 0};
+        booktest::StoreCalendarEntry(window, s, first, "Dentist");
+        booktest::StoreCalendarEntry(window, s, last, "Year review");
+        for (bool all : {false, true}) {
+            SCOPED_TRACE(all ? "all entries" : "range");
+            for (const auto &e : std::filesystem::directory_iterator(folder_))
+                std::filesystem::remove(e.path());
+            DATETIME from{2026, 12, 14, 0, 0, 0, 0}, to{2026, 12, 31, 0, 0, 0, 0};
+            PRINTINFO info{};
+            info.nCopies = 1;
+            info.bColour = 1;
+            info.bAcrossFirst = 1;
+            info.bAllEntries = all ? 1 : 0;
+            info.pRangeFrom = &from;
+            info.pRangeTo = &to;
+            PRINTERDATA printer{};
+            EXPECT_EQ(RepPrint(window, s->type->name, "Week", &info, &printer, s, nullptr, 0), 1);
+            PumpRaiseObjectEvent(window, BE_ENDPRINTDIALOG, 0, 0, nullptr, nullptr);
+            std::string pdf;
+            for (const auto &e : std::filesystem::directory_iterator(folder_))
+                pdf = e.path().string();
+            ASSERT_FALSE(pdf.empty());
+            EXPECT_EQ(Pages(pdf), 3);
+            EXPECT_NE(Text(pdf, 1).find("Dentist"), std::string::npos) << Text(pdf, 1);
+            EXPECT_NE(Text(pdf, 3).find("Year review"), std::string::npos) << Text(pdf, 3);
+        }
+    });
+}
+
 } // namespace

@@ -427,6 +427,17 @@ typedef struct _tagTEXTENABLE {
     int32_t bAnswer;
 } TEXTENABLE, *PTEXTENABLE;
 
+// lParam of event 6051: the layout dialog asks a section type for a
+// preview of a report (the handler puts a new bitmap into hBitmap, which
+// the dialog then owns).
+typedef struct _tagLAYOUTPREVIEW {
+    HBITMAP hBitmap;
+    uint32_t dwSectionType;
+    uint32_t dwFrameId;   // the report's first frame of the type, 0 when none
+    uint32_t dwHeaderLow; // the low 16 bits of the report's dwHeaderValue
+    int32_t bLandscape;
+} LAYOUTPREVIEW, *PLAYOUTPREVIEW;
+
 // The block of the paper page in the tabbed print set-up.
 typedef struct _tagPAPERPAGE {
     void *pReserved; // 0
@@ -550,6 +561,18 @@ BOOK_API int32_t RepLoadPaperDefaults(PPAPER paper);
 BOOK_API int32_t RepLoadPaper(HWND window, PPAPER paper, LPCSTR name);
 BOOK_API int32_t Paper_FillPaperBox(HWND list, BOOL combo, LPCSTR name);
 BOOK_API int32_t ShowPaperDialogBox(HWND owner, LPSTR name);
+// The layout dialog ("LAYOUT"): command 2012 (handler context word 3 the
+// printer), from the print page with a section and layout preset (on OK the
+// saved layout's name goes into name, 264 bytes), or as a page of the
+// tabbed set-up. 1 OK, 2 Cancel, 0 when it cannot run.
+BOOK_API int32_t CALLBACK ShowLayoutDialogBox(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t ShowLayoutDialogBoxFromPrintDialog(HWND owner, PSECTIONINST section, LPSTR name, PPRINTERDATA printer);
+BOOK_API int32_t Layout_FillReportBox(HWND dialog);
+BOOK_API INT_PTR CALLBACK LayoutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The style dialog ("STYLES") over a copy of a report's element styles; OK
+// hands the copy to the report. 1 OK, 2 Cancel, 0 when it cannot run.
+BOOK_API int32_t ShowStyleDialogBox(HWND owner, PREPORT report, PPRINTERDATA printer, LPCSTR name);
+BOOK_API INT_PTR CALLBACK StyleDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOK_API int32_t ShowPaperDialogBoxInit(PPAPERPAGE page);
 BOOK_API int32_t ShowPaperDialogBoxTerm(PPAPERPAGE page);
 BOOK_API INT_PTR CALLBACK PaperDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -3,6 +3,7 @@
 // and OK, Cancel and Apply sent on to every page. A page accepts OK by
 // destroying itself; the dialog ends confirmed once every page has.
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -97,7 +98,7 @@ bool ChildTemplate(HMODULE module, SetupPage *page) {
     return true;
 }
 
-constexpr int kTabHeight = 14, kTabWidth = 60, kButtonWidth = 50, kFrameWidth = 310, kPageTop = 20, kFrameHeight = 248;
+constexpr int kTabHeight = 14, kTabWidth = 60, kButtonWidth = 50, kFrameWidth = 310, kPageTop = 20, kFrameHeight = 266;
 
 RECT Dlu(HWND frame, int x, int y, int cx, int cy) {
     RECT r{x, y, x + cx, y + cy};
@@ -149,6 +150,17 @@ bool MakePages(HWND frame, SetupRun *run) {
            Dlu(frame, kFrameWidth - 2 * (kButtonWidth + 4), y, kButtonWidth, 14));
     Button(frame, "Apply", kSetupApply, BS_PUSHBUTTON,
            Dlu(frame, kFrameWidth - (kButtonWidth + 4), y, kButtonWidth, 14));
+    // The buttons the pages share: the paper page's Add and Remove, the
+    // style page's Font and the printer set-up. The frame procedure routes
+    // them; the page that becomes active enables those it uses.
+    const struct {
+        const char *text;
+        int id;
+    } shared[] = {
+        {"&Add", kSetupAdd}, {"&Remove", kSetupRemove}, {"&Font...", kSetupFont}, {"&Printer...", kSetupPrinter}};
+    for (size_t i = 0; i < std::size(shared); ++i)
+        Button(frame, shared[i].text, shared[i].id, BS_PUSHBUTTON,
+               Dlu(frame, 4 + int(i) * (kButtonWidth + 4), y - 18, kButtonWidth, 14));
     Activate(run, 0);
     return true;
 }
@@ -175,13 +187,16 @@ INT_PTR CALLBACK FrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lPara
     SetupRun *run = t_run;
     if (!run)
         return FALSE;
-    if (run->frameProc && run->frameProc(frame, message, wParam, lParam))
-        return TRUE;
     if (message == WM_INITDIALOG) {
+        // The frame procedure sees the frame once its buttons and pages exist.
         if (!MakePages(frame, run))
             EndDialog(frame, -1);
+        else if (run->frameProc)
+            run->frameProc(frame, message, wParam, lParam);
         return FALSE; // the focus is in the first page
     }
+    if (run->frameProc && run->frameProc(frame, message, wParam, lParam))
+        return TRUE;
     if (message != WM_COMMAND)
         return FALSE;
     int id = LOWORD(wParam);

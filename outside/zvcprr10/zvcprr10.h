@@ -54,6 +54,9 @@ enum SetupPageField : size_t {
 constexpr UINT kSetupPageActivate = 5344;
 // The frame's Apply button (sent on to every page).
 constexpr int kSetupApply = 311;
+// The frame's buttons that belong to pages: the paper page's Add and
+// Remove, the style page's Font, the printer set-up.
+constexpr int kSetupAdd = 105, kSetupRemove = 160, kSetupFont = 122, kSetupPrinter = 2002;
 // The tab buttons' first control id.
 constexpr int kSetupFirstTab = 0x7100;
 

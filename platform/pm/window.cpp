@@ -5,6 +5,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/user/dialog.h"
+#include "platform/user/messages.h"
 #include "platform/user/window.h"
 
 namespace {
@@ -58,3 +60,20 @@ KST_API HWND WinGetNextWindow(HENUM henum) {
 }
 
 KST_API BOOL WinEndEnumWindows(HENUM henum) { return PmWindows().enumerations.erase(henum) ? TRUE : FALSE; }
+
+KST_API HWND WinWindowFromID(HWND parent, ULONG id) {
+    return parent && IsWindow(parent) ? GetDlgItem(parent, static_cast<int>(id)) : HWND();
+}
+
+KST_API BOOL WinEnableWindow(HWND hwnd, BOOL enable) {
+    if (!hwnd || !IsWindow(hwnd))
+        return FALSE;
+    EnableWindow(hwnd, enable);
+    return TRUE;
+}
+
+KST_API MRESULT WinSendMsg(HWND hwnd, ULONG message, MPARAM mp1, MPARAM mp2) {
+    if (!hwnd || !IsWindow(hwnd))
+        return 0;
+    return static_cast<MRESULT>(SendMessageA(hwnd, message, mp1, static_cast<LPARAM>(mp2)));
+}

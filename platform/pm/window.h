@@ -21,3 +21,13 @@ KST_API HENUM WinBeginEnumWindows(HWND parent);
 // The next child, or null at the end (and for an unknown enumeration).
 KST_API HWND WinGetNextWindow(HENUM henum);
 KST_API BOOL WinEndEnumWindows(HENUM henum);
+
+typedef ULONG MPARAM; // a message parameter of the native window system
+typedef ULONG MRESULT;
+
+// The child of parent with the control id; null when there is none.
+KST_API HWND WinWindowFromID(HWND parent, ULONG id);
+// Enables or disables a window; FALSE for a handle that is no window.
+KST_API BOOL WinEnableWindow(HWND hwnd, BOOL enable);
+// Sends a message to a window and answers its result (0 for no window).
+KST_API MRESULT WinSendMsg(HWND hwnd, ULONG message, MPARAM mp1, MPARAM mp2);

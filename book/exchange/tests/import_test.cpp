@@ -16,6 +16,9 @@
 #include "book/exchange/tests/exchange_test_util.h"
 #include "outside/zvscmo10/zvscmo10.h"
 #include "platform/kernel/memory.h"
+#include "platform/user/controls/controls.h"
+#include "platform/user/dialog.h"
+#include "platform/user/window.h"
 
 namespace {
 
@@ -216,6 +219,90 @@ TEST_F(Import, ABookOfAnOlderVersionIsUpgradedAndOffersBoth) {
         if (HasFatalFailure())
             return;
     }
+}
+
+// Clicks the Options... button of the book's part of the running file
+// dialog.
+void ClickOptions() {
+    for (HWND w = GetWindow(testkit::ActiveDialog(), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
+        if (HWND button = GetDlgItem(w, 1542)) {
+            RECT r{};
+            GetClientRect(button, &r);
+            testkit::Click(button, r.right / 2, r.bottom / 2);
+            testkit::PumpUntilIdle();
+            return;
+        }
+    ADD_FAILURE() << "no Options... button";
+}
+
+// The file dialog's Options... button: the import options dialog sets the
+// character set, skips entries the section already has, and reads a text
+// file's first line as names or as an entry; OK without a character set
+// keeps it open, Cancel stores nothing.
+TEST_F(Import, TheImportOptionsChangeTheImport) {
+    const std::string path = Copy("contacts.csv", "contacts.csv");
+    struct Case {
+        const char *name;
+        bool skip, names;
+        size_t first, second; // entries after the first and the second import
+    } cases[] = {
+        {"names, no skipping", false, true, 25, 50},
+        {"skipping", true, true, 25, 25},
+        {"first line an entry", false, false, 26, 52},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Run([&](HWND window) {
+            PSECTIONINST s = AddressSection(window);
+            ASSERT_TRUE(s);
+            bool namesOffered = false;
+            for (size_t run = 0; run < 2; ++run) {
+                auto options = [&] {
+                    testkit::Respond("the import options", [&] {
+                        HWND d = testkit::ActiveDialog();
+                        namesOffered = IsWindowEnabled(GetDlgItem(d, 104));
+                        testkit::ChooseItem(103, "Windows (ANSI)");
+                        CheckDlgButton(d, 101, c.skip ? BST_CHECKED : BST_UNCHECKED);
+                        CheckDlgButton(d, 104, c.names ? BST_CHECKED : BST_UNCHECKED);
+                        testkit::PressButton(IDOK);
+                    });
+                    ClickOptions();
+                };
+                ASSERT_EQ(RunCommand(window, BOOK_CMD_FILEIMPORT, path, options), PUMP_CONTINUE) << PlGetPendingError();
+                EXPECT_EQ(Book_GetImportDialog(window)->characterSet, 9);
+                EXPECT_EQ(Entries(s, kColumns).size(), run == 0 ? c.first : c.second);
+            }
+            EXPECT_TRUE(namesOffered); // a text file
+        });
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+TEST_F(Import, TheImportOptionsKeepNothingOnCancelAndWantACharacterSet) {
+    const std::string path = Copy("contacts.csv", "contacts.csv");
+    Run([&](HWND window) {
+        bool stayed = false;
+        auto options = [&] {
+            testkit::Respond("the import options", [&] {
+                HWND d = testkit::ActiveDialog();
+                SendDlgItemMessageA(d, 103, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+                testkit::PressButton(IDOK);
+                testkit::PumpUntilIdle();
+                stayed = testkit::ActiveDialog() == d;
+                testkit::ChooseItem(103, "Windows (ANSI)");
+                CheckDlgButton(d, 101, BST_CHECKED);
+                testkit::PressButton(IDCANCEL);
+            });
+            ClickOptions();
+        };
+        ASSERT_EQ(RunCommand(window, BOOK_CMD_FILEIMPORT, path, options), PUMP_CONTINUE) << PlGetPendingError();
+        EXPECT_TRUE(stayed);
+        PIMPORTDIALOG state = Book_GetImportDialog(window);
+        EXPECT_EQ(state->characterSet, 0);
+        EXPECT_EQ(state->firstImportOption, 0);
+        EXPECT_EQ(Entries(AddressSection(window), kColumns).size(), 25u);
+    });
 }
 
 } // namespace

@@ -42,6 +42,7 @@ struct Book {
     int32_t rangeKind = 2;
     bool propose = false; // the section proposes from and to
     std::vector<std::string> printed;
+    PRINTDEF seen{}; // the last task's print definition
 };
 Book *g_book = nullptr;
 
@@ -96,6 +97,7 @@ int32_t CALLBACK CountOneUnit(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
 int32_t CALLBACK PrintTask(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     auto print = reinterpret_cast<PPRINTDEF>(block->lParam);
     g_book->printed.push_back(print->pSharedData && print->dwSharedData == 5 ? "shared" : "none");
+    g_book->seen = *print;
     RECT r = print->rcFrame;
     PrintDrawText(print->hdcDraw, "Ada Lovelace", -1, &r, DT_LEFT, print);
     return PUMP_CONTINUE;
@@ -220,9 +222,9 @@ TEST_F(PrintPage, OkAnnouncesTheSectionAndPrintsItsFavouredLayout) {
                   section = Chosen(106);
                   layout = Chosen(602);
                   layouts = SendMessageA(Item(602), CB_GETCOUNT, 0, 0);
-                  // Layout, sections and options come later.
-                  EXPECT_FALSE(IsWindowEnabled(Item(201)));
-                  EXPECT_FALSE(IsWindowEnabled(Item(617)));
+                  // With a layout chosen its dialog and the options open.
+                  EXPECT_TRUE(IsWindowEnabled(Item(201)));
+                  EXPECT_TRUE(IsWindowEnabled(Item(617)));
                   testkit::PressButton(IDOK);
               }),
               1);
@@ -762,10 +764,12 @@ TEST(PrintSetUpRecord, HoldsTheHeaderAndThePrintAndPaperPages) {
     BuildSetupRecord(HWND::FromValue(0x31), HMODULE::FromValue(0x52), &printRecord, "Print", &paper, "Paper",
                      HDC::FromValue(0x77), &r);
     ASSERT_EQ(r.bytes.size(), 392u);
-    // Header: 80, owner, 20, 2000, no frame procedure, the module, 6.
+    // Header: 80, owner, 20, 2000, the frame procedure, the module, 6.
     const uint32_t header[] = {80, 0x31, 20, 2000, 0, 0x52, 6};
     for (size_t i = 0; i < 7; ++i)
-        EXPECT_EQ(WordAt(r, 4 * i), header[i]) << i;
+        if (i != 4)
+            EXPECT_EQ(WordAt(r, 4 * i), header[i]) << i;
+    EXPECT_EQ(RefAt(r, 16), reinterpret_cast<void *>(&AlmFoliantoDlgProc));
     struct Want {
         size_t slot;
         const char *templateName, *title;
@@ -824,7 +828,8 @@ TEST(PrintSetUpRecord, HoldsTheHeaderAndThePrintAndPaperPages) {
     EXPECT_EQ(choice(20), 0x102u);
     for (size_t at = 24; at < 68; at += 4)
         EXPECT_EQ(choice(at), 0u) << at;
-    // The pages that come later keep zero slots.
+    // The options, layout, sections and styles pages are put in by the
+    // set-up itself: the record leaves their slots zero.
     for (size_t slot : {1, 2, 3, 4})
         for (size_t at = 0; at < 52; at += 4)
             EXPECT_EQ(WordAt(r, 28 + 52 * slot + at), 0u) << slot << " " << at;
@@ -991,3 +996,409 @@ TEST_F(PrintSections, TheTabbedSetUpsSectionsPageChoosesTheCalendar) {
     EXPECT_EQ(preselected, "Work");
     EXPECT_EQ(book_.last.pSection, &home_);
 }
+
+// ---- The set-up pages: options, layout, styles, and the frame's buttons ----------
+
+namespace {
+
+// The centre of a control of a page (or of the dialog in front).
+void ClickControl(HWND owner, int id) {
+    HWND control = GetDlgItem(owner, id);
+    ASSERT_TRUE(control) << id;
+    RECT r{};
+    GetClientRect(control, &r);
+    testkit::Click(control, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    testkit::PumpUntilIdle();
+}
+
+void TypeIn(HWND owner, int id, const char *text) {
+    SetDlgItemTextA(owner, id, text);
+    testkit::PumpUntilIdle();
+}
+
+// The set-up's tab button with this title.
+void ShowTab(const std::string &title) {
+    HWND frame = testkit::ActiveDialog();
+    for (int id = kSetupFirstTab; id < kSetupFirstTab + 8; ++id)
+        if (GetDlgItem(frame, id) && testkit::ControlText(id) == title) {
+            testkit::PressButton(id);
+            testkit::PumpUntilIdle();
+            return;
+        }
+    ADD_FAILURE() << "no tab " << title;
+}
+
+int32_t CALLBACK PreviewPicture(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
+    auto *p = reinterpret_cast<PLAYOUTPREVIEW>(block->lParam);
+    if (p->dwSectionType != kAddressType)
+        return PUMP_CONTINUE;
+    p->hBitmap = CreateBitmap(8, 8, 1, 32, nullptr);
+    return PUMP_HANDLED;
+}
+
+int g_printerSetups = 0;
+int32_t CALLBACK CountPrinterSetup(PEVENTPARMBLOCK, PSTATICEVENTDATA) {
+    ++g_printerSetups;
+    return PUMP_CONTINUE;
+}
+
+class SetupPages : public PrintPage {
+  protected:
+    void SetUp() override {
+        PrintPage::SetUp();
+        g_printerSetups = 0;
+        STATICEVENTDATA context{};
+        context.word3 = reinterpret_cast<uintptr_t>(&printer_);
+        ASSERT_TRUE(PumpPrepareForStateChange(window_));
+        bool ok = PumpAddEventEvent(window_, BE_PRINTOPTIONS, PUMP_POS_END, &context, ShowPOptionsDialogBox, nullptr) &&
+                  PumpAddEventEvent(window_, BE_PRINTSECTIONQUERY, PUMP_POS_END, &context, PreviewPicture, nullptr) &&
+                  PumpAddEventEvent(window_, BE_PRINTERSETUP, PUMP_POS_FRONT, &context, CountPrinterSetup, nullptr);
+        PumpFinishedStateChange(window_, ok);
+        ASSERT_TRUE(ok);
+        Paper("Four", 2, 2);
+        Paper("Single", 1, 1);
+        // "Test" prints four pages to a sheet, the numbers free (0x10000).
+        Layout("Test", "TEST.RPT,Four,0", PL_STORE_USER, 0x10000);
+    }
+    void Paper(const char *name, int32_t columns, int32_t rows) {
+        PAPER paper;
+        RepLoadPaperDefaults(&paper);
+        paper.nColumns = columns;
+        paper.nRows = rows;
+        std::vector<uint8_t> bytes(PAPER_FILE_SIZE);
+        EncodePaperFile(paper, bytes.data());
+        std::string file = std::string(name) + ".PLT";
+        ASSERT_TRUE(printtest::WriteBytes(Layouts() + "/" + file, bytes));
+        ASSERT_EQ(PlWriteSetting(printtest::kPaperTypeNames, name, file.c_str(), nullptr, PL_STORE_USER), TRUE);
+    }
+    static std::string Setting(const char *layout) {
+        char value[256] = "";
+        PlReadSetting(printtest::kAddressReports, layout, "", value, sizeof value, nullptr, PL_STORE_USER);
+        return value;
+    }
+    REPORT Reload(const char *layout) {
+        REPORT r{};
+        EXPECT_EQ(RepLoadReport(window_, &r, "Address", layout, nullptr), 1);
+        return r;
+    }
+    int32_t Layout2012(std::function<void()> answer) {
+        testkit::Respond("the layout dialog", std::move(answer));
+        EVENTPARMBLOCK block{};
+        block.hwnd = window_;
+        block.event = BOOK_CMD_LAYOUT;
+        STATICEVENTDATA data{};
+        data.word3 = reinterpret_cast<uintptr_t>(&printer_);
+        int32_t result = ShowLayoutDialogBox(&block, &data);
+        EXPECT_EQ(testkit::PendingResponses(), 0u);
+        return result;
+    }
+};
+
+// The print page's Options button: the dialog offers what the paper and
+// the layout allow, and what is chosen there reaches the job and the
+// layout's setting.
+TEST_F(SetupPages, TheOptionsDialogChangesThePrintJob) {
+    bool numbers = false, orders = false, sides = true, picture = false;
+    EXPECT_EQ(Run([&] {
+                  testkit::Respond("the options dialog", [&] {
+                      HWND d = testkit::ActiveDialog();
+                      numbers = IsWindowEnabled(GetDlgItem(d, 102)) && IsWindowEnabled(GetDlgItem(d, 603));
+                      orders = IsWindowEnabled(GetDlgItem(d, 620)) && IsWindowEnabled(GetDlgItem(d, 621));
+                      sides = IsWindowEnabled(GetDlgItem(d, 111)); // one-sided: no two-sided order
+                      picture = SendDlgItemMessageA(d, 104, kPrintPictureGet, 0, 0) != 0;
+                      ClickControl(d, 108);
+                      ClickControl(d, 605);
+                      ClickControl(d, 621);
+                      TypeIn(d, 603, "3");
+                      TypeIn(d, 102, "2");
+                      testkit::PressButton(IDOK);
+                  });
+                  testkit::PressButton(617);
+                  testkit::PumpUntilIdle();
+                  testkit::PressButton(IDOK);
+              }),
+              1);
+    EXPECT_TRUE(numbers);
+    EXPECT_TRUE(orders);
+    EXPECT_FALSE(sides);
+    EXPECT_TRUE(picture);
+    EXPECT_EQ(book_.seen.dwOption605, 1u);
+    EXPECT_EQ(book_.seen.nOption603, 3);
+    EXPECT_EQ(book_.seen.nOption102, 2);
+    // Down first (1), colours as patterns (4), option 605 (16).
+    EXPECT_EQ(Setting("Test"), "TEST.RPT,Four,21");
+}
+
+// What the options dialog keeps: a first page beyond the sheet is 1, a
+// sheet of one page offers no numbers or orders, Cancel keeps all.
+TEST_F(SetupPages, TheOptionsDialogsRules) {
+    struct Case {
+        const char *name, *paper, *first;
+        bool ok;
+        int32_t want603;
+        bool numbers;
+        uint32_t want605;
+    } cases[] = {
+        {"beyond the sheet", "Four", "7", true, 1, true, 1},
+        {"one page a sheet", "Single", "1", true, 1, false, 1},
+        {"cancel", "Four", "3", false, 1, true, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Layout("Test", (std::string("TEST.RPT,") + c.paper + ",0").c_str(), PL_STORE_USER, 0x10000);
+        bool numbers = !c.numbers;
+        Run([&] {
+            testkit::Respond("the options dialog", [&] {
+                HWND d = testkit::ActiveDialog();
+                numbers = IsWindowEnabled(GetDlgItem(d, 603)) || IsWindowEnabled(GetDlgItem(d, 620));
+                ClickControl(d, 605);
+                if (c.numbers)
+                    TypeIn(d, 603, c.first);
+                testkit::PressButton(c.ok ? IDOK : IDCANCEL);
+            });
+            testkit::PressButton(617);
+            testkit::PumpUntilIdle();
+            testkit::PressButton(IDOK);
+        });
+        EXPECT_EQ(numbers, c.numbers);
+        EXPECT_EQ(book_.seen.nOption603, c.want603);
+        EXPECT_EQ(book_.seen.dwOption605, c.want605);
+    }
+}
+
+// The tabbed set-up's Options page: its choices print; the frame's
+// shared buttons are off while it is shown, and the frame's Printer
+// button is the print page's printer set-up.
+TEST_F(SetupPages, TheTabbedOptionsPageAndTheFramesButtons) {
+    bool sharedOff = false, fontOff = false;
+    EXPECT_EQ(Run(
+                  [&] {
+                      HWND frame = testkit::ActiveDialog();
+                      ShowTab("Options");
+                      HWND page = PageWith(605);
+                      ASSERT_TRUE(page);
+                      sharedOff = !IsWindowEnabled(GetDlgItem(frame, 105)) && !IsWindowEnabled(GetDlgItem(frame, 160));
+                      fontOff = !IsWindowEnabled(GetDlgItem(frame, 122));
+                      ClickControl(page, 605);
+                      testkit::PressButton(2002);
+                      testkit::PumpUntilIdle();
+                      testkit::PressButton(IDOK);
+                  },
+                  true),
+              1);
+    EXPECT_TRUE(sharedOff);
+    EXPECT_TRUE(fontOff);
+    EXPECT_EQ(g_printerSetups, 1);
+    EXPECT_EQ(book_.seen.dwOption605, 1u);
+}
+
+// Command 2012: the layout's paper, orientation and report type are saved
+// (the setting keeps its file and option bits); the section type draws the
+// preview.
+TEST_F(SetupPages, TheLayoutDialogSavesPaperAndOptions) {
+    Layout("Test", "TEST.RPT,Four,8", PL_STORE_USER, 0x10000);
+    bool previewed = false, typeOn = false;
+    std::string report;
+    EXPECT_EQ(Layout2012([&] {
+                  HWND d = testkit::ActiveDialog();
+                  previewed = SendDlgItemMessageA(d, 424, kPrintPictureGet, 0, 0) != 0;
+                  typeOn = IsWindowEnabled(GetDlgItem(d, 102));
+                  report = testkit::ControlText(114);
+                  testkit::ChooseItem(402, "Test");
+                  testkit::ChooseItem(404, "Single");
+                  ClickControl(d, 407);
+                  ClickControl(d, 115);
+                  testkit::ChooseItem(102, "Phone list");
+                  testkit::PressButton(IDOK);
+              }),
+              1);
+    EXPECT_TRUE(previewed);
+    EXPECT_TRUE(typeOn);
+    EXPECT_EQ(Setting("Test"), "TEST.RPT,Single,8");
+    REPORT r = Reload("Test");
+    EXPECT_EQ(r.bLandscape, 1);
+    EXPECT_EQ(r.dwOption8, 1u);
+    EXPECT_EQ(r.nChoice, 3);
+    RepUnloadReport(&r);
+}
+
+// The report type only for reports with an address frame; calendar frames
+// only for reports with a month calendar; Cancel saves nothing.
+TEST_F(SetupPages, TheLayoutDialogsFrameRules) {
+    REPORT r{};
+    r.dwMagic = REPORT_MAGIC;
+    r.nChoice = 1;
+    // A day frame with a month calendar inside it.
+    FRAME month[1] = {};
+    month[0].dwFrameId = 4;
+    month[0].dwObjectId = STATIC_CALENDAR;
+    month[0].nStaticKind = 1;
+    month[0].wWidth = month[0].wHeight = 5000;
+    FRAME frames[1] = {};
+    frames[0].dwFrameId = 1;
+    frames[0].dwObjectId = kCalendarType;
+    frames[0].wWidth = frames[0].wHeight = 10000;
+    frames[0].nChildren = 1;
+    frames[0].pChildren = month;
+    uint32_t tasks[] = {kCalendarType};
+    r.nTasks = 1;
+    r.pdwTaskIds = tasks;
+    r.nFrames = 1;
+    r.pFrames = frames;
+    ASSERT_EQ(PlWriteSetting(printtest::kAddressReports, "Days", "DAYS.RPT,Four,0", nullptr, PL_STORE_USER), TRUE);
+    ASSERT_EQ(RepSaveReport(window_, &r, "Address", "Days"), 1);
+    struct Case {
+        const char *report;
+        bool type, calendars;
+    } cases[] = {{"Days", false, true}, {"Test", true, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.report);
+        bool type = !c.type, calendars = !c.calendars;
+        EXPECT_EQ(Layout2012([&] {
+                      HWND d = testkit::ActiveDialog();
+                      testkit::ChooseItem(402, c.report);
+                      testkit::PumpUntilIdle();
+                      type = IsWindowEnabled(GetDlgItem(d, 102)) && IsWindowEnabled(GetDlgItem(d, 103));
+                      calendars = IsWindowEnabled(GetDlgItem(d, 417));
+                      ClickControl(d, 407);
+                      testkit::PressButton(IDCANCEL);
+                  }),
+                  2);
+        EXPECT_EQ(type, c.type);
+        EXPECT_EQ(calendars, c.calendars);
+        REPORT back = Reload(c.report);
+        EXPECT_EQ(back.bLandscape, 0);
+        RepUnloadReport(&back);
+    }
+}
+
+// The print page's Layout button: the layout chosen and saved there is the
+// one the page then prints.
+TEST_F(SetupPages, TheLayoutButtonChoosesTheLayoutPrinted) {
+    std::string chosen;
+    EXPECT_EQ(Run([&] {
+                  testkit::Respond("the layout dialog", [&] {
+                      testkit::ChooseItem(402, "Other");
+                      testkit::ChooseItem(102, "Address list");
+                      testkit::PressButton(IDOK);
+                  });
+                  testkit::PressButton(201);
+                  testkit::PumpUntilIdle();
+                  chosen = Chosen(602);
+                  testkit::PressButton(IDOK);
+              }),
+              1);
+    EXPECT_EQ(chosen, "Other");
+    EXPECT_EQ(book_.seen.nLayoutChoice, 2);
+}
+
+// The tabbed Layout page: a report type chosen there is saved by the
+// frame's OK and printed; another report chosen there is the print page's.
+TEST_F(SetupPages, TheTabbedLayoutPagePassesItsChoicesOn) {
+    std::string printPageLayout;
+    EXPECT_EQ(Run(
+                  [&] {
+                      ShowTab("Layout");
+                      HWND page = PageWith(402);
+                      ASSERT_TRUE(page);
+                      HWND list = GetDlgItem(page, 402);
+                      LRESULT other = SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                                   reinterpret_cast<LPARAM>("Other"));
+                      RECT item{};
+                      SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(other), reinterpret_cast<LPARAM>(&item));
+                      testkit::Click(list, item.left + 2, (item.top + item.bottom) / 2);
+                      testkit::PumpUntilIdle();
+                      char text[64] = "";
+                      GetDlgItemTextA(PageWith(606), 602, text, sizeof text);
+                      printPageLayout = text;
+                      HWND type = GetDlgItem(page, 102);
+                      SendMessageA(type, CB_SETCURSEL, 1, 0);
+                      testkit::PressButton(IDOK);
+                  },
+                  true),
+              1);
+    EXPECT_EQ(printPageLayout, "Other");
+    REPORT r = Reload("Other");
+    EXPECT_EQ(r.nChoice, 2);
+    RepUnloadReport(&r);
+    EXPECT_EQ(book_.seen.nLayoutChoice, 2);
+}
+
+// The style dialog: a general entry's text, background and fill pattern
+// go into the report's element styles on OK; an entry without styles
+// shows an empty text on white; Cancel keeps the styles.
+TEST_F(SetupPages, TheStyleDialogEditsTheElementStyles) {
+    for (bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        REPORT r = Reload("Test");
+        std::string text = "x";
+        COLORREF colour = 0;
+        int32_t result = 0;
+        testkit::Respond("the style dialog", [&] {
+            HWND d = testkit::ActiveDialog();
+            testkit::ChooseItem(117, "Title");
+            text = testkit::ControlText(118);
+            colour = static_cast<COLORREF>(SendDlgItemMessageA(d, 120, BOOK_COLOR_GET, 0, 0));
+            testkit::TypeInto(118, "Page &p");
+            SendDlgItemMessageA(d, 121, CB_SETCURSEL, 15, 0);
+            SendMessageA(d, WM_COMMAND, MAKEWPARAM(121, CBN_SELCHANGE), 0);
+            testkit::PressButton(ok ? IDOK : IDCANCEL);
+        });
+        result = ShowStyleDialogBox(window_, &r, &printer_, "Test");
+        EXPECT_EQ(result, ok ? 1 : 2);
+        EXPECT_EQ(text, "");
+        EXPECT_EQ(colour, 0xFFFFFFu);
+        ELEMENT found{};
+        bool has = false;
+        if (r.nStyles > 0) {
+            auto *records = static_cast<const ELEMENT *>(GlobalLock(r.hStyles));
+            for (int32_t i = 0; i < r.nStyles; ++i)
+                if (records[i].dwObjectId == 0 && records[i].wKind == 1 && records[i].dwSubKey == 0) {
+                    found = records[i];
+                    has = true;
+                }
+            GlobalUnlock(r.hStyles);
+        }
+        EXPECT_EQ(has, ok);
+        if (ok) {
+            EXPECT_STREQ(found.szText, "Page &p");
+            EXPECT_EQ(found.wPattern, 15);
+            EXPECT_EQ(found.crBackground, 0xFFFFFFu);
+            EXPECT_GT(found.font.nPointSize, 0);
+        }
+        RepUnloadReport(&r);
+    }
+}
+
+// The tabbed Styles page: a header text set there is saved with the
+// layout by the frame's OK.
+TEST_F(SetupPages, TheTabbedStylesPageSavesIntoTheLayout) {
+    Layout("Other", "OTHER.RPT,Four,0", PL_STORE_MACHINE, 0);
+    EXPECT_EQ(Run(
+                  [&] {
+                      HWND frame = testkit::ActiveDialog();
+                      ShowTab("Styles");
+                      HWND page = PageWith(118);
+                      ASSERT_TRUE(page);
+                      EXPECT_TRUE(IsWindowEnabled(GetDlgItem(frame, 122)));
+                      HWND elements = GetDlgItem(page, 117);
+                      SendMessageA(elements, CB_SETCURSEL, 3, 0);
+                      SendMessageA(page, WM_COMMAND, MAKEWPARAM(117, CBN_SELCHANGE),
+                                   static_cast<LPARAM>(elements.Value()));
+                      SetDlgItemTextA(page, 118, "Addresses of Ada");
+                      testkit::PressButton(IDOK);
+                  },
+                  true),
+              1);
+    REPORT r = Reload("Test");
+    bool found = false;
+    auto *records = r.nStyles > 0 ? static_cast<const ELEMENT *>(GlobalLock(r.hStyles)) : nullptr;
+    for (int32_t i = 0; records && i < r.nStyles; ++i)
+        found = found || (records[i].wKind == 3 && std::string(records[i].szText) == "Addresses of Ada");
+    if (records)
+        GlobalUnlock(r.hStyles);
+    EXPECT_TRUE(found);
+    RepUnloadReport(&r);
+}
+
+} // namespace

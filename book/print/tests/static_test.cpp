@@ -281,6 +281,32 @@ TEST_F(StaticFrames, TheCalendarSizeIsTheSizeOfOneMonth) {
     EXPECT_TRUE(journal.Entries().empty());
 }
 
+// A calendar at its own size: each column is wider than its weekday's
+// name, so neighbouring names never run together.
+TEST_F(StaticFrames, WeekdayNamesFitTheirColumns) {
+    FRAME *month = Calendar(CALENDAR_ONE_MONTH, DATETIME{2024, 3, 1, 0, 0, 0, 0});
+    int32_t w = GetStaticCalendarWidth(&job_->print, month), h = GetStaticCalendarHeight(&job_->print, month);
+    testkit::DcJournal journal;
+    ASSERT_EQ(Draw(month, RECT{0, 0, w + w % 7, h}), 1);
+    const int32_t cell = (w + w % 7) / 7;
+    HFONT font = PrintCreateElementFont(ELEMENT_CAL_WORKDAY, STATIC_CALENDAR, ELEMENT_SUBKEY_STATIC, &job_->print);
+    ASSERT_TRUE(font);
+    HGDIOBJ old = SelectObject(job_->print.hdcPrinter, font);
+    std::vector<std::string> names;
+    for (const std::string &t : journal.Texts())
+        if (!t.empty() && std::isalpha(static_cast<unsigned char>(t[0])) && t.find(' ') == std::string::npos)
+            names.push_back(t);
+    ASSERT_EQ(names.size(), 7u);
+    for (const std::string &n : names) {
+        SIZE size{};
+        GetTextExtentPoint32A(job_->print.hdcPrinter, n.c_str(), static_cast<int>(n.size()), &size);
+        EXPECT_LT(size.cx, cell) << n;
+        EXPECT_FALSE(n.empty());
+    }
+    EXPECT_EQ(names[1], "Mon");
+    SelectObject(job_->print.hdcPrinter, old);
+}
+
 // The text of a PDF file in its layout (pdftotext -layout).
 std::string PdfText(const std::string &pdf) {
     int status = 0;

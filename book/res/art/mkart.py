@@ -662,13 +662,21 @@ CALENDAR_ONE_MONTH = 4
 OPTION_CALENDARS = 1 << 5
 
 
-def layout(tasks, frames, options=0):
+def style(kind, text, points, bold=False):
+    """A style record of a page element (object 0): white ground, Arial."""
+    body = struct.pack("<II", 0, 0xFFFFFF) + b"Arial".ljust(32, b"\0")
+    body += struct.pack("<HHHHHIHHH", 1 if bold else 0, 0, 0, 0, points, 0, 0, kind, 0)
+    return struct.pack("<HH", 6, 164) + body + text.encode("cp1252").ljust(100, b"\0")
+
+
+def layout(tasks, frames, options=0, styles=()):
     """A layout file: the header, the task list, an options record, the
-    frames (id, object, static kind, border, left, top, width, height in
-    hundredths of a percent; no children), the end."""
+    element styles, the frames (id, object, static kind, border, left, top,
+    width, height in hundredths of a percent; no children), the end."""
     out = struct.pack("<II", LAYOUT_MAGIC, 0) + bytes(34) + struct.pack("<H", len(tasks))
     out += b"".join(struct.pack("<I", t) for t in tasks)
     out += struct.pack("<HHI", 5, 8, options)
+    out += b"".join(styles)
     for frame in frames:
         out += struct.pack("<HHIIhHHHHH", 2, 24, *frame)
         out += struct.pack("<HH", 3, 4)
@@ -691,8 +699,10 @@ def rcdata(ident, data):
 
 
 def print_layouts():
-    # Address list: six entries down the page.
-    address = layout([ADDRESS_TYPE], [(i + 1, ADDRESS_TYPE, 0, 0, 0, i * 1666, 10000, 1666) for i in range(6)])
+    # Address list: six entries down the page under the title "Addresses",
+    # the page number in the footer.
+    address = layout([ADDRESS_TYPE], [(i + 1, ADDRESS_TYPE, 0, 0, 0, i * 1666, 10000, 1666) for i in range(6)],
+                     styles=(style(1, "Addresses", 14, True), style(3, "&cPage &p", 9)))
     # Calendar week: the month at the top, then a day a frame.
     days = [(i + 1, CALENDAR_TYPE, 0, 1, 0, 2000 + i * 1142, 10000, 1142) for i in range(7)]
     week = layout([CALENDAR_TYPE], [(CALENDAR_ONE_MONTH, STATIC_CALENDAR, 1, 0, 0, 0, 10000, 1900)] + days,
@@ -702,11 +712,54 @@ def print_layouts():
     return {"layouts.rc": (text + rcdata(400, address) + rcdata(401, week) + rcdata(402, paper())).encode()}
 
 
+def sheet_picture(columns, rows, order):
+    """A sheet of columns x rows pages for the print options page; order
+    lists the cells (column, row) of the front pages, numbered by dots."""
+    w, h = 40, 52
+    cw, ch = (w - 4) // columns, (h - 4) // rows
+
+    def pixel(x, y):
+        if x in (0, w - 1) or y in (0, h - 1):
+            return INK
+        cx, cy = (x - 2) // max(cw, 1), (y - 2) // max(ch, 1)
+        if cx >= columns or cy >= rows:
+            return PAPER
+        lx, ly = (x - 2) % cw, (y - 2) % ch
+        if lx in (0, cw - 1) or ly in (0, ch - 1):
+            return INK
+        if (cx, cy) in order:
+            n = order.index((cx, cy)) + 1
+            if ly == ch // 2 and 2 <= lx < 2 + 3 * n and (lx - 2) % 3 < 2:
+                return INK
+        return PAPER
+    return bmp(w, h, pixel)
+
+
+def print_option_pictures():
+    """Bitmaps 220 and 221 (one page, two pages on a sheet) and 222 to 231,
+    how pages fall on a two-sided sheet by columns, rows and orders."""
+    across = [(0, 0), (1, 0), (0, 1), (1, 1)]
+    down = [(0, 0), (0, 1), (1, 0), (1, 1)]
+    pictures = {
+        "sheet_one.bmp": sheet_picture(1, 1, [(0, 0)]),
+        "sheet_two.bmp": sheet_picture(2, 1, [(0, 0), (1, 0)]),
+        "sheet_across.bmp": sheet_picture(2, 2, across),
+        "sheet_down.bmp": sheet_picture(2, 2, down),
+        "sheet_across_alt.bmp": sheet_picture(2, 2, across[:2]),
+        "sheet_down_alt.bmp": sheet_picture(2, 2, down[:2]),
+        "sheet_rows_alt.bmp": sheet_picture(1, 2, [(0, 0)]),
+        "sheet_rows.bmp": sheet_picture(1, 2, [(0, 0), (0, 1)]),
+        "sheet_columns_alt.bmp": sheet_picture(2, 1, [(0, 0)]),
+        "sheet_columns.bmp": sheet_picture(2, 1, [(1, 0), (0, 0)]),
+    }
+    return pictures
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else "."
     for name, data in (list(PICTURES.items()) + list(book_pictures().items()) + list(cover_pictures().items()) +
                        list(print_patterns().items()) + list(link_pictures().items()) + list(clip_contents().items()) +
-                       list(category_symbols().items()) + list(CURSORS.items()) + list(print_layouts().items())):
+                       list(category_symbols().items()) + list(print_option_pictures().items()) + list(CURSORS.items()) + list(print_layouts().items())):
         with open(os.path.join(out, name), "wb") as f:
             f.write(data)
 

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "alm32b/pageview.h"
 #include "alm32b/tables.h"
+#include "book/pageview/pageview_private.h"
 #include "book/tests/pageview/pageview_test_util.h"
 #include "book/tests/book_run.h"
 #include "platform/gdi/gdi.h"
@@ -282,6 +284,47 @@ TEST(BookPaint, DividerTabsFromTheirMasters) {
     });
     EXPECT_TRUE(checked);
     PlClearError();
+}
+
+// A divider's name longer than its tab is cut at the tab's edge: nothing
+// of it is drawn on the neighbouring tabs (the labels of tabs side by side
+// never run together).
+TEST(SideText, ANameLongerThanItsTabStaysInsideIt) {
+    HDC screen = GetDC(HWND());
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateBitmap(120, 200, 1, 32, nullptr);
+    ReleaseDC(HWND(), screen);
+    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    RECT all{0, 0, 120, 200};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    LOGFONTA lf{};
+    lf.lfHeight = -16;
+    std::strcpy(lf.lfFaceName, "Arial");
+    HFONT font = CreateFontIndirectA(&lf);
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    SetTextColor(dc, RGB(0, 0, 0));
+    const RECT tab{40, 80, 80, 120};
+    for (int side : {0, 1}) {
+        SCOPED_TRACE(side);
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        ASSERT_TRUE(pageview::SideText(dc, "CalendarNotesAddress", tab, side));
+        int inside = 0, outside = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 120; ++x) {
+                COLORREF c = GetPixel(dc, x, y);
+                if (GetRValue(c) > 128)
+                    continue;
+                bool in = x >= tab.left && x < tab.right && y >= tab.top && y < tab.bottom;
+                ++(in ? inside : outside);
+            }
+        EXPECT_GT(inside, 0);
+        EXPECT_EQ(outside, 0);
+    }
+    SelectObject(dc, oldFont);
+    DeleteObject(font);
+    SelectObject(dc, oldBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
 }
 
 } // namespace

@@ -133,3 +133,27 @@ TEST(PmWindows, ProcessQueryAndChildEnumeration) {
 }
 
 } // namespace
+
+namespace {
+
+// A child found by its id is enabled and disabled and hears a message
+// sent to it; a gone window answers nothing.
+TEST(PmWindows, ChildByIdEnableAndSend) {
+    HWND parent =
+        CreateWindowExA(0, "STATIC", "p", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    HWND child =
+        CreateWindowExA(0, "EDIT", "abc", WS_CHILD, 0, 0, 40, 12, parent, HMENU::FromValue(105), nullptr, nullptr);
+    EXPECT_EQ(WinWindowFromID(parent, 105), child);
+    EXPECT_EQ(WinWindowFromID(parent, 106), nullptr);
+    EXPECT_TRUE(WinEnableWindow(child, FALSE));
+    EXPECT_FALSE(IsWindowEnabled(child));
+    EXPECT_TRUE(WinEnableWindow(child, TRUE));
+    EXPECT_TRUE(IsWindowEnabled(child));
+    EXPECT_EQ(WinSendMsg(child, WM_GETTEXTLENGTH, 0, 0), 3u);
+    DestroyWindow(parent);
+    EXPECT_FALSE(WinEnableWindow(child, TRUE));
+    EXPECT_EQ(WinSendMsg(child, WM_GETTEXTLENGTH, 0, 0), 0u);
+    EXPECT_EQ(WinWindowFromID(parent, 105), nullptr);
+}
+
+} // namespace
