@@ -6,6 +6,7 @@
 
 #include "kestrane/assist/crosstab.h"
 #include "kestrane/assist/formassist.h"
+#include "kestrane/assist/letterassist.h"
 #include "kestrane/assist/notes.h"
 #include "kestrane/assist/mailassist.h"
 #include "kestrane/assist/report.h"
@@ -108,6 +109,9 @@ bool OpenViewOfKind(AJoin *join, uint16_t kind) {
         } else if (kind == kViewKindColumns) {
             controller = std::make_unique<AMailAssistant>(join);
             dialog = std::make_unique<AMailAssistantDialog>(controller.get(), join, HWND());
+        } else if (kind == kViewKindMultiPage) {
+            controller = std::make_unique<ALetterAssistant>(join);
+            dialog = std::make_unique<ALetterAssistantDialog>(controller.get(), join, HWND());
         } else {
             return false;
         }
