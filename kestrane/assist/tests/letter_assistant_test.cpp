@@ -23,6 +23,7 @@
 #include "kestrane/objects/text_object.h"
 #include "kestrane/res/kestrane_assist_ids.h"
 #include "kestrane/res/kestrane_commands.h"
+#include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/formview/viewnames.h"
 #include "kestrane/viewsvc/print.h"
@@ -311,6 +312,17 @@ TEST_F(LetterAssistantTest, DoneMakesTheLetterView) {
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0], "\r\n " + M("NAME") + "\r\n" + M("STREET") + "\r\n" + M("TOWN") + "\r\n" + "\r\nDear " +
                             M("NAME") + ",\r\n\r\nThank you for your order.\r\n");
+}
+
+// Done stays off until a field is placed in the address; Cancel makes no
+// view.
+TEST_F(LetterAssistantTest, DoneNeedsAnAddressField) {
+    const HGLOBAL before = AppState().currentViewDataHandle;
+    Run([](ALetterAssistantDialog *d) {
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d->window, IDOK)));
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(AppState().currentViewDataHandle, before);
 }
 
 // Printed, the letter view gives one letter per customer.
