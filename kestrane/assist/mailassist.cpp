@@ -274,6 +274,11 @@ AMailAssistantDialog::AMailAssistantDialog(AAssistant *controller_, AJoin *join_
     : AAssistantDialog(controller_, IDD_ASSIST_LABELS, MailAssistantDialogProc, owner, join_, 0, 0),
       mail(dynamic_cast<AMailAssistant *>(controller_)) {}
 
+AMailAssistantDialog::AMailAssistantDialog(AAssistant *controller_, AJoin *join_, HWND owner, uint16_t templateId,
+                                           DLGPROC procedure)
+    : AAssistantDialog(controller_, templateId, procedure, owner, join_, 0, 0),
+      mail(dynamic_cast<AMailAssistant *>(controller_)) {}
+
 AMailAssistantDialog::~AMailAssistantDialog() {
     if (fields) {
         fields->DestroyWindow();

@@ -35,6 +35,8 @@ class AMailAssistant : public AAssistant {
 class AMailAssistantDialog : public AAssistantDialog {
   public:
     AMailAssistantDialog(AAssistant *controller, AJoin *join, HWND owner);
+    // A dialog of the same build on another template and procedure.
+    AMailAssistantDialog(AAssistant *controller, AJoin *join, HWND owner, uint16_t templateId, DLGPROC procedure);
     ~AMailAssistantDialog() override;
 
     // Makes both pages over 305 and shows the first.
@@ -48,7 +50,7 @@ class AMailAssistantDialog : public AAssistantDialog {
     void UpdateButtons() override;
     void OnControlNotify(int id, int code) override;
     // Shows the page chosen in list 304.
-    void ShowPage();
+    virtual void ShowPage();
 
     AMailAssistant *mail;
     ALabelDimensionsPage *dimensions = nullptr;

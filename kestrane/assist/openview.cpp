@@ -7,6 +7,7 @@
 #include "kestrane/assist/chart.h"
 #include "kestrane/assist/crosstab.h"
 #include "kestrane/assist/formassist.h"
+#include "kestrane/assist/letterassist.h"
 #include "kestrane/assist/notes.h"
 #include "kestrane/assist/mailassist.h"
 #include "kestrane/assist/report.h"
@@ -112,6 +113,9 @@ bool OpenViewOfKind(AJoin *join, uint16_t kind) {
         } else if (kind == kViewKindColumns) {
             controller = std::make_unique<AMailAssistant>(join);
             dialog = std::make_unique<AMailAssistantDialog>(controller.get(), join, HWND());
+        } else if (kind == kViewKindMultiPage) {
+            controller = std::make_unique<ALetterAssistant>(join);
+            dialog = std::make_unique<ALetterAssistantDialog>(controller.get(), join, HWND());
         } else {
             return false;
         }

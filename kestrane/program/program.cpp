@@ -942,9 +942,9 @@ void RegisterViewCommands() {
     for (UINT id = IDM_ZOOM_LEVEL_FIRST; id <= IDM_ZOOM_LEVEL_LAST; ++id)
         RegisterCommand(id, {SendToActiveView, HasDocumentWindow, nullptr});
     RegisterCommand(IDM_NEW_WORKSHEET, {SendToActiveView, HasDocumentWindow, nullptr});
-    // New forms, reports, mailing labels, crosstabs and charts, made by
-    // their assistants.
-    for (UINT id : {IDM_NEW_FORM, IDM_NEW_REPORT, IDM_NEW_COLUMNS, IDM_NEW_TABLE_VIEW, IDM_NEW_CHART})
+    // New forms, reports, mailing labels, form letters, crosstabs and
+    // charts, made by their assistants.
+    for (UINT id : {IDM_NEW_FORM, IDM_NEW_REPORT, IDM_NEW_COLUMNS, IDM_NEW_LETTER, IDM_NEW_TABLE_VIEW, IDM_NEW_CHART})
         RegisterCommand(id, {SendToActiveView, HasDocumentWindow, nullptr});
     // The pages of a multi-page form (the status bar's page panes post them).
     for (UINT id : {IDM_NEXT_FORM_PAGE, IDM_PREVIOUS_FORM_PAGE})

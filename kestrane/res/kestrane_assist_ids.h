@@ -157,6 +157,21 @@
 #define IDB_SLOT_ARROW 23999
 #define IDB_ADDRESS_LAYOUT 27978
 
+// The form-letter assistant: its dialog (the address page and the
+// salutation and text page over 305, chosen in list 304) and its pages.
+#define IDD_ASSIST_LETTER 32669
+#define IDD_PAGE_LETTER_ADDRESS 32664
+#define IDD_PAGE_LETTER_TEXT 32583
+#define IDC_LETTER_SALUTATION 206
+#define IDC_LETTER_FIELD 207
+#define IDC_LETTER_CLOSING 209
+#define IDC_LETTER_ENVELOPE 211      // with an envelope view
+#define IDS_ENVELOPE_NAME 630        // the envelope view's name before the letter's
+#define IDS_PAGE_LETTER_ADDRESS 9704 // the names of the two pages in list 304
+#define IDS_PAGE_LETTER_TEXT 9705
+#define IDS_LETTER_SALUTATION 9708 // the salutation a new letter starts with
+#define IDS_LETTER_NO_FIELD 32784  // the salutation without a field
+
 // The address layouts (type 851) and the texts they put before and after
 // fields (16 bytes each, type 10); the built-in label stock (type 857).
 #define IDR_ADDRESS_LAYOUTS 26498

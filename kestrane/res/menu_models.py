@@ -137,7 +137,7 @@ VIEW = ("&View", "IDM_ORDINARY_MENU", [
     ("D&elete Page", "IDM_DELETE_FORM_PAGE"), None,
     ("I&con Bars", "IDM_TOGGLE_ICON_BARS"), ("Drawing Tool&s", "IDM_TOGGLE_DRAWING_BAR"), None,
     ("Zoom &In", "IDM_ZOOM_IN"), ("Zoom &100%", "IDM_ZOOM_HUNDRED"), ("Zoom &Out", "IDM_ZOOM_OUT"), None,
-    ("New For&m...", "IDM_NEW_FORM"), ("New &Report...", "IDM_NEW_REPORT"), ("New Mailing Labels...", "IDM_NEW_COLUMNS"), ("New &Worksheet...", "IDM_NEW_WORKSHEET"), ("New &Crosstab...", "IDM_NEW_TABLE_VIEW"), ("New Chart...", "IDM_NEW_CHART"), ("&Field List", "IDM_FIELD_LIST"), None,
+    ("New For&m...", "IDM_NEW_FORM"), ("New &Report...", "IDM_NEW_REPORT"), ("New Mailing Labels...", "IDM_NEW_COLUMNS"), ("New Form Letter...", "IDM_NEW_LETTER"), ("New &Worksheet...", "IDM_NEW_WORKSHEET"), ("New &Crosstab...", "IDM_NEW_TABLE_VIEW"), ("New Chart...", "IDM_NEW_CHART"), ("&Field List", "IDM_FIELD_LIST"), None,
     ("Pa&lette\\tF8", "IDM_PALETTE"), ("Ob&ject Properties\\tShift+F8", "IDM_PALETTE_OBJECT_PAGE"),
     ("Co&mmon Properties\\tCtrl+F8", "IDM_PALETTE_COMMON_PAGE"),
     ("Design P&roperties\\tCtrl+Shift+F8", "IDM_PALETTE_DESIGN_PAGE"), None, STRIPS, OPTIONS, None,

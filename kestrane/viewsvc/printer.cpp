@@ -358,6 +358,18 @@ int SetViewOrientation(int landscape, HGLOBAL devMode, int relayout) {
     return 1;
 }
 
+int SetPrinterOrientation(HGLOBAL devMode, int orientation) {
+    if (orientation != DMORIENT_PORTRAIT && orientation != DMORIENT_LANDSCAPE)
+        return 0;
+    auto *m = devMode ? static_cast<DEVMODEA *>(GlobalLock(devMode)) : nullptr;
+    if (!m)
+        return 0;
+    m->dmFields |= DM_ORIENTATION;
+    m->dmOrientation = SHORT(orientation);
+    GlobalUnlock(devMode);
+    return 1;
+}
+
 namespace {
 
 std::vector<WORD> PaperList(PrinterState &s, const DEVMODEA *mode) {

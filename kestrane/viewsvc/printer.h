@@ -54,6 +54,9 @@ HGLOBAL GetPrinterDevMode(HGLOBAL *devMode);
 HDC CreateViewDeviceContext(HGLOBAL *devMode, int full);
 int GetViewOrientation(int *hasOrientation, HGLOBAL devMode);
 int SetViewOrientation(int landscape, HGLOBAL devMode, int relayout);
+// Gives a device mode block the orientation (1 portrait, 2 landscape),
+// marking the field as set; 0 without a block or for another value.
+int SetPrinterOrientation(HGLOBAL devMode, int orientation);
 int SetDevModePaperSize(DEVMODEA *mode, int16_t code, int32_t width, int32_t height);
 int PaperSizeFromDriver(const DEVMODEA *mode, RECT *page, int swap);
 void RelayoutAllDocuments(HGLOBAL typefaceMap);
