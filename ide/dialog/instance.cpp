@@ -60,9 +60,11 @@ int32_t OpDisconnect(EditorInstance *self) {
 int32_t OpOpenDocument(EditorInstance *self, void *document) {
     if (findDocument(self, document))
         return IDE_BUSY;
-    if (!createDocument(self, document))
+    DocumentContext *d = createDocument(self, document);
+    if (!d)
         return IDE_NO_MEMORY;
-    // Loading the document's dialogs comes with the stored dialogs.
+    // Whatever the load gave, the document is open.
+    loadDocumentForIde(d);
     return IDE_OK;
 }
 
@@ -87,7 +89,15 @@ int32_t OpCloseDocument(EditorInstance *self, void *document) {
 }
 
 int32_t OpReset(EditorInstance *self, void *document) { return NotYet(self, document); }
-int32_t OpSave(EditorInstance *self, void *document, int32_t) { return NotYet(self, document); }
+int32_t OpSave(EditorInstance *self, void *document, int32_t all) {
+    if (DocumentContext *d = findDocument(self, document))
+        return saveDocument(d, all != 0, true);
+    for (DocumentContext *d = self->documents; d; d = d->next) {
+        if (const int32_t code = saveDocument(d, all != 0, true))
+            return code;
+    }
+    return IDE_OK;
+}
 int32_t OpShowEditor(EditorInstance *self, void *document, HWND, uint32_t) { return NotYet(self, document); }
 int32_t OpCloseEditor(EditorInstance *self, void *document) { return NotYet(self, document); }
 int32_t OpEnableEditor(EditorInstance *self, void *document, int32_t) { return NotYet(self, document); }

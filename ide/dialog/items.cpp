@@ -243,6 +243,22 @@ ControlItem::ControlItem(ContainerItem *container, uint32_t id, std::u16string n
     }
 }
 
+void ControlItem::renewObject() {
+    releaseValue();
+    if (object_)
+        somFree(object_);
+    object_ = nullptr;
+    ControlTypeHandle type = findControlType(class_id_);
+    if (!type || !type->cls)
+        return;
+    object_ = somNewObject(type->cls);
+    if (object_) {
+        int32_t mode = ZORVA_MODE_EDIT;
+        SomCall(object_, editor_->environment, "setMode", nullptr, {{tk_long, &mode}});
+        bindValue();
+    }
+}
+
 ControlItem::~ControlItem() {
     while (first_member_)
         delete first_member_;
