@@ -278,6 +278,8 @@ class ControlItem : public ContainerItem {
 
     // The control's object made again without state.
     void renewObject();
+    void *node() const { return node_; }
+    void setNode(void *node) { node_ = node; }
 
   private:
     friend class ContainerItem;
@@ -335,6 +337,9 @@ class DialogItem : public ContainerItem {
     bool running() const { return running_; }
     void setRunning(bool on) { running_ = on; }
     void *node() const { return node_; }
+    void setNode(void *node) { node_ = node; }
+    SOMObject *listener() const { return listener_; }
+    void setListener(SOMObject *listener) { listener_ = listener; }
     const std::string &moduleName() const { return module_name_; }
     void setModuleName(std::string name) { module_name_ = std::move(name); }
 

@@ -6,8 +6,10 @@
 #include <cstring>
 #include <memory>
 
+#include "ide/dialog/dialog_runs.h"
 #include "ide/dialog/editor.h"
 #include "outside/zvsomo10/zvsomo10.h"
+#include "platform/base/lstr.h"
 #include "zscript/runtime.h"
 
 namespace zsdo {
@@ -287,6 +289,16 @@ int32_t EditorHostCallback(IdeHost *host, void *item, uint32_t request, intptr_t
             if (c->modal) {
                 e->modal_close = true;
                 break;
+            }
+        }
+        break;
+    case IDE_REQ_FIND_BY_NAME:
+        // The IDE looks for the registry module: the document is bound.
+        if (DocumentContext *d = findDocument(e, item); d && d->first_dialog && argument) {
+            const char *name = reinterpret_cast<const char *>(argument);
+            if (lstrcmpiA(name, d->registry_module_name.c_str()) == 0) {
+                bindDocument(d);
+                return 0;
             }
         }
         break;

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "ide/dialog/control_types.h"
+#include "ide/dialog/dialog_runs.h"
 #include "ide/dialog/editor.h"
 #include "ide/dialog/metrics.h"
 
@@ -102,8 +103,19 @@ int32_t OpShowEditor(EditorInstance *self, void *document, HWND, uint32_t) { ret
 int32_t OpCloseEditor(EditorInstance *self, void *document) { return NotYet(self, document); }
 int32_t OpEnableEditor(EditorInstance *self, void *document, int32_t) { return NotYet(self, document); }
 int32_t OpNothing8(EditorInstance *) { return IDE_OK; }
-int32_t OpRunDialog(EditorInstance *self, void *document, uint32_t, uint8_t) { return NotYet(self, document); }
-int32_t OpTestRun(EditorInstance *self, void *document, uint32_t) { return NotYet(self, document); }
+int32_t OpRunDialog(EditorInstance *self, void *document, uint32_t dialog, uint8_t mode) {
+    DocumentContext *d = findDocument(self, document);
+    return d ? runDialogForIde(d, dialog, mode) : IDE_NOT_FOUND;
+}
+
+int32_t OpTestRun(EditorInstance *self, void *document, uint32_t id) {
+    DocumentContext *d = findDocument(self, document);
+    DialogItem *dialog = d ? findDialog(d, id) : nullptr;
+    if (!dialog)
+        return IDE_NOT_FOUND;
+    showDialog(self, dialog, kModeModal, true);
+    return IDE_OK;
+}
 int32_t OpCloseDialogWindow(EditorInstance *self, void *document, uint32_t) { return NotYet(self, document); }
 
 int32_t OpCountWindows(EditorInstance *self, void *document) {
