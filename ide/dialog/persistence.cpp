@@ -38,11 +38,11 @@ struct ItemAccess {
 
 namespace {
 
-constexpr uint32_t kWordBytes = 4;
-constexpr uint32_t kGuidBytes = 16;
+constexpr uint32_t kStoredWordBytes = 4;
+constexpr uint32_t kStoredGuidBytes = 16;
 // The least bytes an item record takes: its header (id, an empty name,
 // GUID) and the common body's words.
-constexpr uint32_t kLeastItemBytes = kWordBytes + 2 * kWordBytes + kGuidBytes + 4 * kWordBytes;
+constexpr uint32_t kLeastItemBytes = kStoredWordBytes + 2 * kStoredWordBytes + kStoredGuidBytes + 4 * kStoredWordBytes;
 constexpr uint32_t kVersionWithReferences = 6;
 constexpr uint32_t kVersionWithIdentifier = 7;
 constexpr int32_t kStatusNotAnnounced = 0;
@@ -55,16 +55,16 @@ struct WriteForm {
     bool record_positions = false;
 };
 
-uint32_t Left(const StorageObject *s) { return s->size() - s->position(); }
+uint32_t BytesLeft(const StorageObject *s) { return s->size() - s->position(); }
 
-int32_t Skip(StorageObject *s, uint32_t n) {
-    if (Left(s) < n)
+int32_t SkipBytes(StorageObject *s, uint32_t n) {
+    if (BytesLeft(s) < n)
         return kRecordMalformed;
     return s->setPosition(static_cast<int64_t>(s->position()) + n) == kStorageOk ? kRecordOk : kRecordMalformed;
 }
 
-int32_t ReadBytes(StorageObject *s, std::vector<uint8_t> *out, uint32_t n) {
-    if (Left(s) < n)
+int32_t TakeBytes(StorageObject *s, std::vector<uint8_t> *out, uint32_t n) {
+    if (BytesLeft(s) < n)
         return kRecordMalformed;
     out->assign(n, 0);
     uint32_t read = 0;
@@ -73,7 +73,7 @@ int32_t ReadBytes(StorageObject *s, std::vector<uint8_t> *out, uint32_t n) {
     return read == n ? kRecordOk : kRecordMalformed;
 }
 
-int32_t WriteBytes(StorageObject *s, const void *bytes, uint32_t n) {
+int32_t PutBytes(StorageObject *s, const void *bytes, uint32_t n) {
     uint32_t written = 0;
     if (!n)
         return kRecordOk;
@@ -82,7 +82,7 @@ int32_t WriteBytes(StorageObject *s, const void *bytes, uint32_t n) {
 }
 
 // Patches a word at a position and returns to where the stream stood.
-int32_t Patch(StorageObject *s, uint32_t at, uint32_t value) {
+int32_t PatchWord(StorageObject *s, uint32_t at, uint32_t value) {
     const uint32_t end = s->position();
     if (s->setPosition(at) != kStorageOk)
         return kRecordMalformed;
@@ -114,7 +114,7 @@ int32_t SaveState(DesignItem *item, StorageObject *stream) {
 // over them, so the object never reads past its block); the stream moves to
 // the block's end. 3 when the object wanted more than the block holds.
 int32_t LoadState(DesignItem *item, StorageObject *stream, uint32_t length) {
-    if (Left(stream) < length)
+    if (BytesLeft(stream) < length)
         return kRecordMalformed;
     const uint32_t start = stream->position();
     StorageObject *view = newStorageFrom(stream->buffer() ? stream->buffer() + start : nullptr, length, false, true);
@@ -155,13 +155,13 @@ int32_t ReadBody(DesignItem *item, StorageObject *s, bool full) {
             ItemAccess::block(item, w).clear();
             continue;
         }
-        if (Left(s) < length)
+        if (BytesLeft(s) < length)
             return kRecordMalformed;
         if (inserting)
             ItemAccess::length(item, w) = length;
         if (length != ItemAccess::length(item, w)) {
             // A block that disagrees with what the item knows is forgotten.
-            status = Skip(s, length);
+            status = SkipBytes(s, length);
             ItemAccess::length(item, w) = 0;
             ItemAccess::position(item, w) = 0;
             ItemAccess::block(item, w).clear();
@@ -169,7 +169,7 @@ int32_t ReadBody(DesignItem *item, StorageObject *s, bool full) {
         }
         const bool skip = loading || (inserting && (w == 1 || !keep_data));
         if (skip) {
-            status = Skip(s, length);
+            status = SkipBytes(s, length);
             if (inserting) {
                 ItemAccess::length(item, w) = 0;
                 ItemAccess::position(item, w) = 0;
@@ -177,7 +177,7 @@ int32_t ReadBody(DesignItem *item, StorageObject *s, bool full) {
             }
             continue;
         }
-        status = ReadBytes(s, &ItemAccess::block(item, w), length);
+        status = TakeBytes(s, &ItemAccess::block(item, w), length);
     }
     if (status == kRecordOk && full && d->version >= static_cast<int32_t>(kVersionWithReferences)) {
         status = ItemAccess::references(item).read(s);
@@ -207,7 +207,7 @@ int32_t ReadClassData(DesignItem *item, StorageObject *s, bool full) {
             status = readGuid(s, &ItemAccess::identifier(item->asDialog()));
         return status;
     }
-    if (Left(s) < length)
+    if (BytesLeft(s) < length)
         return kRecordMalformed;
     uint32_t &held = ItemAccess::stateLength(item);
     if (!held || (d->state & kDocClipboardRead1))
@@ -216,7 +216,7 @@ int32_t ReadClassData(DesignItem *item, StorageObject *s, bool full) {
         held = 0;
         if (ControlItem *c = item->asControl())
             c->renewObject();
-        return Skip(s, length);
+        return SkipBytes(s, length);
     }
     if (!length)
         return kRecordOk;
@@ -236,7 +236,7 @@ int32_t ReadMembers(ContainerItem *container, StorageObject *s, bool full, int d
         return status;
     if (count && depth >= kMaxStoredNesting)
         return kRecordMalformed;
-    if (static_cast<uint64_t>(count) * kLeastItemBytes > Left(s))
+    if (static_cast<uint64_t>(count) * kLeastItemBytes > BytesLeft(s))
         return kRecordMalformed;
     for (uint32_t i = 0; i < count && status == kRecordOk; ++i) {
         uint32_t id = 0;
@@ -274,7 +274,7 @@ int32_t WriteBody(DesignItem *item, StorageObject *s, const WriteForm &form) {
         const uint32_t at = s->position();
         status = writeWord(s, static_cast<uint32_t>(bytes.size()));
         if (status == kRecordOk)
-            status = WriteBytes(s, bytes.data(), static_cast<uint32_t>(bytes.size()));
+            status = PutBytes(s, bytes.data(), static_cast<uint32_t>(bytes.size()));
         if (status == kRecordOk && form.record_positions) {
             ItemAccess::length(item, w) = static_cast<uint32_t>(bytes.size());
             ItemAccess::position(item, w) = bytes.empty() ? 0 : at;
@@ -304,9 +304,9 @@ int32_t WriteClassData(DesignItem *item, StorageObject *s, const WriteForm &form
     int32_t status = writeWord(s, 0);
     if (status == kRecordOk)
         status = SaveState(item, s);
-    const uint32_t length = s->position() - at - kWordBytes;
+    const uint32_t length = s->position() - at - kStoredWordBytes;
     if (status == kRecordOk)
-        status = Patch(s, at, length);
+        status = PatchWord(s, at, length);
     if (status == kRecordOk && form.record_positions) {
         ItemAccess::stateLength(item) = length;
         ItemAccess::statePosition(item) = at;
@@ -397,14 +397,14 @@ bool itemBlock(DesignItem *item, int which, std::vector<uint8_t> *out) {
         return false;
     // The block's length word lies at its position, the bytes after it.
     const uint64_t at = ItemAccess::position(item, which);
-    bool ok = at + kWordBytes + length <= record->size();
+    bool ok = at + kStoredWordBytes + length <= record->size();
     if (ok) {
         const uint8_t *p = record->buffer() + at;
         const uint32_t stored = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
                                 static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
         ok = stored == length;
         if (ok)
-            out->assign(p + kWordBytes, p + kWordBytes + length);
+            out->assign(p + kStoredWordBytes, p + kStoredWordBytes + length);
     }
     dialog->releaseRecord();
     return ok;
@@ -483,7 +483,7 @@ int32_t loadDocument(DocumentContext *document) {
     uint32_t count = 0;
     if (status == kRecordOk)
         status = readWord(s, &count);
-    if (status == kRecordOk && static_cast<uint64_t>(count) * kLeastItemBytes > Left(s))
+    if (status == kRecordOk && static_cast<uint64_t>(count) * kLeastItemBytes > BytesLeft(s))
         status = kRecordMalformed;
     for (uint32_t i = 0; i < count && status == kRecordOk; ++i) {
         uint32_t id = 0;
@@ -548,7 +548,7 @@ int32_t writeDialogRecord(DialogItem *dialog) {
     if (status == kRecordOk)
         status = WriteItem(dialog, s, form, 0);
     if (status == kRecordOk)
-        status = Patch(s, kWordBytes, s->size());
+        status = PatchWord(s, kStoredWordBytes, s->size());
     if (status == kRecordOk)
         status = writeStoredObject(dialog->document(), dialog->id(), s);
     somFree(s);
@@ -569,7 +569,7 @@ int32_t writeDocumentIndex(DocumentContext *document) {
     for (DialogItem *d = document->first_dialog; d && status == kRecordOk; d = d->next())
         status = WriteItem(d, s, form, 0);
     if (status == kRecordOk)
-        status = Patch(s, kWordBytes, s->size());
+        status = PatchWord(s, kStoredWordBytes, s->size());
     if (status == kRecordOk)
         status = writeStoredObject(document, 0, s);
     somFree(s);
