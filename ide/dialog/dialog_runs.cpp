@@ -111,9 +111,13 @@ int32_t runDialogForIde(DocumentContext *document, uint32_t id, uint8_t mode) {
     if (document->state & (kDocDisabledByIde | kDocHiddenByIde))
         return IDE_BUSY;
     EditorInstance *e = document->editor;
-    announceDocument(document);
-    if (const int32_t code = saveDocument(document, false, false))
-        return code;
+    // Changes made in the editor are saved first, so that the run reads
+    // them; a document nobody changed writes nothing into its storage.
+    if (document->changed) {
+        announceDocument(document);
+        if (const int32_t code = saveDocument(document, false, false))
+            return code;
+    }
     DialogItem *dialog = findDialog(document, id);
     if (!dialog)
         return IDE_NOT_FOUND;
