@@ -127,14 +127,17 @@ int32_t runDialogForIde(DocumentContext *document, uint32_t id, uint8_t mode) {
     HWND owner = site && site->ownerWindow ? site->ownerWindow(e->site, e, document->ide_object) : HWND();
     if (!IsWindow(owner))
         owner = HWND();
-    DesignDialog *node = DesignDialog::getOrCreate(dialog, HWND(), owner, true, mode);
+    // The dialog is read in edit mode, before its run node switches it.
+    const int32_t status = reloadDialog(dialog);
+    if (status != kRecordOk)
+        return mapResultCode(status);
+    // The run window is owned as a script's dialog is: by no window (the program
+    // disables its frame while a script runs, and a window owned by it would
+    // take no pointer input).
+    (void)owner;
+    DesignDialog *node = DesignDialog::getOrCreate(dialog, HWND(), HWND(), true, mode);
     if (!node)
         return IDE_NO_MEMORY;
-    const int32_t status = reloadDialog(dialog);
-    if (status != kRecordOk) {
-        delete node;
-        return mapResultCode(status);
-    }
     node->buildControls();
     attachRunListeners(node);
     node->setRunWord(true);

@@ -124,7 +124,7 @@ int32_t LoadState(DesignItem *item, StorageObject *stream, uint32_t length) {
     if (SOMObject *object = StateObject(item)) {
         uint32_t handle = view->somHandle();
         SomCall(object, item->editor()->environment, "Load", &status, {{tk_objref, &handle}});
-        if (status == kRecordOk && view->position() != length)
+        if (status == kRecordOk && view->position() > length)
             status = kRecordPastBlock;
     }
     somFree(view);
@@ -221,6 +221,10 @@ int32_t ReadClassData(DesignItem *item, StorageObject *s, bool full) {
     if (!length)
         return kRecordOk;
     status = LoadState(item, s, length);
+    // The view ends the object's reading at its block: a dialog that asked
+    // for more keeps what its block held.
+    if (status == kRecordPastBlock && item->asDialog())
+        status = kRecordOk;
     if (status != kRecordOk && item->asControl()) {
         // A control whose state does not load is made again without it.
         item->asControl()->renewObject();

@@ -134,4 +134,58 @@ TEST(StoredFixture, WritesTheEndToEndDocument) {
     EditorOps(e)->disconnect(e);
 }
 
+std::string ReadElement(IStorage *storage, const char *name) {
+    IStream *stream = nullptr;
+    const std::u16string element = Element(name);
+    if (FAILED(storage->OpenStream(reinterpret_cast<const OLECHAR *>(element.c_str()), nullptr,
+                                   STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &stream)))
+        return std::string();
+    std::string out;
+    char buffer[4096];
+    ULONG read = 0;
+    while (SUCCEEDED(stream->Read(buffer, sizeof buffer, &read)) && read)
+        out.append(buffer, read);
+    stream->Release();
+    return out;
+}
+
+// The end-to-end document's dialog reads back whole through the editor.
+TEST(StoredFixture, TheEndToEndDocumentsDialogReadsBack) {
+    const std::string path = std::string(KST_DIALOG_DATA) + "/stored/stored.ksr";
+    const std::u16string wide = U(path.c_str());
+    IStorage *root = nullptr;
+    ASSERT_TRUE(SUCCEEDED(StgOpenStorage(reinterpret_cast<const OLECHAR *>(wide.c_str()), nullptr,
+                                         STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &root)));
+    IStorage *script = nullptr;
+    const std::u16string name = Element("SCRIPT");
+    ASSERT_TRUE(SUCCEEDED(root->OpenStorage(reinterpret_cast<const OLECHAR *>(name.c_str()), nullptr,
+                                            STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &script)));
+    for (const char *f : {"zvscto31.so", "zsco31en.res"}) {
+        if (GetFileAttributesA((testkit::ProgramDir() + "/" + f).c_str()) == INVALID_FILE_ATTRIBUTES)
+            testkit::CopyFromBuild(f);
+    }
+    HMODULE controls = LoadLibraryA("ZVSCTO31.DLL");
+    ASSERT_NE(controls, HMODULE());
+    using InitFn = SOMClass *(*)(int32_t, int32_t, const char *);
+    if (auto init = reinterpret_cast<InitFn>(GetProcAddress(controls, "SOMInitModule")))
+        init(1, 0, nullptr);
+    FakeIde ide;
+    ide.stored[0] = ReadElement(script, "A007KstrGlobObj897.d0");
+    ide.stored[1] = ReadElement(script, "A007KstrGlobObj897.d1");
+    script->Release();
+    root->Release();
+    EditorInstance *e = Connect(ide, IDE_CONNECT_LOAD_CONTROLS);
+    ASSERT_NE(e, nullptr);
+    int doc = 0;
+    ASSERT_EQ(EditorOps(e)->openDocument(e, &doc), IDE_OK);
+    DocumentContext *d = findDocument(e, &doc);
+    ASSERT_EQ(countDialogs(d), 1u);
+    EXPECT_EQ(reloadDialog(d->first_dialog), kRecordOk);
+    char *caption = nullptr;
+    SomCall(d->first_dialog->somObject(), e->environment, "_get_Caption", &caption);
+    EXPECT_STREQ(caption ? caption : "", "Enter a name");
+    EXPECT_EQ(dialogControls(d->first_dialog).size(), 2u);
+    EditorOps(e)->disconnect(e);
+}
+
 } // namespace
