@@ -168,7 +168,9 @@ bool RunHook(SOMObject *self, Environment *, somId method, SomArgReader &, void 
     const char *name = somStringFromId(method);
     if (result)
         std::memset(result, 0, sizeof(uint8_t));
-    if (!c || !name || !*name || name[0] < 'A' || name[0] > 'Z')
+    // The kernel gives a method's name as its id holds it (any case): the
+    // IDE finds the handler by name without regard to case.
+    if (!c || !name || !*name)
         return true;
     IdeNamedEvent named{name, nullptr, 0};
     c->fireEvent(IDE_EVENT_NAMED, reinterpret_cast<intptr_t>(&named), 0, 0, 0);

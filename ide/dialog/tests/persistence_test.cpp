@@ -4,12 +4,15 @@
 // connection tests, which need it absent).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "ide/dialog/control_types.h"
 #include "ide/dialog/records.h"
 #include "ide/dialog/som_calls.h"
 #include "ide/dialog/storage.h"
+#include "ide/dialog/design_nodes.h"
+#include "ide/dialog/listeners.h"
 #include "ide/dialog/tests/dialog_fixture.h"
 #include "platform/kernel/file.h"
 #include "platform/kernel/module.h"
@@ -327,6 +330,30 @@ TEST(StoredResults, StatusesMapToTheIdesCodes) {
                                 {8, 87}, {7, 5},  {9, 1},  {10, 13}, {11, 29}, {13, 29}, {99, 89}};
     for (const auto &row : table)
         EXPECT_EQ(mapResultCode(row[0]), row[1]) << row[0];
+}
+
+} // namespace
+
+namespace {
+
+// A running dialog's objects report their events to the IDE by name.
+TEST_F(Stored, ARunningDialogsEventsReachTheIdeByName) {
+    DocumentContext *d = Open();
+    DialogItem *dialog = createDialog(d, kNoId, U("Dialog1"));
+    ControlItem *text = dialog->createMember(kNoId, U("Text1"), kTextBox);
+    ControlItem *ok = dialog->createMember(kNoId, U("OK"), kCommand);
+    ASSERT_TRUE(text && ok);
+    DesignDialog *node = DesignDialog::getOrCreate(dialog, HWND(), HWND(), true, 1);
+    ASSERT_NE(node, nullptr);
+    node->buildControls();
+    EXPECT_EQ(node->countControls(), 2u);
+    attachRunListeners(node);
+    node->enableEvents(true);
+    dialog->fireEvent(kEventDialogStarts, 0, 0, 0, 0);
+    SomCall(ok->somObject(), editor->environment, "ButtonClicked", nullptr);
+    EXPECT_EQ(ide.journal.count("site 5 0 click"), 1u);
+    detachRunListeners(node);
+    delete node;
 }
 
 } // namespace
