@@ -12,6 +12,7 @@
 #include "ide/dialog/som_calls.h"
 #include "ide/dialog/storage.h"
 #include "ide/dialog/design_nodes.h"
+#include "ide/dialog/dialog_runs.h"
 #include "ide/dialog/listeners.h"
 #include "ide/dialog/tests/dialog_fixture.h"
 #include "platform/kernel/file.h"
@@ -353,6 +354,96 @@ TEST_F(Stored, ARunningDialogsEventsReachTheIdeByName) {
     SomCall(ok->somObject(), editor->environment, "ButtonClicked", nullptr);
     EXPECT_EQ(ide.journal.count("site 5 0 click"), 1u);
     detachRunListeners(node);
+    delete node;
+}
+
+} // namespace
+
+namespace {
+
+const ZsClassId kCombo = {0x291338C3, 0x2EED, 0x1069, {0xBF, 0x5D, 0x00, 0xDD, 0x01, 0x11, 0x86, 0xB7}};
+
+TEST_F(Stored, NamesAreLettersAndDigitsUniqueInTheirDialog) {
+    DocumentContext *d = Open();
+    DialogItem *a = createDialog(d, kNoId, U("A"));
+    DialogItem *b = createDialog(d, kNoId, U("B"));
+    ControlItem *a1 = a->createMember(kNoId, U("Text1"), kTextBox);
+    ControlItem *a2 = a->createMember(kNoId, U("Text2"), kTextBox);
+    ControlItem *b1 = b->createMember(kNoId, U("Other"), kTextBox);
+    ASSERT_TRUE(a1 && a2 && b1);
+    struct Case {
+        std::string name;
+        bool valid;
+    };
+    const Case cases[] = {{"Name7", true},
+                          {"two words", false},
+                          {"a-b", false},
+                          {"a.b", false},
+                          {"", false},
+                          {std::string(39, 'x'), true},
+                          {std::string(40, 'x'), false}};
+    for (const Case &c : cases)
+        EXPECT_EQ(checkItemName(a1, U(c.name.c_str())) == 0, c.valid) << c.name;
+    // Another dialog's control may bear the name, one of its own may not.
+    EXPECT_EQ(checkItemName(b1, U("Text1")), 0u);
+    EXPECT_EQ(checkItemName(a2, U("text1")), kTextBadName);
+    EXPECT_EQ(checkItemName(b, U("a")), kTextBadName);
+    // A refused name leaves the item's name as it was.
+    EXPECT_EQ(validateNameChange(a1, a1->somObject(), "bad name"), 0);
+    EXPECT_EQ(Narrow(a1->name()), "Text1");
+    EXPECT_EQ(validateNameChange(a1, a1->somObject(), "Good1"), 1);
+    EXPECT_EQ(Narrow(a1->name()), "Good1");
+}
+
+TEST_F(Stored, DesignNodesStepNameAndTraverse) {
+    DocumentContext *d = Open();
+    DialogItem *dialog = createDialog(d, kNoId, U("Dialog1"));
+    DesignDialog *node = DesignDialog::getOrCreate(dialog, HWND(), HWND(), false, 0);
+    ASSERT_NE(node, nullptr);
+    EXPECT_TRUE(node->hasListener());
+    // The first combo box is Combo1.
+    DesignControl *c1 = nullptr;
+    ASSERT_EQ(placeControl(node, kCombo, nullptr, &c1, kDefaultGeometry, kDefaultGeometry, kDefaultGeometry,
+                           kDefaultGeometry),
+              0);
+    EXPECT_EQ(Narrow(c1->item()->name()), "Combo1");
+    EXPECT_EQ(node->navigate(1), 0); // selects the only control
+    EXPECT_EQ(node->navigate(1), 2); // one control: nothing to step to
+    // A frame's children come right after it.
+    DesignControl *frame = nullptr, *inner = nullptr, *last = nullptr;
+    ASSERT_EQ(placeControl(node, kFrame, nullptr, &frame, 100, 100, 2000, 2000), 0);
+    ASSERT_EQ(placeControl(node, kTextBox, frame, &inner, 200, 200, 500, 300), 0);
+    ASSERT_EQ(placeControl(node, kTextBox, nullptr, &last, 3000, 3000, 500, 300), 0);
+    std::vector<DesignControl *> all;
+    collectAll(node, &all);
+    ASSERT_EQ(all.size(), 4u);
+    EXPECT_EQ(all[1], frame);
+    EXPECT_EQ(all[2], inner);
+    // With another container's control added, the first goes.
+    node->select(c1, false);
+    node->select(inner, true);
+    EXPECT_FALSE(c1->selected());
+    EXPECT_TRUE(inner->selected());
+    // Deleting a frame deletes its controls.
+    delete frame->item();
+    collectAll(node, &all);
+    EXPECT_EQ(all.size(), 2u);
+    EXPECT_EQ(dialogControls(dialog).size(), 2u);
+    delete node;
+}
+
+TEST_F(Stored, ClosingTheLastModalWindowEnablesTheIde) {
+    DocumentContext *d = Open();
+    DialogItem *dialog = createDialog(d, kNoId, U("Dialog1"));
+    DesignDialog *node = DesignDialog::getOrCreate(dialog, HWND(), HWND(), true, 1);
+    ASSERT_NE(node, nullptr);
+    EXPECT_FALSE(node->hasListener());
+    windowOpened(node);
+    EXPECT_TRUE(ide.journal.has("host 13 0"));
+    EXPECT_EQ(EditorOps(editor)->countWindows(editor, &doc), 1);
+    windowClosed(node);
+    EXPECT_TRUE(ide.journal.has("host 13 1"));
+    EXPECT_EQ(EditorOps(editor)->countWindows(editor, &doc), 0);
     delete node;
 }
 
