@@ -19,6 +19,7 @@ constexpr uint32_t kEngineCellStrings[] = {9115, 9116};
 // The character-set value the cells are converted with.
 constexpr int32_t kCellCharset = 1;
 constexpr uint16_t kDeclareKind = 1;
+constexpr int32_t kNoEditorFrame = -1;
 // Document state bits of slot 13.
 constexpr int32_t kStateWindowOpen = 4;
 constexpr int32_t kStateFrameVisible = 2;
@@ -99,7 +100,11 @@ int32_t OpSave(EditorInstance *self, void *document, int32_t all) {
     }
     return IDE_OK;
 }
-int32_t OpShowEditor(EditorInstance *self, void *document, HWND, uint32_t) { return NotYet(self, document); }
+// The editor frame comes with the editor window: until then a known
+// document's editor cannot be shown (-1).
+int32_t OpShowEditor(EditorInstance *self, void *document, HWND, uint32_t) {
+    return findDocument(self, document) ? kNoEditorFrame : IDE_NOT_FOUND;
+}
 int32_t OpCloseEditor(EditorInstance *self, void *document) { return NotYet(self, document); }
 int32_t OpEnableEditor(EditorInstance *self, void *document, int32_t) { return NotYet(self, document); }
 int32_t OpNothing8(EditorInstance *) { return IDE_OK; }
