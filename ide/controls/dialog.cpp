@@ -10,6 +10,8 @@
 #include "ide/controls/classes.h"
 #include "ide/controls/control.h"
 #include "ide/controls/errors.h"
+#include "ide/controls/module.h"
+#include "outside/zvsomo10/zvsomo10.h"
 
 namespace zorva {
 
@@ -262,6 +264,23 @@ ZORVA_DIALOG_THUNK(FindControlWithName) {
     ZORVA_DIALOG_SELF;
     ZCControls *c = self->Controls();
     PutResult(result, c ? c->findCtrlWithName(args.String()) : nullptr);
+}
+// A script names a control as a member of its dialog.
+ZORVA_DIALOG_THUNK(GetADTMember) {
+    ZORVA_DIALOG_SELF;
+    const char *name = args.String();
+    auto *answer = static_cast<ZSADTMemberAnswer *>(args.Pointer());
+    ZCControls *c = self->Controls();
+    SOMObject *found = c && name ? c->findCtrlWithName(name) : nullptr;
+    if (!found || !answer) {
+        PutResult<uint8_t>(result, 0);
+        return;
+    }
+    Module().member_holder = found;
+    answer->type =
+        TypeCodeRec{tk_objref, tk_null, found->somGetClass() ? found->somGetClass()->name().c_str() : nullptr};
+    answer->holder = &Module().member_holder;
+    PutResult<uint8_t>(result, 1);
 }
 ZCControlFilters ReadFilters(SomArgReader &args) {
     ZCControlFilters f;
@@ -580,6 +599,7 @@ void AddDialogMethods(SOMClass *c) {
     c->AddMethod("setupDialog", &SetupDialog, v, {});
     c->AddMethod("findFirstCtrl", &FindFirstCtrl, o, {b, b, b});
     c->AddMethod("findControlWithName", &FindControlWithName, o, {s});
+    c->AddMethod("getADTMember", &GetADTMember, TC_boolean_rec, {s, TypeCodeRec{tk_pointer, tk_null, nullptr}});
     c->AddMethod("withDialogName", &WithDialogName, v, {s});
     c->AddMethod("setGrid", &SetGrid, v, {l, l});
     c->AddMethod("setCtrlTabIndex", &SetCtrlTabIndex, b, {o, h, b});

@@ -17,6 +17,9 @@ struct ModuleState {
     // Language libraries replaced by a later SetInternational: they stay
     // loaded until the module unloads.
     std::vector<std::unique_ptr<IDynamicLibrary>> languages;
+    // The control a dialog's getADTMember found last: overwritten by the next
+    // lookup, so its reader copies it out at once.
+    SOMObject *member_holder = nullptr;
 };
 
 ModuleState &Module();

@@ -174,7 +174,12 @@ DialogItem *createDialog(DocumentContext *document, uint32_t id, std::u16string 
         const wchar16 *format = document->editor->texts[kDefaultDialogName];
         wchar16 text[kTextCellUnits + 16] = {};
         bool first_retry = true;
-        for (uint32_t n = id;;) {
+        // A document holds at most kMaxDialogs names: more tries than that
+        // mean a format that ignores its number (a stored document's dialogs
+        // may leave nothing else free), and the dialog is not made.
+        for (uint32_t n = id, tries = 0;; ++tries) {
+            if (tries > kMaxDialogs)
+                return nullptr;
             if (widePrintf(text, format, n) != 0)
                 text[0] = 0;
             std::u16string candidate(reinterpret_cast<const char16_t *>(text));

@@ -218,8 +218,14 @@ class DesignItem {
     uint32_t attributes_ = kAttrDesign;
     uint32_t script_class_ = 0;
     uint8_t event_in_progress_ = 0;
+    // The two data blocks (0: the first, the source of the item's script;
+    // 1: the second, its compiled form): the bytes when held in memory, the
+    // length, and where the block's length word lies in the dialog's stored
+    // object when it is known only from there.
     std::vector<uint8_t> blocks_[2];
+    uint32_t block_lengths_[2] = {0, 0};
     uint32_t block_positions_[2] = {0, 0};
+    uint32_t flags_word_ = 0, second_word_ = 0;
     uint32_t class_data_length_ = 0, class_data_position_ = 0;
     ReferenceSet references_;
     int32_t in_use_ = 0;
@@ -270,8 +276,14 @@ class ControlItem : public ContainerItem {
     ControlItem *next() const { return next_; }
     ContainerItem *containingItem() const { return container_; }
 
+    // The control's object made again without state.
+    void renewObject();
+    void *node() const { return node_; }
+    void setNode(void *node) { node_ = node; }
+
   private:
     friend class ContainerItem;
+    friend struct ItemAccess;
     SOMObject *object_ = nullptr;
     ContainerItem *container_;
     ControlItem *next_ = nullptr;
@@ -325,12 +337,17 @@ class DialogItem : public ContainerItem {
     bool running() const { return running_; }
     void setRunning(bool on) { running_ = on; }
     void *node() const { return node_; }
+    void setNode(void *node) { node_ = node; }
+    SOMObject *listener() const { return listener_; }
+    void setListener(SOMObject *listener) { listener_ = listener; }
     const std::string &moduleName() const { return module_name_; }
     void setModuleName(std::string name) { module_name_ = std::move(name); }
 
   private:
     friend struct DocumentList;
     friend class CompanionItem;
+    friend struct ItemAccess;
+    ZsClassId second_identifier_{};
     SOMObject *dialog_ = nullptr;
     SOMObject *listener_ = nullptr;
     bool running_ = false;
@@ -389,6 +406,40 @@ int32_t readStoredObject(DocumentContext *document, uint32_t number, StorageObje
 // 1, or 13.
 int32_t writeStoredObject(DocumentContext *document, uint32_t number, StorageObject *stream);
 
+// ---- Stored dialogs (persistence.cpp) ------------------------------------------------------
+
+// The most levels of members an item may hold in the stored form (frames in
+// frames); a deeper record is malformed.
+constexpr int kMaxStoredNesting = 32;
+constexpr int32_t kOldestStoredVersion = 5;
+
+// Stored object 0 into the document's dialogs (index form): a status of the
+// stored form (1 success). Dialogs read before a failure stay.
+int32_t loadDocument(DocumentContext *document);
+// The dialog's own stored object read again into the item (full form).
+int32_t reloadDialog(DialogItem *dialog);
+// The item's record in the full or the index form.
+int32_t writeItem(DesignItem *item, StorageObject *stream, bool full);
+// An item's remainder after its header: body, class data, members.
+int32_t readItemRemainder(DesignItem *item, StorageObject *stream, bool full, int depth);
+// Writes the dialog's stored object and, for the index, stored object 0.
+int32_t writeDialogRecord(DialogItem *dialog);
+int32_t writeDocumentIndex(DocumentContext *document);
+// Saves the document (the IDE's slot 4): a code for the IDE.
+int32_t saveDocument(DocumentContext *document, bool all, bool verify);
+// Loads the document's dialogs once (with the module names): a code for the
+// IDE.
+int32_t loadDocumentForIde(DocumentContext *document);
+// The IDE's code of a status of the stored form.
+int32_t mapResultCode(int32_t status);
+// A data block of an item (0 the first, 1 the second), read from the
+// dialog's stored object when it is not in memory: false when it cannot be
+// had.
+bool itemBlock(DesignItem *item, int which, std::vector<uint8_t> *out);
+// Replaces a data block (an empty one frees it).
+void setItemBlock(DesignItem *item, int which, std::vector<uint8_t> bytes);
+uint32_t itemBlockLength(const DesignItem *item, int which);
+
 // Every control item of a dialog, depth first.
 std::vector<ControlItem *> dialogControls(DialogItem *dialog);
 DialogItem *dialogOf(DesignItem *item);
@@ -440,6 +491,7 @@ struct ModuleState {
     uint32_t clipboard_dialog = 0;
     HMODULE controls_library{}; // the stock-controls library, once loaded by name
     std::unique_ptr<IResourceLibrary> application_library;
+    std::set<const void *> item_streams; // the open streams over items' data blocks
 };
 ModuleState &Module();
 // Registers the two clipboard formats once per process.

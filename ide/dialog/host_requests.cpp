@@ -2,10 +2,15 @@
 // the tree requests about its own items and the run-state requests, the
 // engine callback the object numbers of its dialogs; everything else goes
 // to the callback the editor displaced (editor.h).
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
+#include "ide/dialog/dialog_runs.h"
 #include "ide/dialog/editor.h"
 #include "outside/zvsomo10/zvsomo10.h"
+#include "platform/base/lstr.h"
+#include "zscript/runtime.h"
 
 namespace zsdo {
 
@@ -131,6 +136,93 @@ int32_t TreeRequest(EditorInstance *e, IdeHost *host, void *item, uint32_t reque
     return 0;
 }
 
+// A stream the IDE opened over one data block of an item (request 12 with
+// kind 1 for the first block, the item's script source, or 0 for the
+// second, its compiled form).
+struct ItemStream {
+    DesignItem *item = nullptr;
+    int which = 0;
+    bool write = false;
+    std::vector<uint8_t> bytes;
+    size_t position = 0;
+};
+
+ItemStream *OurStream(const void *entry) {
+    return Module().item_streams.count(entry) ? static_cast<ItemStream *>(const_cast<void *>(entry)) : nullptr;
+}
+
+// Requests 12-16 about the editor's items; false when not ours.
+bool StreamRequest(EditorInstance *e, uint32_t request, intptr_t argument, void *result, int32_t *code) {
+    *code = 0;
+    switch (request & 0xFF) {
+    case ZSRT_REQ_OPEN_STREAM: {
+        auto *r = static_cast<ZsrtStreamRequest *>(result);
+        DesignItem *item = r ? ourItem(e, r->module_key) : nullptr;
+        if (!item || (r->kind != ZSRT_STREAM_SOURCE && r->kind != ZSRT_STREAM_COMPILED))
+            return false;
+        r->entry = nullptr;
+        const int which = r->kind == ZSRT_STREAM_SOURCE ? 0 : 1;
+        auto stream = std::make_unique<ItemStream>();
+        stream->item = item;
+        stream->which = which;
+        stream->write = r->write != 0;
+        // An empty block has nothing to read: no stream.
+        if (!stream->write && (!itemBlockLength(item, which) || !itemBlock(item, which, &stream->bytes)))
+            return true;
+        r->entry = stream.get();
+        Module().item_streams.insert(stream.release());
+        return true;
+    }
+    case ZSRT_REQ_STREAM_SIZE: {
+        ItemStream *st = OurStream(reinterpret_cast<void *>(argument));
+        if (!st)
+            return false;
+        if (result)
+            *static_cast<uint32_t *>(result) = static_cast<uint32_t>(st->bytes.size());
+        return true;
+    }
+    case ZSRT_REQ_READ:
+    case ZSRT_REQ_WRITE: {
+        ItemStream *st = OurStream(reinterpret_cast<void *>(argument));
+        if (!st)
+            return false;
+        auto *t = static_cast<ZsrtTransfer *>(result);
+        if (!t || !t->buffer)
+            return true;
+        t->result = 0;
+        if ((request & 0xFF) == ZSRT_REQ_READ && !st->write) {
+            const size_t n = std::min<size_t>(t->count, st->bytes.size() - st->position);
+            std::memcpy(t->buffer, st->bytes.data() + st->position, n);
+            st->position += n;
+            t->result = static_cast<uint32_t>(n);
+        } else if ((request & 0xFF) == ZSRT_REQ_WRITE && st->write) {
+            const auto *from = static_cast<const uint8_t *>(t->buffer);
+            st->bytes.insert(st->bytes.end(), from, from + t->count);
+            t->result = t->count;
+        }
+        return true;
+    }
+    case ZSRT_REQ_CLOSE_STREAM: {
+        ItemStream *st = OurStream(reinterpret_cast<void *>(argument));
+        if (!st)
+            return false;
+        Module().item_streams.erase(st);
+        std::unique_ptr<ItemStream> gone(st);
+        if (st->write && isLive(e, st->item)) {
+            // New source: the item changed, and its compiled form is stale.
+            if (st->which == 0) {
+                st->item->markChanged();
+                setItemBlock(st->item, 1, {});
+            }
+            setItemBlock(st->item, st->which, std::move(st->bytes));
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 int32_t EditorHostCallback(IdeHost *host, void *item, uint32_t request, intptr_t argument, void *result) {
@@ -141,6 +233,9 @@ int32_t EditorHostCallback(IdeHost *host, void *item, uint32_t request, intptr_t
     const int32_t code = TreeRequest(e, host, item, request, argument, result, &answered);
     if (answered)
         return code;
+    int32_t stream_code = 0;
+    if (StreamRequest(e, request, argument, result, &stream_code))
+        return stream_code;
     switch (request & 0xFF) {
     case IDE_REQ_REFERENCE_TEXT:
         if (DesignItem *ours = ourItem(e, reinterpret_cast<void *>(argument))) {
@@ -194,6 +289,16 @@ int32_t EditorHostCallback(IdeHost *host, void *item, uint32_t request, intptr_t
             if (c->modal) {
                 e->modal_close = true;
                 break;
+            }
+        }
+        break;
+    case IDE_REQ_FIND_BY_NAME:
+        // The IDE looks for the registry module: the document is bound.
+        if (DocumentContext *d = findDocument(e, item); d && d->first_dialog && argument) {
+            const char *name = reinterpret_cast<const char *>(argument);
+            if (lstrcmpiA(name, d->registry_module_name.c_str()) == 0) {
+                bindDocument(d);
+                return 0;
             }
         }
         break;

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "ide/dialog/control_types.h"
+#include "ide/dialog/dialog_runs.h"
 #include "ide/dialog/editor.h"
 #include "ide/dialog/metrics.h"
 
@@ -18,6 +19,7 @@ constexpr uint32_t kEngineCellStrings[] = {9115, 9116};
 // The character-set value the cells are converted with.
 constexpr int32_t kCellCharset = 1;
 constexpr uint16_t kDeclareKind = 1;
+constexpr int32_t kNoEditorFrame = -1;
 // Document state bits of slot 13.
 constexpr int32_t kStateWindowOpen = 4;
 constexpr int32_t kStateFrameVisible = 2;
@@ -60,9 +62,11 @@ int32_t OpDisconnect(EditorInstance *self) {
 int32_t OpOpenDocument(EditorInstance *self, void *document) {
     if (findDocument(self, document))
         return IDE_BUSY;
-    if (!createDocument(self, document))
+    DocumentContext *d = createDocument(self, document);
+    if (!d)
         return IDE_NO_MEMORY;
-    // Loading the document's dialogs comes with the stored dialogs.
+    // Whatever the load gave, the document is open.
+    loadDocumentForIde(d);
     return IDE_OK;
 }
 
@@ -87,13 +91,36 @@ int32_t OpCloseDocument(EditorInstance *self, void *document) {
 }
 
 int32_t OpReset(EditorInstance *self, void *document) { return NotYet(self, document); }
-int32_t OpSave(EditorInstance *self, void *document, int32_t) { return NotYet(self, document); }
-int32_t OpShowEditor(EditorInstance *self, void *document, HWND, uint32_t) { return NotYet(self, document); }
+int32_t OpSave(EditorInstance *self, void *document, int32_t all) {
+    if (DocumentContext *d = findDocument(self, document))
+        return saveDocument(d, all != 0, true);
+    for (DocumentContext *d = self->documents; d; d = d->next) {
+        if (const int32_t code = saveDocument(d, all != 0, true))
+            return code;
+    }
+    return IDE_OK;
+}
+// The editor frame comes with the editor window: until then a known
+// document's editor cannot be shown (-1).
+int32_t OpShowEditor(EditorInstance *self, void *document, HWND, uint32_t) {
+    return findDocument(self, document) ? kNoEditorFrame : IDE_NOT_FOUND;
+}
 int32_t OpCloseEditor(EditorInstance *self, void *document) { return NotYet(self, document); }
 int32_t OpEnableEditor(EditorInstance *self, void *document, int32_t) { return NotYet(self, document); }
 int32_t OpNothing8(EditorInstance *) { return IDE_OK; }
-int32_t OpRunDialog(EditorInstance *self, void *document, uint32_t, uint8_t) { return NotYet(self, document); }
-int32_t OpTestRun(EditorInstance *self, void *document, uint32_t) { return NotYet(self, document); }
+int32_t OpRunDialog(EditorInstance *self, void *document, uint32_t dialog, uint8_t mode) {
+    DocumentContext *d = findDocument(self, document);
+    return d ? runDialogForIde(d, dialog, mode) : IDE_NOT_FOUND;
+}
+
+int32_t OpTestRun(EditorInstance *self, void *document, uint32_t id) {
+    DocumentContext *d = findDocument(self, document);
+    DialogItem *dialog = d ? findDialog(d, id) : nullptr;
+    if (!dialog)
+        return IDE_NOT_FOUND;
+    showDialog(self, dialog, kModeModal, true);
+    return IDE_OK;
+}
 int32_t OpCloseDialogWindow(EditorInstance *self, void *document, uint32_t) { return NotYet(self, document); }
 
 int32_t OpCountWindows(EditorInstance *self, void *document) {

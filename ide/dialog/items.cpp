@@ -4,6 +4,8 @@
 #include <new>
 
 #include "ide/dialog/control_types.h"
+#include "ide/dialog/design_nodes.h"
+#include "ide/dialog/listeners.h"
 #include "ide/dialog/editor.h"
 #include "ide/dialog/guid_text.h"
 #include "ide/dialog/som_calls.h"
@@ -243,7 +245,24 @@ ControlItem::ControlItem(ContainerItem *container, uint32_t id, std::u16string n
     }
 }
 
+void ControlItem::renewObject() {
+    releaseValue();
+    if (object_)
+        somFree(object_);
+    object_ = nullptr;
+    ControlTypeHandle type = findControlType(class_id_);
+    if (!type || !type->cls)
+        return;
+    object_ = somNewObject(type->cls);
+    if (object_) {
+        int32_t mode = ZORVA_MODE_EDIT;
+        SomCall(object_, editor_->environment, "setMode", nullptr, {{tk_long, &mode}});
+        bindValue();
+    }
+}
+
 ControlItem::~ControlItem() {
+    delete static_cast<DesignControl *>(node_);
     while (first_member_)
         delete first_member_;
     releaseValue();
@@ -337,6 +356,12 @@ DialogItem::DialogItem(DocumentContext *document, uint32_t id, std::u16string na
         uint8_t owner = 1;
         SomCall(dialog_, editor_->environment, "setMode", nullptr, {{tk_long, &mode}});
         SomCall(dialog_, editor_->environment, "setDialogEditorOwner", nullptr, {{tk_boolean, &owner}});
+        // A script's Show of the dialog reaches the editor through it.
+        listener_ = newDialogListener(this);
+        uint32_t handle = listener_ ? listener_->somHandle() : 0;
+        uint8_t added = 0;
+        if (listener_)
+            SomCall(dialog_, editor_->environment, "addZorvaDialogListener", &added, {{tk_objref, &handle}});
     }
     script_class_ = kDialogScriptClass;
     bindValue();
@@ -345,6 +370,7 @@ DialogItem::DialogItem(DocumentContext *document, uint32_t id, std::u16string na
 DialogItem::~DialogItem() {
     if (const IdeHostOperations *ops = hostOps(editor_); ops && ops->codeForgotten)
         ops->codeForgotten(editor_->host, document_->ide_object, this);
+    delete static_cast<DesignDialog *>(node_);
     releaseValue();
     delete companion_;
     while (first_member_)

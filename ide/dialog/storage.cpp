@@ -6,12 +6,15 @@
 #include <new>
 
 #include "ide/dialog/som_calls.h"
+#include "platform/kernel/module.h"
 
 namespace zsdo {
 
 namespace {
 
 constexpr int32_t kParentMajor = 1;
+constexpr char kControlsModule[] = "ZVSCTO31.DLL";
+constexpr char kStreamClassEntry[] = "ZorvaStreamNewClass";
 constexpr int32_t kParentMinor = 0;
 
 template <typename T> void Out(void *out, T v) {
@@ -280,6 +283,15 @@ SOMClass *ZSXStorageClass() {
     if (cls)
         return cls;
     SOMClass *parent = somFindClass("ZorvaStream");
+    // The stock-controls library makes its classes when a script first needs
+    // them: the stream class is asked for now, so that the dialogs' and
+    // controls' persistence finds its methods on the editor's streams.
+    if (!parent) {
+        using NewClassFn = SOMClass *(*)(int32_t, int32_t);
+        if (HMODULE controls = GetModuleHandleA(kControlsModule))
+            if (auto make = reinterpret_cast<NewClassFn>(GetProcAddress(controls, kStreamClassEntry)))
+                parent = make(kParentMajor, kParentMinor);
+    }
     if (!parent || parent->major() < kParentMajor ||
         (parent->major() == kParentMajor && parent->minor() < kParentMinor))
         parent = SOMObjectClass();

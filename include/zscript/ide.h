@@ -42,9 +42,11 @@ struct IdeHostOperations {
     int32_t (*checkScript)(IdeHost *host, void *document, void *item);           // 57
     void (*itemChanged)(IdeHost *host, void *document, void *item, int32_t how); // 60
     void (*codeForgotten)(IdeHost *host, void *document, void *item);            // 67
-    int32_t (*openModule)(IdeHost *host, void *document, const char *name);      // 101
-    int32_t (*useModule)(IdeHost *host, void *document, const char *name);       // 102
-    int32_t (*closeModule)(IdeHost *host, void *document, const char *name);     // 103
+    // 101: opens (makes when needed) the script module of that name for the
+    // document; 0 with its handle in *handle.
+    int32_t (*openModule)(IdeHost *host, void *document, const char *name, uint32_t *handle);
+    int32_t (*useModule)(IdeHost *host, void *document, const char *name);   // 102
+    int32_t (*closeModule)(IdeHost *host, void *document, const char *name); // 103
 };
 
 struct IdeHost {
@@ -201,10 +203,14 @@ struct IdeDocumentSiteOperations {
     // 5: (event, document, item, the item's value, four arguments).
     int32_t (*fireEvent)(IdeDocumentSite *site, EditorInstance *editor, int32_t event, void *document, void *item,
                          uint32_t value, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4);
-    void (*frameOpened)(IdeDocumentSite *site, EditorInstance *editor, void *document);                         // 7
-    void (*frameClosed)(IdeDocumentSite *site, EditorInstance *editor, void *document);                         // 8
-    void (*frameSaved)(IdeDocumentSite *site, EditorInstance *editor, void *document);                          // 9
-    int32_t (*runDialog)(IdeDocumentSite *site, EditorInstance *editor, void *document, uint32_t dialog);       // 10
+    void (*frameOpened)(IdeDocumentSite *site, EditorInstance *editor, void *document); // 7
+    void (*frameClosed)(IdeDocumentSite *site, EditorInstance *editor, void *document); // 8
+    void (*frameSaved)(IdeDocumentSite *site, EditorInstance *editor, void *document);  // 9
+    // 10: the IDE runs a dialog (mode 1: modally). The runtime calls the
+    // instance's slot 9 with the mode (a modal run returns when its window
+    // has closed) and answers 1 for mode 1, 2 for another mode, 0 when the
+    // dialog could not be run.
+    int32_t (*runDialog)(IdeDocumentSite *site, EditorInstance *editor, void *document, uint32_t dialog, uint8_t mode);
     int32_t (*mayTestRun)(IdeDocumentSite *site, EditorInstance *editor, void *document, uint32_t dialog);      // 11
     void (*dialogWindowOpened)(IdeDocumentSite *site, EditorInstance *editor, void *document, uint32_t dialog); // 12
     void (*modalWindowClosed)(IdeDocumentSite *site, EditorInstance *editor, void *document, uint32_t dialog);  // 13
@@ -231,6 +237,17 @@ struct IdeDocumentSiteOperations {
 
 struct IdeDocumentSite {
     const IdeDocumentSiteOperations *ops;
+};
+
+// Site slot 5 with the event IDE_EVENT_NAMED: an event of an object of a
+// running dialog reported by its name; a1 points to this record. The IDE
+// runs `Sub <object's name>_<method>` of the dialog's own module with the
+// event's values.
+constexpr int32_t IDE_EVENT_NAMED = 0;
+struct IdeNamedEvent {
+    const char *method;
+    ZsValue *values; // the event's values, as script cells (the IDE may change them)
+    uint16_t count;
 };
 
 // ---- The editor's entry and its instance ------------------------------------------------------

@@ -53,6 +53,9 @@ struct AdapterState {
     std::unordered_map<void *, ZsxInstanceRecord *> records; // by interpreter instance
     std::map<std::string, std::string> repositories;
     std::unordered_map<uint32_t, bool> marks; // removal marks by object handle
+    // The names of members found through getADTMember, by member id minus
+    // ZS_NAMED_MEMBER_FIRST.
+    std::vector<std::string> member_names;
 };
 
 AdapterState &State();

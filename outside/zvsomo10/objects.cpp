@@ -1,7 +1,10 @@
 // The control procedure of every runtime class the adapter made: New, the
 // reference messages, properties, methods, members it does not know and For
 // Each; objects in cells.
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "outside/zvsomo10/adapter.h"
 
@@ -140,6 +143,35 @@ void Enumerate(void *instance, SOMObject *object, uint16_t message, ZsEnumRecord
     SOM_DestroyLocalEnvironment(ev);
 }
 
+// The member the object names so (getADTMember), copied out of the holder
+// the object wrote it into; null when it names none.
+SOMObject *NamedMember(SOMObject *object, const char *name) {
+    static const somId method = somIdFromString("getADTMember");
+    if (!object || !name || !object->somGetClass() || !object->somGetClass()->FindMethod(method))
+        return nullptr;
+    ZSADTMemberAnswer answer{};
+    ZSADTMemberAnswer *out = &answer;
+    Environment *ev = SOM_CreateLocalEnvironment();
+    SomArgWriter args;
+    args.AppendTargetAndEnvironment(object, ev);
+    args.Append(tk_string, &name);
+    args.Append(tk_pointer, &out);
+    uint8_t found[8] = {};
+    somDispatch(object, method, found, args.data(), args.size());
+    somExceptionFree(ev);
+    SOM_DestroyLocalEnvironment(ev);
+    SOMObject *member = found[0] && answer.holder ? *answer.holder : nullptr;
+    return member && somIsObj(member) ? member : nullptr;
+}
+
+int32_t NamedMemberId(const std::string &name) {
+    std::vector<std::string> &names = State().member_names;
+    auto it = std::find(names.begin(), names.end(), name);
+    if (it == names.end())
+        it = names.insert(names.end(), name);
+    return ZS_NAMED_MEMBER_FIRST + static_cast<int32_t>(it - names.begin());
+}
+
 int16_t ClassProc(void *instance, uint16_t message, ZsValue *cell, void *record) {
     ZsEngine *engine = EngineOf(instance);
     SOMObject *object = cell ? ZSSOMCellToObject(cell) : nullptr;
@@ -161,10 +193,18 @@ int16_t ClassProc(void *instance, uint16_t message, ZsValue *cell, void *record)
         if (object)
             DropReference(object);
         return 0;
-    case ZS_MSG_RESOLVE:
-        // Members are all in the tables: an unknown name stays unknown (438).
-        static_cast<ZsMemberRecord *>(record)->one = 0;
+    case ZS_MSG_RESOLVE: {
+        // A member the tables do not list is one the object names (a
+        // dialog's control), or unknown (438).
+        auto *rec = static_cast<ZsMemberRecord *>(record);
+        rec->one = 0;
+        if (rec->name && NamedMember(object, rec->name)) {
+            rec->one = 1;
+            rec->member_id = NamedMemberId(rec->name);
+            rec->type = ZS_DT_OBJECT;
+        }
         return 0;
+    }
     case ZS_MSG_ENUM_START:
     case ZS_MSG_ENUM_NEXT:
     case ZS_MSG_ENUM_END:
@@ -181,6 +221,18 @@ int16_t ClassProc(void *instance, uint16_t message, ZsValue *cell, void *record)
     RuntimeClass *rc = RuntimeClassOf(object->somGetClass());
     if (!rc) {
         ZsRaiseError(engine, ZS_ERR_NO_MEMBER, nullptr);
+        return 0;
+    }
+    if ((message == ZS_MSG_PROP_GET || message == ZS_MSG_PROP_SET) &&
+        static_cast<ZsPropertyRecord *>(record)->member_id >= ZS_NAMED_MEMBER_FIRST) {
+        auto *rec = static_cast<ZsPropertyRecord *>(record);
+        const size_t index = static_cast<size_t>(rec->member_id - ZS_NAMED_MEMBER_FIRST);
+        const std::vector<std::string> &names = State().member_names;
+        SOMObject *member = index < names.size() ? NamedMember(object, names[index].c_str()) : nullptr;
+        if (message == ZS_MSG_PROP_SET)
+            ZsRaiseError(engine, ZS_ERR_INVALID_CALL, nullptr);
+        else if (!member || !ZSSOMObjectToCell(member, rec->value))
+            ZsRaiseError(engine, ZS_ERR_NO_MEMBER, nullptr);
         return 0;
     }
     if (message == ZS_MSG_PROP_GET || message == ZS_MSG_PROP_SET) {

@@ -69,6 +69,20 @@ KST_API void ZSSOMDropReference(SOMObject *object);
 // The interpreter instance that created the object, or null.
 KST_API void *GetZShINSTANCE(SOMObject *object);
 
+// ---- Named members ----------------------------------------------------------------------
+
+// A member the class tables do not list: an object whose class has the
+// method getADTMember (name, answer out) -> boolean names its parts (a
+// dialog its controls). The answer: the member's type code and the holder
+// the member was written into, which the next lookup overwrites (the
+// adapter copies the member out at once).
+struct ZSADTMemberAnswer {
+    TypeCodeRec type;
+    SOMObject **holder;
+};
+// Member ids the adapter gives such members start here.
+constexpr int32_t ZS_NAMED_MEMBER_FIRST = 0x4000;
+
 // ---- Events -------------------------------------------------------------------------------
 
 // The event-raising entry: the object announces a method (only "EnableEvents"

@@ -2,12 +2,14 @@
 #include "outside/zvsrt31/ide_side.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <new>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "outside/zvsrt31/zvsrt31.h"
 #include "platform/base/api.h"
@@ -27,6 +29,14 @@ constexpr char kBlockFree[] = "VKEMMBlkFree";
 constexpr char kLanguage[] = "en";
 constexpr uint8_t kCharset = 1;
 constexpr int32_t kEditorWriteFailed = 1024;
+constexpr char kRegistryModule[] = "* Dialog Registry Module *";
+// The registry module's own names: a dialog's cell and its setter.
+constexpr char kRegistryPrefix[] = "zsxDialogCell_";
+constexpr char kRegistrySetter[] = "zsxDialogSet_";
+// The engine's request for the value of an object number.
+constexpr uint16_t kEngineRead = 14;
+// The most containers between an item and its dialog.
+constexpr int kMaxItemDepth = 64;
 
 void EditorJournal(const std::string &line) { ZsJournalWrite(("runtime editor " + line).c_str()); }
 
@@ -38,6 +48,8 @@ struct StoredStream {
 };
 
 } // namespace
+
+int32_t RunDialogEvent(ZsRuntime *rt, void *key, void *item, const IdeNamedEvent *event);
 
 struct IdeSide {
     IdeHost host{};
@@ -58,6 +70,14 @@ struct IdeSide {
     std::map<void *, void *> current; // by document key
     std::map<uint32_t, StoredStream> streams;
     uint32_t next_stream = 1;
+    // Script modules the editor opened (host slot 101), by handle: the
+    // document they belong to.
+    std::map<uint32_t, void *> module_keys;
+    uint32_t next_module = 1;
+    // The script globals the editor declared, per document: name and object
+    // number; and the document's registry module that gives them to scripts.
+    std::map<void *, std::vector<std::pair<std::string, uint32_t>>> globals;
+    std::map<void *, ZsModule *> registries;
 };
 
 namespace {
@@ -143,8 +163,14 @@ void Forgotten(IdeHost *host, void *document, void *item) {
     if (m != it->second.modules.end())
         ReleaseModule(m->second);
 }
-int32_t OpenModule(IdeHost *, void *, const char *name) {
+int32_t OpenModule(IdeHost *host, void *document, const char *name, uint32_t *handle) {
     EditorJournal(std::string("host 101 ") + (name ? name : ""));
+    IdeSide *s = SideOf(host);
+    if (!s || !handle)
+        return 1;
+    *handle = s->next_module++;
+    s->module_keys[*handle] = document;
+    s->globals[document].clear();
     return 0;
 }
 int32_t UseModule(IdeHost *, void *, const char *name) {
@@ -168,8 +194,15 @@ int32_t DeclareText(IdeEngine *, const uint16_t *, uint16_t, int32_t, int32_t, u
 void ReportError(IdeEngine *, int32_t number, int32_t, int32_t, int32_t) {
     EditorJournal("error " + std::to_string(number));
 }
-int32_t DeclareGlobal(IdeEngine *, const char *name, uint32_t, uint32_t) {
+int32_t DeclareGlobal(IdeEngine *engine, const char *name, uint32_t number, uint32_t module) {
     EditorJournal(std::string("engine 118 ") + (name ? name : ""));
+    IdeSide *s = SideOf(engine);
+    if (!s || !name)
+        return 1;
+    auto it = s->module_keys.find(module);
+    if (it == s->module_keys.end())
+        return 1;
+    s->globals[it->second].emplace_back(name, number);
     return 0;
 }
 const IdeEngineOperations kEngineOps = {&DeclareText, &ReportError, &DeclareGlobal};
@@ -301,17 +334,28 @@ int32_t DocumentName(IdeDocumentSite *, EditorInstance *, void *, char *name) {
     return 0;
 }
 void ModalState(IdeDocumentSite *, EditorInstance *, int32_t on) { EditorJournal("site 4 " + std::to_string(on)); }
-int32_t Fire(IdeDocumentSite *, EditorInstance *, int32_t event, void *, void *, uint32_t, intptr_t, intptr_t, intptr_t,
-             intptr_t) {
+int32_t Fire(IdeDocumentSite *site, EditorInstance *, int32_t event, void *key, void *item, uint32_t, intptr_t a1,
+             intptr_t, intptr_t, intptr_t) {
     EditorJournal("site 5 " + std::to_string(event));
-    return 0;
+    IdeSide *s = SideOf(site);
+    if (!s || event != IDE_EVENT_NAMED || !a1)
+        return 0;
+    return RunDialogEvent(s->rt, key, item, reinterpret_cast<const IdeNamedEvent *>(a1));
 }
 void FrameOpened(IdeDocumentSite *, EditorInstance *, void *) { EditorJournal("site 7"); }
 void FrameClosed(IdeDocumentSite *, EditorInstance *, void *) { EditorJournal("site 8"); }
 void FrameSaved(IdeDocumentSite *, EditorInstance *, void *) { EditorJournal("site 9"); }
-int32_t RunDialog(IdeDocumentSite *, EditorInstance *, void *, uint32_t dialog) {
-    EditorJournal("site 10 " + std::to_string(dialog));
-    return 0;
+// The IDE runs a dialog through the editor's slot 9: a modal run returns
+// once its window has closed.
+int32_t RunDialog(IdeDocumentSite *, EditorInstance *editor, void *key, uint32_t dialog, uint8_t mode) {
+    EditorJournal("site 10 " + std::to_string(dialog) + " " + std::to_string(mode));
+    if (!editor)
+        return 0;
+    const int32_t answer = EditorOps(editor)->runDialog(editor, key, dialog, mode);
+    EditorJournal("slot 9 " + std::to_string(answer));
+    if (answer != IDE_OK)
+        return 0;
+    return mode == 1 ? 1 : 2;
 }
 int32_t MayTestRun(IdeDocumentSite *, EditorInstance *, void *, uint32_t dialog) {
     EditorJournal("site 11 " + std::to_string(dialog));
@@ -458,11 +502,119 @@ void Connect(IdeSide *s) {
         s->editor = nullptr;
 }
 
+// A name a script may use as it stands.
+bool PlainName(const std::string &name) {
+    if (name.empty() || name.size() > ZS_NAME_LENGTH || !std::isalpha(static_cast<unsigned char>(name[0])))
+        return false;
+    return std::all_of(name.begin(), name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+}
+
+void DropRegistry(IdeSide *s, void *key) {
+    auto it = s->registries.find(key);
+    if (it == s->registries.end())
+        return;
+    ZsModuleRelease(it->second);
+    s->registries.erase(it);
+}
+
+// The registry module of a document: a global module of the document's
+// group in which every dialog the editor declared is a Function of its name
+// answering the dialog's object, which the editor gives for its object
+// number (engine request 14).
+void BuildRegistry(IdeSide *s, void *key) {
+    DropRegistry(s, key);
+    auto g = s->globals.find(key);
+    if (g == s->globals.end() || g->second.empty() || !s->rt->interpreter)
+        return;
+    std::string source;
+    std::vector<std::pair<std::string, uint32_t>> names;
+    for (const auto &[name, number] : g->second) {
+        if (!PlainName(name))
+            continue;
+        names.emplace_back(name, number);
+        source += "Dim " + std::string(kRegistryPrefix) + name + "\r\n";
+        source += "Sub " + std::string(kRegistrySetter) + name + "(o)\r\n    Set " + kRegistryPrefix + name +
+                  " = o\r\nEnd Sub\r\n";
+        source +=
+            "Function " + name + "()\r\n    Set " + name + " = " + kRegistryPrefix + name + "\r\nEnd Function\r\n";
+    }
+    if (names.empty())
+        return;
+    ZsEngine *engine = s->rt->interpreter->engine;
+    ZsModule *module = nullptr;
+    if (ZsCompile(engine, kRegistryModule, source.data(), static_cast<uint32_t>(source.size()), ZS_MODULE_GLOBAL,
+                  reinterpret_cast<intptr_t>(key), nullptr, nullptr, &module) != 0 ||
+        !module)
+        return;
+    s->registries[key] = module;
+    uint32_t handle = 0;
+    for (const auto &[h, k] : s->module_keys)
+        if (k == key)
+            handle = h;
+    for (const auto &[name, number] : names) {
+        ZsValue value{};
+        IdeEngineRequest request{};
+        request.object_number = number;
+        request.value = &value;
+        request.module = handle;
+        if (s->engine.callback)
+            s->engine.callback(&s->engine, kEngineRead, 0, &request);
+        const int32_t id = ZsFindProcedure(module, (std::string(kRegistrySetter) + name).c_str());
+        if (id >= 0 && value.type == ZS_TYPE_OBJECT)
+            ZsRun(engine, module, id, &value, 1, nullptr);
+        ZsValueClear(&value);
+    }
+    EditorJournal("registry " + std::to_string(names.size()));
+}
+
 bool OnFrameThread(const IdeSide *s) {
     return !s->frame || !IsWindow(s->frame) || GetWindowThreadProcessId(s->frame, nullptr) == GetCurrentThreadId();
 }
 
 } // namespace
+
+// An event of an object of a running dialog: `Sub <object>_<event>` of the
+// dialog's own module (its companion item's) runs, as a part of the run
+// that showed the dialog.
+int32_t RunDialogEvent(ZsRuntime *rt, void *key, void *item, const IdeNamedEvent *event) {
+    if (!rt || !item || !event->method)
+        return 0;
+    ZsrtObjectInfo info{};
+    if (!Describe(rt, key, item, &info))
+        return 0;
+    const std::string procedure = std::string(info.name) + "_" + event->method;
+    // Up to the dialog, whose first member holds its module.
+    void *dialog = item;
+    for (int depth = 0; depth < kMaxItemDepth; ++depth) {
+        ZsrtObjectInfo up{};
+        Ask(rt, key, ZSRT_REQ_PARENT, reinterpret_cast<intptr_t>(dialog), &up);
+        if (!up.object)
+            break;
+        dialog = up.object;
+    }
+    ZsrtObjectInfo first{};
+    Ask(rt, key, ZSRT_REQ_FIRST_CHILD, reinterpret_cast<intptr_t>(dialog), &first);
+    if (!first.object)
+        return 0;
+    Document &doc = DocumentOf(rt, key);
+    if (!doc.modules.count(first.object))
+        LoadObject(rt, key, first.object, false);
+    ObjectModule &om = doc.modules[first.object];
+    const int32_t id = om.module ? ZsFindProcedure(om.module, procedure.c_str()) : -1;
+    EditorJournal("event " + procedure + (id >= 0 ? " runs" : " has no handler"));
+    if (id < 0)
+        return 0;
+    ZsProcedureInfo p{};
+    ZsProcedureInfoAt(om.module, id, &p);
+    std::vector<ZsValue> values(p.param_count);
+    for (size_t i = 0; i < values.size() && i < event->count; ++i)
+        values[i] = event->values[i];
+    // The run belongs to what runs now (the script that showed the dialog):
+    // the program resolves names from its objects, never from the editor's.
+    RunProcedure(rt, key, rt->running_object, om, id, values.data(), static_cast<uint16_t>(values.size()));
+    return 0;
+}
 
 IdeSide *Side(ZsRuntime *rt) {
     auto it = TheSides().by_runtime.find(rt);
@@ -487,14 +639,30 @@ void IdeDocumentLoaded(ZsRuntime *rt, void *key) {
         return;
     const int32_t answer = EditorOps(s->editor)->openDocument(s->editor, key);
     EditorJournal("slot 1 " + std::to_string(answer));
-    if (answer == IDE_OK)
-        s->documents.insert(key);
+    if (answer != IDE_OK)
+        return;
+    s->documents.insert(key);
+    // The editor's items (its dialogs, their modules and controls) came
+    // with the document's dialogs: their modules are read now.
+    Document &doc = DocumentOf(rt, key);
+    const std::vector<void *> objects = doc.objects;
+    for (void *o : objects) {
+        if (!doc.modules.count(o))
+            LoadObject(rt, key, o, false);
+    }
+    // Looking for the registry module binds the document: the editor
+    // declares its dialogs as script globals.
+    IdeHostCallback cell = IdeHostCell(&s->host);
+    if (cell)
+        cell(&s->host, key, IDE_REQ_FIND_BY_NAME, reinterpret_cast<intptr_t>(kRegistryModule), nullptr);
+    BuildRegistry(s, key);
 }
 
 void IdeDocumentClosed(ZsRuntime *rt, void *key) {
     IdeSide *s = Side(rt);
     if (!s || !s->editor || !s->documents.erase(key))
         return;
+    DropRegistry(s, key);
     const int32_t answer = EditorOps(s->editor)->closeDocument(s->editor, key);
     EditorJournal("slot 2 " + std::to_string(answer));
     s->current.erase(key);
@@ -509,6 +677,8 @@ void IdeEnd(ZsRuntime *rt) {
         EditorJournal("slot 0");
     }
     s->editor = nullptr;
+    while (!s->registries.empty())
+        DropRegistry(s, s->registries.begin()->first);
     // Streams the editor left open go back to the host.
     for (auto &[handle, st] : s->streams)
         Ask(rt, st.key, ZSRT_REQ_CLOSE_STREAM, reinterpret_cast<intptr_t>(st.entry), nullptr);

@@ -148,6 +148,16 @@ TEST_F(ScriptTest, ADialogsControlsInCollectionOrder) {
               "2,3,1|13019|128");
 }
 
+// A script names a control as a member of its dialog; the reference it
+// keeps stays with that control when the next lookup names another.
+TEST_F(ScriptTest, AControlIsANamedMemberOfItsDialog) {
+    EXPECT_EQ(Run("Function Main()\n Set d = New ZorvaDialog(\"Dialog1\")\n Set a = New ZorvaLabel(\"Text1\", d)\n"
+                  " Set b = New ZorvaLabel(\"Other\", d)\n d.Text1.Caption = \"first\"\n Set t = d.Text1\n"
+                  " d.Other.Caption = \"second\"\n On Error Resume Next\n x = d.Nope\n e = Err.Number\n"
+                  " Main = a.Caption & \"|\" & t.Caption & \"|\" & b.Caption & \"|\" & e\nEnd Function\n"),
+              "first|first|second|438");
+}
+
 // The collection keeps its controls: labels made in a procedure whose
 // variables are gone stay with their dialog until it goes.
 TEST_F(ScriptTest, ControlsMadeInAProcedureStayWithTheirDialog) {

@@ -158,7 +158,8 @@ TEST(Instance, SlotsOfLaterPartsAnswerBusyOrNotFound) {
     EXPECT_EQ(ops->openDocument(e, &doc), IDE_BUSY);
     EXPECT_EQ(ops->resetDocument(e, &doc), IDE_BUSY);
     EXPECT_EQ(ops->resetDocument(e, &other), IDE_NOT_FOUND);
-    EXPECT_EQ(ops->showEditor(e, &doc, HWND(), 1), IDE_BUSY);
+    EXPECT_EQ(ops->showEditor(e, &doc, HWND(), 1), -1);
+    EXPECT_EQ(ops->showEditor(e, &other, HWND(), 1), IDE_NOT_FOUND);
     EXPECT_EQ(ops->testRun(e, &other, 1), IDE_NOT_FOUND);
     EXPECT_EQ(ops->nothing8(e), IDE_OK);
     EXPECT_EQ(ops->countWindows(e, &doc), 0);

@@ -1,6 +1,7 @@
 // The stand-in IDE of the editor's tests (dialog_fixture.h).
 #include "ide/dialog/tests/dialog_fixture.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "platform/base/lstr.h"
@@ -38,7 +39,11 @@ void Removed(IdeHost *, void *, void *) { Note("host 55"); }
 int32_t Check(IdeHost *, void *, void *) { return 0; }
 void Changed(IdeHost *, void *, void *, int32_t) { Note("host 60"); }
 void Forgotten(IdeHost *, void *, void *) { Note("host 67"); }
-int32_t OpenModule(IdeHost *, void *, const char *) { return 0; }
+int32_t OpenModule(IdeHost *, void *, const char *name, uint32_t *handle) {
+    Note(std::string("host 101 ") + name);
+    *handle = 7;
+    return 0;
+}
 int32_t UseModule(IdeHost *, void *, const char *) { return 0; }
 int32_t CloseModule(IdeHost *, void *, const char *) { return 0; }
 const IdeHostOperations kHostOps = {&EnableIde,  &AfterRun,  &BeforeRun,  &IsCurrent, &BeforeSave,
@@ -52,7 +57,12 @@ int32_t DeclareText(IdeEngine *, const uint16_t *text, uint16_t, int32_t, int32_
     return 0;
 }
 void ReportError(IdeEngine *, int32_t number, int32_t, int32_t, int32_t) { g_ide->errors.push_back(number); }
-int32_t DeclareGlobal(IdeEngine *, const char *, uint32_t, uint32_t) { return 0; }
+int32_t DeclareGlobal(IdeEngine *, const char *name, uint32_t number, uint32_t module) {
+    char text[64];
+    std::snprintf(text, sizeof text, " %X %u", number, module);
+    Note(std::string("engine 118 ") + name + text);
+    return 0;
+}
 const IdeEngineOperations kEngineOps = {&DeclareText, &ReportError, &DeclareGlobal};
 
 // ---- Services ----
@@ -159,15 +169,19 @@ int32_t DocumentName(IdeDocumentSite *, EditorInstance *, void *, char *name) {
     return 0;
 }
 void ModalState(IdeDocumentSite *, EditorInstance *, int32_t on) { Note("site 4 " + S(on)); }
-int32_t Fire(IdeDocumentSite *, EditorInstance *, int32_t event, void *, void *, uint32_t, intptr_t, intptr_t, intptr_t,
-             intptr_t) {
-    Note("site 5 " + S(event));
+int32_t Fire(IdeDocumentSite *, EditorInstance *, int32_t event, void *, void *, uint32_t, intptr_t a1, intptr_t,
+             intptr_t, intptr_t) {
+    const auto *named = event == IDE_EVENT_NAMED ? reinterpret_cast<const IdeNamedEvent *>(a1) : nullptr;
+    Note("site 5 " + S(event) + (named ? std::string(" ") + named->method : std::string()));
     return 7;
 }
 void FrameOpened(IdeDocumentSite *, EditorInstance *, void *) { Note("site 7"); }
 void FrameClosed(IdeDocumentSite *, EditorInstance *, void *) { Note("site 8"); }
 void FrameSaved(IdeDocumentSite *, EditorInstance *, void *) { Note("site 9"); }
-int32_t RunDialog(IdeDocumentSite *, EditorInstance *, void *, uint32_t) { return 0; }
+int32_t RunDialog(IdeDocumentSite *, EditorInstance *, void *, uint32_t dialog, uint8_t mode) {
+    Note("site 10 " + S(dialog) + " " + S(mode));
+    return 0;
+}
 int32_t MayTestRun(IdeDocumentSite *, EditorInstance *, void *, uint32_t dialog) {
     Note("site 11 " + S(dialog));
     return 1;

@@ -4,6 +4,7 @@
 // its stored objects travel through the host's stream requests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -23,13 +24,18 @@ namespace ide_side_test {
 struct Host {
     int globals = 0;
     std::map<uint32_t, std::string> stored;
-    std::vector<std::string> opened; // "kind number [write]"
+    std::string source;                // the Globals object's module
+    std::vector<std::string> messages; // the runtime's error messages
+    std::vector<std::string> opened;   // "kind number [write]"
     struct Open {
         uint32_t number;
         size_t pos = 0;
     };
     std::map<void *, std::unique_ptr<Open>> open;
 } *host = nullptr;
+
+// Where the Globals object's source lies among the stored objects.
+constexpr uint32_t kSourceNumber = 0xFFFF;
 
 int32_t RuntimeHost(ZsRuntime *, void *, uint32_t request, intptr_t argument, void *record) {
     auto describe = [](void *o, void *rec) {
@@ -49,6 +55,13 @@ int32_t RuntimeHost(ZsRuntime *, void *, uint32_t request, intptr_t argument, vo
     case ZSRT_REQ_OPEN_STREAM: {
         auto *r = static_cast<ZsrtStreamRequest *>(record);
         host->opened.push_back(std::to_string(r->kind) + " " + std::to_string(r->number) + (r->write ? " write" : ""));
+        if (r->kind == ZSRT_STREAM_SOURCE && r->module_key == &host->globals && !host->source.empty() && !r->write) {
+            host->stored[kSourceNumber] = host->source;
+            auto open = std::make_unique<Host::Open>(Host::Open{kSourceNumber});
+            r->entry = open.get();
+            host->open[r->entry] = std::move(open);
+            return 0;
+        }
         if (r->kind != ZSRT_STREAM_STORED || r->module_key != &host->globals)
             return 0;
         if (!r->write && !host->stored.count(r->number))
@@ -86,6 +99,10 @@ int32_t RuntimeHost(ZsRuntime *, void *, uint32_t request, intptr_t argument, vo
     }
     case ZSRT_REQ_CLOSE_STREAM:
         host->open.erase(reinterpret_cast<void *>(argument));
+        return 0;
+    case ZSRT_REQ_MESSAGE:
+        if (auto *m = static_cast<ZsrtMessageRecord *>(record); m && m->text)
+            host->messages.push_back(m->text);
         return 0;
     default:
         return 0;
@@ -129,12 +146,12 @@ class IdeSideTest : public ::testing::Test {
         host = nullptr;
     }
     template <class Fn> Fn Call(uint16_t ordinal) { return reinterpret_cast<Fn>(zshost::Entry(m_, ordinal)); }
-    void Start() {
+    void Start(const char *library_text = "' no extensions\n") {
         ZsInstance *in = nullptr;
         ASSERT_EQ(zshost::CreateScriptInterpreter(m_, &InterpreterHost, &in), 0);
         ASSERT_TRUE(zshost::BindScriptEngineEntries(m_, "zvsrt31.dll"));
         std::string library = testkit::ProgramDir() + "/ZVSP31.ZSL";
-        ASSERT_TRUE(testkit::WriteFile(library, "' no extensions\n"));
+        ASSERT_TRUE(testkit::WriteFile(library, library_text));
         ASSERT_EQ(Call<ZsrtCreateFn>(212)(nullptr, nullptr, &RuntimeHost, in, 0, library.c_str(), 0, "Test", &rt_), 0);
         ASSERT_EQ(Call<ZsrtStartFn>(203)(rt_, 1), 0);
     }
@@ -199,6 +216,70 @@ TEST_F(IdeSideTest, StoredObjectsAreTheHostsStreamsBesideTheGlobals) {
     EXPECT_EQ(ops->openStored(site, nullptr, &host_, 8, 0, 0), 0u);
     EXPECT_EQ(host_.opened, (std::vector<std::string>{"3 7", "3 9 write", "3 8"}));
     EXPECT_TRUE(host_.open.empty());
+}
+
+// Little-endian words, names and GUIDs of the stored form.
+struct Record {
+    std::string bytes;
+    Record &word(uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bytes += static_cast<char>(v >> (8 * i));
+        return *this;
+    }
+    Record &name(const char *text) {
+        word(static_cast<uint32_t>(std::strlen(text) + 1));
+        for (const char *c = text;; ++c) {
+            bytes += *c;
+            bytes += '\0';
+            if (!*c)
+                break;
+        }
+        return *this;
+    }
+    Record &guid(bool dialog) {
+        const uint8_t g[16] = {0x15, 0x34, 0x13, 0x29, 0xED, 0x2E, 0x69, 0x10,
+                               0xBF, 0x5D, 0x00, 0xDD, 0x01, 0x11, 0x86, 0xB7};
+        for (uint8_t b : g)
+            bytes += static_cast<char>(dialog ? b : 0);
+        return *this;
+    }
+};
+
+// A document whose stored dialog "Dialog1" (written here in the editor's
+// stored form) becomes a script global: the Globals module's procedures
+// reach the dialog object by that name.
+TEST_F(IdeSideTest, AStoredDialogIsAScriptGlobalOfItsDocument) {
+    for (const char *f : {"zvscto31.so", "zsco31en.res"})
+        ASSERT_TRUE(testkit::CopyFromBuild(f)) << f;
+    const char *module = "Sub Dialog1_Show()\r\nEnd Sub\r\n";
+    Record dialog;
+    dialog.word(8).word(0).word(1).name("Dialog1").guid(true).word(0).word(0).word(0).word(0).word(0).word(0);
+    dialog.word(0xFFFFFFFF).name("Dialog1 Code").guid(false).word(0).word(0);
+    const uint32_t at = static_cast<uint32_t>(dialog.bytes.size());
+    dialog.word(static_cast<uint32_t>(std::strlen(module)));
+    dialog.bytes += module;
+    dialog.word(0).word(0).word(0).word(0).word(0);
+    Record index;
+    index.word(8).word(0).guid(false).word(1);
+    index.word(1).name("Dialog1").guid(true).word(0).word(0).word(0).word(0).word(0).word(0).word(0).word(0).guid(
+        false);
+    index.word(0xFFFFFFFF).name("Dialog1 Code").guid(false).word(0).word(0);
+    index.word(static_cast<uint32_t>(std::strlen(module))).word(at).word(0).word(0).word(0).word(0).word(0).word(0);
+    host_.stored[0] = index.bytes;
+    host_.stored[1] = dialog.bytes;
+    host_.source = "Sub SetIt()\r\n    Dialog1.Caption = \"Hello\"\r\n"
+                   "    If Dialog1.Caption <> \"Hello\" Then Err.Raise 5\r\nEnd Sub\r\n"
+                   "Sub Unknown()\r\n    Dialog2.Caption = \"Hello\"\r\nEnd Sub\r\n";
+    Start("Extension zvscto31.dll\n");
+    Call<ZsrtDocumentEventFn>(403)(rt_, &host_, ZSRT_LOAD_SOURCES);
+    const std::vector<std::string> lines = EditorLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "engine 118 Dialog1"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "registry 1"), lines.end());
+    Call<ZsrtCallByNameFn>(406)(rt_, &host_, nullptr, "SetIt", 0, nullptr, 0);
+    EXPECT_TRUE(host_.messages.empty()) << host_.messages.front();
+    Call<ZsrtCallByNameFn>(406)(rt_, &host_, nullptr, "Unknown", 0, nullptr, 0);
+    EXPECT_EQ(host_.messages.size(), 1u);
+    Call<ZsrtRemoveObjectFn>(400)(rt_, &host_, &host_.globals);
 }
 
 } // namespace ide_side_test

@@ -16,3 +16,21 @@ with open('tests/fuzz/item_header/long_count', 'wb') as f:
     f.write(struct.pack('<I', 3) + struct.pack('<I', 0x7fffffff))
 with open('tests/fuzz/item_header/empty_name', 'wb') as f:
     f.write(struct.pack('<I', 4) + struct.pack('<I', 1) + b'\0\0' + GUID + struct.pack('<I', 0))
+
+# The stored_dialogs seeds: the end-to-end document's stored objects (the
+# index's length, the index, the dialog's record), then the same with the
+# versions of an older form and cut short.
+import os  # noqa: E402
+
+import olefile  # noqa: E402
+
+ole = olefile.OleFileIO('tests/data/stored/stored.ksr')
+INDEX = ole.openstream('SCRIPT/A007KstrGlobObj897.d0').read()
+RECORD = ole.openstream('SCRIPT/A007KstrGlobObj897.d1').read()
+os.makedirs('tests/fuzz/stored_dialogs', exist_ok=True)
+with open('tests/fuzz/stored_dialogs/document', 'wb') as f:
+    f.write(struct.pack('<I', len(INDEX)) + INDEX + RECORD)
+with open('tests/fuzz/stored_dialogs/version7', 'wb') as f:
+    f.write(struct.pack('<I', len(INDEX)) + struct.pack('<I', 7) + INDEX[4:] + struct.pack('<I', 7) + RECORD[4:])
+with open('tests/fuzz/stored_dialogs/cut', 'wb') as f:
+    f.write(struct.pack('<I', len(INDEX)) + INDEX + RECORD[:len(RECORD) // 2])
