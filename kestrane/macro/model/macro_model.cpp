@@ -14,6 +14,7 @@
 #include "kestrane/find/field_formula.h"
 #include "kestrane/find/stored_find_stream.h"
 #include "kestrane/find/stored_finds.h"
+#include "kestrane/macro/model/older_macros.h"
 #include "kestrane/shell/resources.h"
 #include "kstrexpr/key.h"
 
@@ -380,6 +381,7 @@ AMacroArray::AMacroArray(const AMacroArray &other) : join(other.join) {
 }
 
 AMacroArray::~AMacroArray() {
+    delete older; // the join goes too: its stored finds' uses with it
     for (MacroRunRequest *r : queue)
         delete r;
     queue.clear();

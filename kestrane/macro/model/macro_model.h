@@ -25,6 +25,7 @@ struct AExportSpec;
 struct AImportSpec;
 struct KeyExpression;
 struct AJoinRecord;
+struct OlderMacroTable;
 
 // Step kinds (the step code of kind k is 870 + k).
 enum : int16_t {
@@ -217,6 +218,9 @@ struct AMacroArray {
     std::vector<Macro30 *> macros; // index = macro number
     std::list<MacroRunRequest *> queue;
     AJoin *join = nullptr;
+    // The older table an older document brings (older_macros.h) while it
+    // loads; converted and freed at the load's end, never copied.
+    OlderMacroTable *older = nullptr;
 
     int32_t Count() const { return int32_t(macros.size()); }
     Macro30 *At(int32_t i) const { return i >= 0 && i < Count() ? macros[size_t(i)] : nullptr; }
