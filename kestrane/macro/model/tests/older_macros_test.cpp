@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "kestrane/chrome/hooks.h"
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/docfile/docstream.h"
 #include "kestrane/find/stored_find_stream.h"
@@ -436,8 +437,16 @@ TEST_F(OlderDocumentOpen, AnOlderDocumentsMacrosAreMacrosAfterItOpens) {
     EXPECT_EQ(refresh->steps[0].Low(1), kFindRefresh);
     EXPECT_EQ(refresh->steps[1].kind, kStepRunMacro);
     EXPECT_EQ(refresh->steps[1].Low(0), 0) << "runs Report";
-    // Found by name as every macro is (the Macros dialog's lookup).
+    // Found by name as every macro is (the Macros dialog's lookup), and
+    // listed in the Macros submenu: keyed ones first.
     EXPECT_EQ(FindMacroInArray(array, "Refresh"), 1);
+    ASSERT_NE(ChromeHooksTable().macroMenuEntries, nullptr);
+    std::vector<ChromeHooks::MacroMenuEntry> entries;
+    ChromeHooksTable().macroMenuEntries(&entries);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].name, "Report");
+    EXPECT_EQ(entries[0].keyCode, 113) << "F2";
+    EXPECT_EQ(entries[1].name, "Refresh");
 }
 
 } // namespace
