@@ -600,6 +600,19 @@ Macro30 *RemoveMacroAt(AMacroArray *array, int32_t i) {
     return removed;
 }
 
+int32_t RenameMacroStepNames(AMacroArray *array, const char *oldName, const char *newName) {
+    int32_t changed = 0;
+    if (!array || !oldName || !newName || std::strcmp(oldName, newName) == 0)
+        return 0;
+    for (Macro30 *m : array->macros)
+        for (MMSTEP &s : m->steps)
+            if ((s.kind == kStepView || s.kind == kStepMenuSwitch) && s.text[0] && s.Text(0) == oldName) {
+                s.SetText(0, newName);
+                ++changed;
+            }
+    return changed;
+}
+
 int32_t AppendMacroCopies(AMacroArray *array, const AMacroArray &other) {
     if (array->Count() + other.Count() > kMacroLimit - 1)
         return 32829;

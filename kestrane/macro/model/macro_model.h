@@ -251,6 +251,9 @@ Macro30 *RemoveMacroAt(AMacroArray *array, int32_t i);
 void ReplaceMacroReference(Macro30 *macro, int16_t oldNumber, int16_t newNumber);
 void ReplaceMacroReferences(AMacroArray *array, int16_t oldNumber, int16_t newNumber);
 void RemoveMacroReference(Macro30 *macro, int16_t removed);
+// A view or menu list was renamed: every View and Menu-switch step naming
+// oldName (compared exactly) names newName. The number of steps changed.
+int32_t RenameMacroStepNames(AMacroArray *array, const char *oldName, const char *newName);
 // Whether a step of some macro of array runs or names macro number.
 bool MacroArrayUsesReference(const AMacroArray *array, int16_t number);
 // The document's script procedures moved: references to procedure i (8001 +
