@@ -717,13 +717,21 @@ void InstallViewBar() {
     };
     // The view's script object renames it; a view without one (answer 1)
     // is renamed here. Renamed when the view carries the name afterwards.
+    // The document's View and Menu-switch steps follow the new name.
     h.renameView = [](HGLOBAL view, const char *name) {
+        std::string old;
+        if (auto *v = static_cast<ViewData *>(GlobalLock(view))) {
+            old = v->name;
+            GlobalUnlock(view);
+        }
         if (NotifyScriptObjectRenamed(reinterpret_cast<void *>(view.Value()), name, 0) == 1)
             SetViewName(view, name);
         auto *v = static_cast<ViewData *>(GlobalLock(view));
         const bool renamed = v && std::strcmp(v->name, name) == 0;
         if (v)
             GlobalUnlock(view);
+        if (renamed)
+            RenameMacroStepNames(JoinMacroArray(static_cast<AJoin *>(AppState().currentJoin)), old.c_str(), name);
         return renamed ? 0 : 1;
     };
     ViewServices().createViewBar = [](HWND frame) { CreateTabBar(frame); };

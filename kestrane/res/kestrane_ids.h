@@ -404,6 +404,7 @@
 #define IDC_SCRIPT_INPUT_PROMPT 220       // its prompt
 #define IDR_SCRIPT_CONSTANT_NAMES 26378   // 32-bit values, also answered by value
 #define IDR_MACRO_COMMANDS 26995          // 16-bit pairs: step code (870 + kind), command id
+#define IDR_OLD_MACRO_COMMANDS 26994      // 16-bit triples: older command, 870 + kind, word 1
 #define IDR_SCRIPT_CONSTANTS_32 26379     // 32-bit values
 #define IDR_SCRIPT_CONSTANTS_16 26380     // 16-bit values
 #define IDR_SCRIPT_MENU_1 28994

@@ -14,6 +14,7 @@
 #include "kestrane/find/field_formula.h"
 #include "kestrane/find/stored_find_stream.h"
 #include "kestrane/find/stored_finds.h"
+#include "kestrane/macro/model/older_macros.h"
 #include "kestrane/shell/resources.h"
 #include "kstrexpr/key.h"
 
@@ -380,6 +381,7 @@ AMacroArray::AMacroArray(const AMacroArray &other) : join(other.join) {
 }
 
 AMacroArray::~AMacroArray() {
+    delete older; // the join goes too: its stored finds' uses with it
     for (MacroRunRequest *r : queue)
         delete r;
     queue.clear();
@@ -596,6 +598,19 @@ Macro30 *RemoveMacroAt(AMacroArray *array, int32_t i) {
     for (Macro30 *m : array->macros)
         RemoveMacroReference(m, int16_t(i));
     return removed;
+}
+
+int32_t RenameMacroStepNames(AMacroArray *array, const char *oldName, const char *newName) {
+    int32_t changed = 0;
+    if (!array || !oldName || !newName || std::strcmp(oldName, newName) == 0)
+        return 0;
+    for (Macro30 *m : array->macros)
+        for (MMSTEP &s : m->steps)
+            if ((s.kind == kStepView || s.kind == kStepMenuSwitch) && s.text[0] && s.Text(0) == oldName) {
+                s.SetText(0, newName);
+                ++changed;
+            }
+    return changed;
 }
 
 int32_t AppendMacroCopies(AMacroArray *array, const AMacroArray &other) {

@@ -25,6 +25,7 @@ struct AExportSpec;
 struct AImportSpec;
 struct KeyExpression;
 struct AJoinRecord;
+struct OlderMacroTable;
 
 // Step kinds (the step code of kind k is 870 + k).
 enum : int16_t {
@@ -217,6 +218,9 @@ struct AMacroArray {
     std::vector<Macro30 *> macros; // index = macro number
     std::list<MacroRunRequest *> queue;
     AJoin *join = nullptr;
+    // The older table an older document brings (older_macros.h) while it
+    // loads; converted and freed at the load's end, never copied.
+    OlderMacroTable *older = nullptr;
 
     int32_t Count() const { return int32_t(macros.size()); }
     Macro30 *At(int32_t i) const { return i >= 0 && i < Count() ? macros[size_t(i)] : nullptr; }
@@ -247,6 +251,9 @@ Macro30 *RemoveMacroAt(AMacroArray *array, int32_t i);
 void ReplaceMacroReference(Macro30 *macro, int16_t oldNumber, int16_t newNumber);
 void ReplaceMacroReferences(AMacroArray *array, int16_t oldNumber, int16_t newNumber);
 void RemoveMacroReference(Macro30 *macro, int16_t removed);
+// A view or menu list was renamed: every View and Menu-switch step naming
+// oldName (compared exactly) names newName. The number of steps changed.
+int32_t RenameMacroStepNames(AMacroArray *array, const char *oldName, const char *newName);
 // Whether a step of some macro of array runs or names macro number.
 bool MacroArrayUsesReference(const AMacroArray *array, int16_t number);
 // The document's script procedures moved: references to procedure i (8001 +

@@ -14,6 +14,7 @@
 #include "kestrane/find/stored_find_stream.h"
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/macro/model/named_texts.h"
+#include "kestrane/macro/model/older_macros.h"
 #include "kestrane/shell/resources.h"
 
 namespace {
@@ -554,7 +555,11 @@ namespace {
 
 int32_t WriteMacrosOfDocument(DocSaveContext *ctx, void *) { return WriteDocumentMacros(ctx->main, ctx->doc->join); }
 
-int32_t ReadMacroRecord(DocLoadContext *ctx, uint16_t, uint32_t, void *) {
+// Records of tags 12, 14 and 15: by the document's format, an older entry
+// or table (converted at the load's end) or a macro.
+int32_t ReadMacroRecord(DocLoadContext *ctx, uint16_t tag, uint32_t, void *) {
+    if (ctx->version <= kOlderFormatLast)
+        return ReadOlderMacroRecord(ctx->main, ctx->doc->join, tag, ctx->version);
     const int32_t rc = ReadDocumentMacro(ctx->main, ctx->doc->join, ctx->version);
     // A loaded document holds no older find-and-sort steps: each becomes a
     // Find step (the stored finds, written before the macros, are read).
@@ -580,6 +585,9 @@ void WalkSpecs(AJoin *join, const ImportExportVisitor &visitor) {
 void RegisterMacroRecords() {
     RegisterDocumentWriter(kWriteOrderMacros, WriteMacrosOfDocument, nullptr);
     RegisterDocumentReader(kTagMacro, ReadMacroRecord, nullptr);
+    RegisterDocumentReader(kTagMacroOld12, ReadMacroRecord, nullptr);
+    RegisterDocumentReader(kTagMacroOld14, ReadMacroRecord, nullptr);
+    RegisterOlderMacroRecords();
     SetImportExportWalker(WalkSpecs);
     JoinHooks().createMacroArray = CreateJoinMacroArray;
     JoinHooks().freeMacroArray = FreeJoinMacroArray;
@@ -590,6 +598,9 @@ void UnregisterMacroRecords() {
     UnregisterNamedTextRecords();
     UnregisterDocumentWriter(WriteMacrosOfDocument);
     UnregisterDocumentReader(kTagMacro);
+    UnregisterDocumentReader(kTagMacroOld12);
+    UnregisterDocumentReader(kTagMacroOld14);
+    UnregisterOlderMacroRecords();
     SetImportExportWalker(nullptr);
     if (JoinHooks().createMacroArray == CreateJoinMacroArray)
         JoinHooks().createMacroArray = nullptr;

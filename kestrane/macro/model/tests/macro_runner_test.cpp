@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "kestrane/dialogs/progress.h"
+#include "kestrane/dialogs/view_bar.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/tabmove.h"
 #include "kestrane/objects/view_areas.h"
@@ -571,6 +572,38 @@ TEST_F(MacroRunner, AnOpenStepAsksBeforeItOpensADocumentFromElsewhere) {
 // The end-to-end fixture (data/README.md): the worksheet sample with an
 // "Open" macro appended to its "DOCUMENT" stream: next record (Bob), Set
 // field Name = 'seen', Records refresh (which commits the record).
+// Renaming a view through its tab renames what the macros' View and
+// Menu-switch steps name; other texts and other names stay.
+TEST_F(MacroRunner, RenamingAViewRenamesTheStepsNamingIt) {
+    auto *view = static_cast<ViewData *>(AppState().currentViewData);
+    ASSERT_NE(view, nullptr);
+    const std::string old = view->name;
+    auto *m = new Macro30();
+    SetMacroName(m, "Go");
+    SetMacroStepCount(m, 0, -1);
+    struct Case {
+        int16_t kind;
+        std::string text;
+        std::string after;
+    } cases[] = {
+        {kStepView, old, "Renamed"},
+        {kStepMenuSwitch, old, "Renamed"},
+        {kStepView, old + "x", old + "x"},
+        {kStepKeys, old, old},
+    };
+    for (const Case &c : cases) {
+        MMSTEP s;
+        ResetMacroStep(&s, c.kind);
+        s.SetText(0, c.text.c_str());
+        InsertMacroSteps(m, m->Count(), &s, 1);
+    }
+    array_->Append(m);
+    ASSERT_NE(ViewBarServices().renameView, nullptr);
+    ASSERT_EQ(ViewBarServices().renameView(AppState().currentViewDataHandle, "Renamed"), 0);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(m->steps[i].Text(0), cases[i].after) << i;
+}
+
 TEST_F(MacroRunner, WritesTheRunnerFixture) {
     const char *out = std::getenv("KESTRANE_MACRO_RUNNER_FIXTURE");
     if (!out)
