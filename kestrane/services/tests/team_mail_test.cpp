@@ -208,7 +208,9 @@ TEST_F(TeamMailTest, SendWritesOneMessageWithTheDocumentAttached) {
     const std::string body = m.substr(at, m.find("--", at) - at);
     const std::string bytes = DecodeBase64(body.substr(body.find("\r\n\r\n")));
     EXPECT_EQ(bytes.substr(0, 8), std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) << "the document itself";
-    EXPECT_NE(m.find("filename=\"Customers."), std::string::npos) << m.substr(m.find("filename"), 60);
+    // A document made from a table is untitled: its copy gets the untitled
+    // name and the document extension.
+    EXPECT_NE(m.find("filename=\"Untitled.KSR\""), std::string::npos) << m.substr(m.find("filename"), 60);
     EXPECT_EQ(Events(), std::vector<int32_t>{kEventMailSent});
     EXPECT_TRUE(MailDirectories().empty());
 }
