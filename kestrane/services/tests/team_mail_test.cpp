@@ -232,6 +232,59 @@ TEST_F(TeamMailTest, PassingOnAtTheLastRecipientGoesBackToTheOriginator) {
     EXPECT_FALSE(FindCommand(IDM_MAIL_PASS_ON)->enabled(IDM_MAIL_PASS_ON));
 }
 
+TEST_F(TeamMailTest, PassingOnSendsOnlyTheFreshCopy) {
+    RouteAtLastRecipient();
+    // A stored record that names a file of its own: never sent.
+    std::ofstream(dir_ / "private.txt") << "not for mailing";
+    RoutingRecord &r = Info()->Routing;
+    r.attachPresent = 1;
+    r.attachCount = 1;
+    r.attachPaths = RoutingTextArray{true, {(dir_ / "private.txt").string()}};
+    r.attachTexts = RoutingTextArray{true, {std::string("private.txt")}};
+    r.attachNames = RoutingTextArray{true, {std::string("../../private.txt")}};
+    ASSERT_TRUE(RunCommand(IDM_MAIL_PASS_ON, 0));
+    testkit::PumpUntilIdle();
+    const std::vector<std::string> out = Outbox();
+    ASSERT_EQ(out.size(), 1u);
+    const std::string &m = out[0];
+    size_t attachments = 0;
+    for (size_t at = m.find("Content-Disposition: attachment"); at != std::string::npos;
+         at = m.find("Content-Disposition: attachment", at + 1))
+        ++attachments;
+    EXPECT_EQ(attachments, 1u);
+    EXPECT_EQ(m.find("not for mailing"), std::string::npos);
+    EXPECT_EQ(m.find("bm90IGZvciBtYWlsaW5n"), std::string::npos); // the same in base64
+    // The kept name is reduced to its last component.
+    EXPECT_NE(m.find("filename=\"private.txt\""), std::string::npos) << m.substr(m.find("filename"), 60);
+    const size_t at = m.find("Content-Transfer-Encoding: base64\r\n\r\n");
+    ASSERT_NE(at, std::string::npos);
+    const std::string bytes = DecodeBase64(m.substr(at + 37, m.find("--", at) - at - 37));
+    EXPECT_EQ(bytes.substr(0, 8), std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) << "the document's copy";
+    EXPECT_TRUE(MailDirectories().empty());
+}
+
+TEST_F(TeamMailTest, TheMacroStepSetUpPreparesARecordWithoutSending) {
+    uint32_t options = 0;
+    RoutingRecord record;
+    testkit::Respond("options", [] { testkit::PressButton(IDOK); });
+    testkit::Respond("the runtime's send dialog", [] {
+        testkit::TypeInto(kStandInTo, "ann@example.org; bob@example.org");
+        testkit::TypeInto(kStandInSubject, "Weekly");
+        testkit::PressButton(103); // one after another
+        testkit::PressButton(IDOK);
+    });
+    EXPECT_EQ(MailCurrentView(&options, &record, 1, 0), 1);
+    EXPECT_TRUE(options & kMailSettled);
+    EXPECT_TRUE(options & kMailAttach) << "a routed message carries the document";
+    ASSERT_EQ(record.recipients.entries.size(), 2u);
+    EXPECT_EQ(record.recipients.entries[1].address.value_or(""), "bob@example.org");
+    EXPECT_EQ(record.storedText.value_or(""), "Weekly");
+    EXPECT_EQ(record.oneAfterAnother, 1u);
+    EXPECT_EQ(record.originators.entries.at(0).address.value_or(""), "olga@example.org");
+    EXPECT_TRUE(Outbox().empty());
+    EXPECT_TRUE(Events().empty());
+}
+
 TEST_F(TeamMailTest, NoToTheQuestionSendsThroughTheSendDialog) {
     RouteAtLastRecipient();
     std::string asked;
