@@ -554,7 +554,9 @@ int32_t MailCurrentView(uint32_t *options, RoutingRecord *record, int32_t record
         } else {
             FreeRoutingRecordContents(&info->Routing);
         }
-        const int32_t saved = SaveDocumentAs(doc, target, nullptr, uint16_t(o >> 16), 0);
+        // A copy: the open document keeps its name and tables whatever the
+        // options word asks.
+        const int32_t saved = SaveDocumentAs(doc, target, nullptr, uint16_t((o >> 16) | kSaveAsKeepOpenName), 0);
         CopyRoutingRecord(&info->Routing, &before);
         info->RoutingPosition = int32_t(beforeRoutingText);
         info->SavedMailOptions = savedOptions;

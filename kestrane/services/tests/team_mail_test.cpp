@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/join_document.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/services/document_info.h"
@@ -283,6 +284,30 @@ TEST_F(TeamMailTest, TheMacroStepSetUpPreparesARecordWithoutSending) {
     EXPECT_EQ(record.originators.entries.at(0).address.value_or(""), "olga@example.org");
     EXPECT_TRUE(Outbox().empty());
     EXPECT_TRUE(Events().empty());
+}
+
+TEST_F(TeamMailTest, RoutingSendsTheDocumentOnAndKeepsItOpen) {
+    ADocumentFile *doc = FindOpenDocument(Doc()->join);
+    ASSERT_NE(doc, nullptr);
+    const std::string path = doc->path;
+    testkit::Respond("options", [] { testkit::PressButton(IDOK); });
+    testkit::Respond("the runtime's send dialog", [] {
+        testkit::TypeInto(kStandInTo, "ann@example.org, bob@example.org");
+        testkit::PressButton(103); // one after another
+        testkit::PressButton(IDOK);
+    });
+    ASSERT_TRUE(RunCommand(IDM_MAIL_ROUTE, 0));
+    testkit::PumpUntilIdle();
+    const std::vector<std::string> out = Outbox();
+    ASSERT_EQ(out.size(), 1u);
+    // A routed message names one recipient, the one who holds it next.
+    const bool one = out[0].find("\r\nTo: ann@example.org\r\n") != std::string::npos ||
+                     out[0].find("\r\nTo: bob@example.org\r\n") != std::string::npos;
+    EXPECT_TRUE(one) << out[0].substr(0, 400);
+    EXPECT_NE(out[0].find("Content-Disposition: attachment"), std::string::npos);
+    ASSERT_EQ(FindOpenDocument(Doc()->join), doc);
+    EXPECT_EQ(doc->path, path) << "the copy is saved aside";
+    EXPECT_TRUE(MailDirectories().empty());
 }
 
 TEST_F(TeamMailTest, NoToTheQuestionSendsThroughTheSendDialog) {
