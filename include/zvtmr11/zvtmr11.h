@@ -98,3 +98,76 @@ KST_API uint16_t TmEndHandOver(uintptr_t session);
 KST_API uint16_t TmGetMail(uintptr_t session);
 // 1 while "inbox" holds files, else 0.
 KST_API uint16_t TmIsMailWaiting(uintptr_t session);
+
+// ---- The program's entries ------------------------------------------------
+//
+// The main program's team mail: twelve entries named "mail" and a verb,
+// bound by name. The message record is the typed routing record
+// (zvtmr11/routing_record.h): both sides are built with this project, and
+// the runtime copies what it keeps. Settings of the runtime's own, in
+// "zvtmr11.ini", section [Mail]: Folder (the mail folder; by default "mail"
+// in the data folder), User (the login name; by default the system's user
+// name), Prompt (1: the login asks for the name).
+
+#include "zvtmr11/routing_record.h"
+
+// The runtime's record for the program, made by mailRegister. canTakeView
+// (at offset 8) is 1 when the runtime can put a view into a message.
+typedef struct _tagMAILHANDLE {
+    uint32_t session;
+    uint32_t reserved4;
+    uint16_t canTakeView;
+    uint16_t reserved10;
+} MAILHANDLE, *PMAILHANDLE;
+
+// The login block mailLogin fills: the user's name at MAIL_LOGIN_USER.
+#define MAIL_LOGIN_SIZE 588
+#define MAIL_LOGIN_USER 20
+#define MAIL_LOGIN_USER_SIZE 200
+
+// Answers (16-bit): 0 done, MAIL_CANCELLED when the user cancelled a
+// dialog, MAIL_FAILED any failure (mailErrorText tells why).
+#define MAIL_OK 0
+#define MAIL_CANCELLED 20
+#define MAIL_FAILED 12
+
+typedef uint16_t (*MAILREGISTERPROC)(PMAILHANDLE *handle, HWND frame, const char *language);
+typedef uint16_t (*MAILUNREGISTERPROC)(PMAILHANDLE *handle);
+typedef uint32_t (*MAILCHECKPROC)(PMAILHANDLE handle);
+typedef int32_t (*MAILREADPROC)(PMAILHANDLE handle);
+typedef uint16_t (*MAILSENDPROC)(PMAILHANDLE handle, const RoutingRecord *record);
+typedef uint32_t (*MAILVERSIONPROC)();
+typedef uint16_t (*MAILLOGINPROC)(PMAILHANDLE handle, uint8_t *login);
+typedef uint16_t (*MAILLOGOUTPROC)(PMAILHANDLE handle);
+typedef uint16_t (*MAILSENDDLGPROC)(PMAILHANDLE handle, const uint8_t *login, const RoutingRecord *record,
+                                    RoutingRecord **result);
+typedef uint16_t (*MAILSENDDLGFREEPROC)(PMAILHANDLE handle);
+typedef void (*MAILSETDATEPROC)(RoutingRecord *record);
+typedef uint16_t (*MAILERRORTEXTPROC)(char *buffer, uint32_t size, PMAILHANDLE handle);
+
+// A new handle through *handle (the window is the owner of the runtime's
+// dialogs).
+KST_API uint16_t mailRegister(PMAILHANDLE *handle, HWND frame, const char *language);
+// Ends the handle; *handle becomes null.
+KST_API uint16_t mailUnregister(PMAILHANDLE *handle);
+// The number of messages in the mail folder's "inbox" (files whose name
+// does not start with ".").
+KST_API uint32_t mailCheck(PMAILHANDLE handle);
+// Lists the inbox's messages in a dialog of the runtime; their number.
+KST_API int32_t mailRead(PMAILHANDLE handle);
+// Writes the record as one Internet message (MIME, the attached files in
+// base64) into the mail folder's "outbox".
+KST_API uint16_t mailSend(PMAILHANDLE handle, const RoutingRecord *record);
+KST_API uint32_t mailVersion();
+// Fills the login block with the user's name (MAIL_CANCELLED when the
+// login dialog was cancelled).
+KST_API uint16_t mailLogin(PMAILHANDLE handle, uint8_t *login);
+KST_API uint16_t mailLogout(PMAILHANDLE handle);
+// The send dialog (To, Subject, the routing choices) over a copy of the
+// record; on OK a new record through *result, kept until mailSendDlgFree.
+KST_API uint16_t mailSendDlg(PMAILHANDLE handle, const uint8_t *login, const RoutingRecord *record,
+                             RoutingRecord **result);
+KST_API uint16_t mailSendDlgFree(PMAILHANDLE handle);
+// Gives every entry whose date text is present but empty the current date.
+KST_API void mailSetDate(RoutingRecord *record);
+KST_API uint16_t mailErrorText(char *buffer, uint32_t size, PMAILHANDLE handle);

@@ -29,7 +29,10 @@
 #include "kestrane/chrome/menu_lists_command.h"
 #include "kestrane/services/document_info_dialog.h"
 #include "kestrane/services/driver_form.h"
+#include "kestrane/services/groupware.h"
 #include "kestrane/services/net_files.h"
+#include "kestrane/services/routing_record.h"
+#include "kestrane/services/team_mail.h"
 #include "kestrane/services/spell_check.h"
 #include "kestrane/chrome/privileges_command.h"
 #include "kestrane/chrome/repeating_panel.h"
@@ -261,6 +264,8 @@ void InitMenuSystemHook() {
     RegisterMenuListsCommand();
     RegisterDocumentInfoCommand();
     RegisterNetCommands();
+    RegisterMailCommands();
+    RegisterGroupwareCommands();
     RegisterForeignComboClass();
     // The grid control of dialogs; field edits then know a grid parent.
     RegisterGridWindowClass();
@@ -1280,6 +1285,9 @@ void InstallFrameHooks() {
     // The script host starts with the main frame and ends with it.
     StartHooks().startScriptHost = StartScriptHostAsAsked;
     FrameHooks().frameDestroyed = [] {
+        // Nothing polls for mail once the frame has gone.
+        UnloadMailLibrary();
+        CloseGroupwareLink();
         UnloadDialer();
         ShutdownScriptHost();
         // The chart engine's session ends with the frame, and so does the
@@ -1480,6 +1488,61 @@ void InstallFormViewHooks() {
     FormViewServices().editFieldValueList = RunFieldBoxValueListDialog;
     FormViewServices().runTextScanDialog = RunTextScanDialog;
     NeighbourServices().runSpellCheck = RunSpellCheckInView;
+    // Team mail: the current view mailed; the macro Mail step's set-up
+    // prepares a routing record (its stored image: the scalars go in and
+    // come back); the mail events on the application's script object.
+    NeighbourServices().mailCurrentView = [] { return MailCurrentView(nullptr, nullptr, 0, IDM_MAIL_SEND); };
+    StepPageServices().mailCurrentView = [](uint32_t *options, uint8_t *image, int32_t recordOnly, int32_t command) {
+        std::string stored(4 + kRoutingRecordImageSize, '\0');
+        stored[0] = char(kRoutingRecordImageSize);
+        if (image)
+            std::memcpy(stored.data() + 4, image, kRoutingRecordImageSize);
+        RoutingRecord *record = nullptr;
+        size_t used = 0;
+        if (!image || DecodeRoutingRecord(reinterpret_cast<const uint8_t *>(stored.data()), stored.size(), &record,
+                                          &used) != kRoutingOk)
+            record = nullptr;
+        const int32_t answer = MailCurrentView(options, record, recordOnly, command);
+        if (record && image) {
+            const std::string back = EncodeRoutingRecord(record);
+            if (back.size() >= 4 + kRoutingRecordImageSize)
+                std::memcpy(image, back.data() + 4, kRoutingRecordImageSize);
+        }
+        FreeRoutingRecord(record);
+        return answer;
+    };
+    // Groupware replication from the macro steps, the step page's set-up
+    // (the dialog's choices back, nothing replicated) and the script method.
+    RunnerHooks().runReplication = [](uint16_t options, const char *a, const char *b) {
+        std::string server = a ? a : "", file = b ? b : "";
+        RunReplication(options, 0, &server, &file);
+    };
+    RunnerHooks().runGroupwareCommand = [] { RunGroupwareCommand(); };
+    StepPageServices().runReplication = [](uint16_t options, int32_t mode, AMacroString *first, AMacroString *second) {
+        std::string server = first ? first->text : "", file = second ? second->text : "";
+        const int32_t answer = RunReplication(options, mode, &server, &file);
+        if (first)
+            first->text = server;
+        if (second)
+            second->text = file;
+        return answer;
+    };
+    DocumentClassServices().runReplication = [](uint32_t options, int mode, const char *a, const char *b) {
+        std::string server = a ? a : "", file = b ? b : "";
+        RunReplication(options, mode, &server, &file);
+    };
+    TeamMailHooks().raiseEvent = [](int32_t event) {
+        ZsRuntime *runtime = ScriptRuntime();
+        auto *join = static_cast<AJoin *>(AppState().currentJoin);
+        DocumentScriptObjects *d = join ? FindDocumentScriptObjects(join) : nullptr;
+        if (!runtime || !d || !d->application)
+            return;
+        ZsValue value{};
+        value.type = ZS_TYPE_INTEGER;
+        value.value.integer = 2;
+        RaiseScriptEvent(runtime, join, d->application->GetNativeObject(), nullptr, event,
+                         event == kEventMailSent ? 0 : 1, &value, 0, 0);
+    };
     FormViewServices().buildFieldValueList = BuildFieldValueList;
     FormViewServices().hideDragImage = [](ADragImage *image) { image->Hide(); };
     FormViewServices().showDragImage = [](ADragImage *image, POINT screen) { image->Show(screen); };

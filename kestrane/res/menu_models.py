@@ -23,12 +23,20 @@ SUBMENU, LAST, SEPARATOR = 0x0010, 0x0080, 0x0800
 NETWORK = ("Net&work", "IDM_ORDINARY_MENU", [
     ("&Open from Network...", "IDM_NET_OPEN"), ("&Save to Network...", "IDM_NET_SAVE"), None,
     ("Network O&ptions...", "IDM_NET_OPTIONS")])
+# Team mail through the mail runtime: the current view or document sent,
+# a routed document passed to its next recipient, its routing list made,
+# the user's mail read or asked for; a groupware database replicated with
+# a server (grey without a groupware bridge).
+MAIL = ("&Mail", "IDM_ORDINARY_MENU", [
+    ("&Send...", "IDM_MAIL_SEND"), ("&Pass On", "IDM_MAIL_PASS_ON"), ("&Route...", "IDM_MAIL_ROUTE"), None,
+    ("Read &Mail", "IDM_MAIL_READ"), ("&Check for Mail", "IDM_MAIL_CHECK"), None,
+    ("Replicate &Groupware Database...", "IDM_GROUPWARE_REPLICATE")])
 FILE = ("&File", "IDM_ORDINARY_MENU", [
     ("&New", "IDM_FILE_NEW"), ("New from &Template...", "IDM_FILE_NEW_FROM_TEMPLATE"),
     ("New Docu&ment...", "IDM_FILE_NEW_DOCUMENT"),    ("New Data&base...", "IDM_FILE_NEW_DATABASE"), ("&Open...\\tCtrl+O", "IDM_FILE_OPEN"),
     ("&Query Assistant...", "IDM_QUERY_ASSISTANT"), ("&Close", "IDM_FILE_CLOSE"),
     ("&Save\\tCtrl+S", "IDM_FILE_SAVE"), ("Save &As...", "IDM_FILE_SAVE_AS"),
-    ("Save as &HTML...", "IDM_SAVE_AS_HTML"), ("Document In&formation...", "IDM_DOCUMENT_INFO"), NETWORK, None,
+    ("Save as &HTML...", "IDM_SAVE_AS_HTML"), ("Document In&formation...", "IDM_DOCUMENT_INFO"), NETWORK, MAIL, None,
     ("&Import...", "IDM_IMPORT_RECORDS"), ("&Export...", "IDM_EXPORT_RECORDS"), None,
     ("&Join...", "IDM_JOIN_TABLES"), ("&Define Fields...", "IDM_DEFINE_FIELDS"), None,
     ("Page Set&up...", "IDM_PAGE_SETUP"), ("Print Pre&view", "IDM_TOGGLE_PREVIEW"),

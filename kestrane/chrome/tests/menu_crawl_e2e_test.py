@@ -83,6 +83,7 @@ QUIET = {
     "IDM_EDIT_COPY": "puts the selection on the clipboard only",
     "IDM_REFRESH_DATA": "reads the records again: nothing changed them",
     "IDM_SAVE_AS_HTML": "writes a file named in its dialog",
+    "IDM_MAIL_CHECK": "asks the mail runtime at every tenth request; the count goes to the status bar's mail pane",
 }
 
 # Entries enabled where they cannot act, found by this walk and not yet
