@@ -44,6 +44,7 @@ const std::map<UINT, const char *> kNotChosen = {
     {IDM_FILE_NEW, "opens another document window"},
     {IDM_FILE_NEW_FROM_TEMPLATE, "opens another document window"},
     {IDM_FILE_NEW_DATABASE, "opens another document window"},
+    {IDM_FILE_NEW_DOCUMENT, "opens another document window"},
     {IDM_FILE_OPEN, "opens another document window"},
     {IDM_QUERY_ASSISTANT, "opens another document window"},
     {IDM_NEW_WORKSHEET, "makes and shows another view"},
