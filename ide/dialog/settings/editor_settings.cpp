@@ -9,7 +9,6 @@ namespace zsdo {
 namespace {
 
 constexpr const char *kApp = kEditorApplication;
-constexpr int32_t kToolBoxRightGap = 100;
 constexpr int32_t kToolBarBelowFrame = -150;
 // A GUID text with its braces is 38 characters; shorter lists hold none.
 constexpr size_t kShortestGuidList = 36;

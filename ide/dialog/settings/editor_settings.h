@@ -14,6 +14,9 @@ namespace zsdo {
 
 constexpr int32_t kGridSpacingMin = 60;
 constexpr int32_t kGridSpacingMax = 480;
+// A floating tool box placed anew sits this many pixels left of the
+// frame's right edge.
+constexpr int32_t kToolBoxRightGap = 100;
 
 // What the settings read and write of the editor window.
 struct EditorSettingsWindow {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "ide/dialog/guid_text.h"
+#include "ide/dialog/settings/editor_settings.h"
 #include "platform/res/resource.h"
 #include "platform/user/user.h"
 
@@ -14,7 +15,6 @@ namespace {
 constexpr size_t kRecordHead = 6;
 constexpr size_t kRecordBytes = 6;
 constexpr int32_t kBandHeight = 20;
-constexpr int32_t kToolBoxRightGap = 100;
 constexpr IPoint kToolBarDefault{50, 50};
 // Bit 15 of the low word of a command's second parameter: the command only
 // passes through the tool box.
