@@ -207,17 +207,7 @@ ALetterAssistantDialog::~ALetterAssistantDialog() {
 }
 
 BOOL ALetterAssistantDialog::OnInitDialog() {
-    HWND list = GetDlgItem(window, IDC_ASSIST_PAGE_LIST);
-    for (int id : {IDS_PAGE_LETTER_ADDRESS, IDS_PAGE_LETTER_TEXT}) {
-        const std::string name = LoadTextString(id);
-        const LRESULT at = SendMessageA(list, LB_ADDSTRING, 0, LPARAM(name.c_str()));
-        if (at >= 0)
-            SendMessageA(list, LB_SETITEMDATA, WPARAM(at), LPARAM(id));
-    }
-    RECT place{};
-    GetWindowRect(GetDlgItem(window, IDC_ASSIST_PAGE_PLACE), &place);
-    MapWindowPoints(HWND(), window, reinterpret_cast<POINT *>(&place), 2);
-    OffsetRect(&place, 1, 2);
+    FillPageList({IDS_PAGE_LETTER_ADDRESS, IDS_PAGE_LETTER_TEXT});
     try {
         fields = new ALabelFieldsPage(this, IDD_PAGE_LETTER_ADDRESS);
         text = new ALetterTextPage(this, IDD_PAGE_LETTER_TEXT);
@@ -226,23 +216,8 @@ BOOL ALetterAssistantDialog::OnInitDialog() {
         EndDialog(IDCANCEL);
         return TRUE;
     }
-    for (BaseDialog *page : {static_cast<BaseDialog *>(fields), static_cast<BaseDialog *>(text)}) {
-        if (!page->window)
-            continue;
-        RECT r{};
-        GetWindowRect(page->window, &r);
-        const int32_t w = std::min<int32_t>(r.right - r.left, place.right - place.left - 2);
-        const int32_t h = std::min<int32_t>(r.bottom - r.top, place.bottom - place.top - 2);
-        SetWindowPos(page->window, HWND(), place.left, place.top, w, h, SWP_NOZORDER | SWP_HIDEWINDOW);
-    }
-    HWND name = GetDlgItem(window, IDC_ASSIST_NAME);
-    SendMessageA(name, EM_LIMITTEXT, kLetterNameLimit, 0);
-    std::string defaultName = controller ? controller->name : std::string();
-    if (defaultName.empty())
-        MakeUniqueViewName(join, kViewKindMultiPage, &defaultName, nullptr);
-    SetWindowTextA(name, defaultName.c_str());
-    SendMessageA(list, LB_SETCURSEL, 0, 0);
-    ShowPage();
+    PlacePages({fields, text});
+    StartWithName(kLetterNameLimit, kViewKindMultiPage);
     UpdateButtons();
     return TRUE;
 }

@@ -290,18 +290,45 @@ AMailAssistantDialog::~AMailAssistantDialog() {
     }
 }
 
-BOOL AMailAssistantDialog::OnInitDialog() {
+void AMailAssistantDialog::FillPageList(std::initializer_list<int> titles) {
     HWND list = GetDlgItem(window, IDC_ASSIST_PAGE_LIST);
-    for (int id : {IDS_PAGE_LABEL_FIELDS, IDS_PAGE_LABEL_SHEET}) {
+    for (int id : titles) {
         const std::string text = LoadTextString(id);
         const LRESULT at = SendMessageA(list, LB_ADDSTRING, 0, LPARAM(text.c_str()));
         if (at >= 0)
             SendMessageA(list, LB_SETITEMDATA, WPARAM(at), LPARAM(id));
     }
+}
+
+void AMailAssistantDialog::PlacePages(std::initializer_list<BaseDialog *> pages) {
     RECT place{};
     GetWindowRect(GetDlgItem(window, IDC_ASSIST_PAGE_PLACE), &place);
     MapWindowPoints(HWND(), window, reinterpret_cast<POINT *>(&place), 2);
     OffsetRect(&place, 1, 2);
+    for (BaseDialog *page : pages) {
+        if (!page || !page->window)
+            continue;
+        RECT r{};
+        GetWindowRect(page->window, &r);
+        const int32_t w = std::min<int32_t>(r.right - r.left, place.right - place.left - 2);
+        const int32_t h = std::min<int32_t>(r.bottom - r.top, place.bottom - place.top - 2);
+        SetWindowPos(page->window, HWND(), place.left, place.top, w, h, SWP_NOZORDER | SWP_HIDEWINDOW);
+    }
+}
+
+void AMailAssistantDialog::StartWithName(int32_t limit, uint16_t kind) {
+    HWND name = GetDlgItem(window, IDC_ASSIST_NAME);
+    SendMessageA(name, EM_LIMITTEXT, WPARAM(limit), 0);
+    std::string defaultName = controller ? controller->name : std::string();
+    if (defaultName.empty())
+        MakeUniqueViewName(join, kind, &defaultName, nullptr);
+    SetWindowTextA(name, defaultName.c_str());
+    SendMessageA(GetDlgItem(window, IDC_ASSIST_PAGE_LIST), LB_SETCURSEL, 0, 0);
+    ShowPage();
+}
+
+BOOL AMailAssistantDialog::OnInitDialog() {
+    FillPageList({IDS_PAGE_LABEL_FIELDS, IDS_PAGE_LABEL_SHEET});
     try {
         dimensions = new ALabelDimensionsPage(this, IDD_LABEL_PAGE);
         fields = new ALabelFieldsPage(this, IDD_PAGE_LABEL_FIELDS);
@@ -310,23 +337,8 @@ BOOL AMailAssistantDialog::OnInitDialog() {
         EndDialog(IDCANCEL);
         return TRUE;
     }
-    for (BaseDialog *page : {static_cast<BaseDialog *>(dimensions), static_cast<BaseDialog *>(fields)}) {
-        if (!page->window)
-            continue;
-        RECT r{};
-        GetWindowRect(page->window, &r);
-        const int32_t w = std::min<int32_t>(r.right - r.left, place.right - place.left - 2);
-        const int32_t h = std::min<int32_t>(r.bottom - r.top, place.bottom - place.top - 2);
-        SetWindowPos(page->window, HWND(), place.left, place.top, w, h, SWP_NOZORDER | SWP_HIDEWINDOW);
-    }
-    HWND name = GetDlgItem(window, IDC_ASSIST_NAME);
-    SendMessageA(name, EM_LIMITTEXT, kMailNameLimit, 0);
-    std::string defaultName = controller ? controller->name : std::string();
-    if (defaultName.empty())
-        MakeUniqueViewName(join, kViewKindColumns, &defaultName, nullptr);
-    SetWindowTextA(name, defaultName.c_str());
-    SendMessageA(list, LB_SETCURSEL, 0, 0);
-    ShowPage();
+    PlacePages({dimensions, fields});
+    StartWithName(kMailNameLimit, kViewKindColumns);
     EnableWindow(GetDlgItem(window, IDOK), TRUE);
     UpdateButtons();
     return TRUE;

@@ -6,6 +6,7 @@
 // list 304.
 #pragma once
 
+#include <initializer_list>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -55,6 +56,15 @@ class AMailAssistantDialog : public AAssistantDialog {
     AMailAssistant *mail;
     ALabelDimensionsPage *dimensions = nullptr;
     ALabelFieldsPage *fields = nullptr;
+
+  protected:
+    // The page list 304: one entry per page title, each keeping its id.
+    void FillPageList(std::initializer_list<int> titles);
+    // Moves the pages over the dialog's page place 305, hidden.
+    void PlacePages(std::initializer_list<BaseDialog *> pages);
+    // The name box with its limit and the controller's name, else a new
+    // view name of the kind; then the first page shown.
+    void StartWithName(int32_t limit, uint16_t kind);
 };
 
 INT_PTR CALLBACK MailAssistantDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
