@@ -1513,6 +1513,7 @@ void InstallFormViewHooks() {
     };
     // Groupware replication from the macro steps, the step page's set-up
     // (the dialog's choices back, nothing replicated) and the script method.
+    RunnerHooks().mailCurrentView = [](uint32_t *options) { return MailCurrentView(options, nullptr, 0, 0); };
     RunnerHooks().runReplication = [](uint16_t options, const char *a, const char *b) {
         std::string server = a ? a : "", file = b ? b : "";
         RunReplication(options, 0, &server, &file);

@@ -1001,6 +1001,20 @@ void RunStep(RunState &st, const Macro30 &m) {
                 RunnerHooks().dialNumber(number);
         }
         break;
+    case kStepMail:
+        // Steps hold no routing record, so only the options go; asked for
+        // interactively (options 0), the dialogs are not under the cancel
+        // window.
+        if (RunnerHooks().mailCurrentView) {
+            uint32_t options = s.word[1];
+            const bool interactive = options == 0;
+            if (interactive)
+                CloseCancel(st);
+            RunnerHooks().mailCurrentView(&options);
+            if (interactive)
+                OpenCancel(st);
+        }
+        break;
     case kStepReplicate:
         if (s.Low(2) && !s.Text(0).empty() && !s.Text(1).empty()) {
             if (RunnerHooks().runReplication)

@@ -63,5 +63,8 @@ struct MacroRunnerHooks {
     int32_t (*dialNumber)(const char *number); // the phone dialer
     void (*runReplication)(uint16_t options, const char *a, const char *b);
     void (*runGroupwareCommand)();
+    // Mails the current view or document with the step's options (0: the
+    // user chooses in the mail dialogs).
+    int32_t (*mailCurrentView)(uint32_t *options);
 };
 MacroRunnerHooks &RunnerHooks();

@@ -478,6 +478,24 @@ TEST_F(MacroRunner, ACloseStepPostsTheCloseAndEndsTheRun) {
     view_ = HWND();
 }
 
+// A Mail step hands its options to the mail service; asked interactively
+// (options 0) the mail dialogs come without the cancel window over them.
+TEST_F(MacroRunner, AMailStepMailsTheViewWithItsOptions) {
+    static std::vector<std::pair<uint32_t, bool>> calls;
+    calls.clear();
+    RunnerHooks().mailCurrentView = [](uint32_t *options) {
+        calls.emplace_back(*options, ActiveProgressWindow() != HWND());
+        return 0;
+    };
+    Add("Mail", {RunnerStep(kStepMail, 0, 0x00010020), RunnerStep(kStepMail, 0, 0), RecordsStep(560)});
+    EXPECT_EQ(Run(0), 0);
+    RunnerHooks().mailCurrentView = nullptr;
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0], std::make_pair(0x00010020u, true));
+    EXPECT_EQ(calls[1], std::make_pair(0u, false)) << "the mail dialogs are not under the cancel window";
+    EXPECT_EQ(Sent({IDM_LAST_RECORD}), std::vector<UINT>{IDM_LAST_RECORD}) << "the run goes on after mailing";
+}
+
 TEST_F(MacroRunner, CancelInTheCancelWindowStopsTheRun) {
     // The user presses Cancel while the first command runs.
     g_onCommand = [](UINT id) {
