@@ -33,7 +33,7 @@ MAIL = ("&Mail", "IDM_ORDINARY_MENU", [
     ("Replicate &Groupware Database...", "IDM_GROUPWARE_REPLICATE")])
 FILE = ("&File", "IDM_ORDINARY_MENU", [
     ("&New", "IDM_FILE_NEW"), ("New from &Template...", "IDM_FILE_NEW_FROM_TEMPLATE"),
-    ("New Docu&ment...", "IDM_FILE_NEW_DOCUMENT"),    ("New Data&base...", "IDM_FILE_NEW_DATABASE"), ("&Open...\\tCtrl+O", "IDM_FILE_OPEN"),
+    ("New Document...", "IDM_FILE_NEW_DOCUMENT"),    ("New Data&base...", "IDM_FILE_NEW_DATABASE"), ("&Open...\\tCtrl+O", "IDM_FILE_OPEN"),
     ("&Query Assistant...", "IDM_QUERY_ASSISTANT"), ("&Close", "IDM_FILE_CLOSE"),
     ("&Save\\tCtrl+S", "IDM_FILE_SAVE"), ("Save &As...", "IDM_FILE_SAVE_AS"),
     ("Save as &HTML...", "IDM_SAVE_AS_HTML"), ("Document In&formation...", "IDM_DOCUMENT_INFO"), NETWORK, MAIL, None,
@@ -47,7 +47,7 @@ FILE = ("&File", "IDM_ORDINARY_MENU", [
 INSERT = ("&Insert", "IDM_ORDINARY_MENU", [
     ("Current &Date", "IDM_INSERT_DATE"), ("Current &Time", "IDM_INSERT_TIME"),
     ("From &Last Record", "IDM_INSERT_VALUE"), None, ("&Page Number", "IDM_INSERT_PAGE_NUMBER"),
-    ("&Field...", "IDM_INSERT_FIELD_MARKER"), ("&Object...", "IDM_INSERT_OBJECT")])
+    ("&Field...", "IDM_INSERT_FIELD_MARKER"), ("&Object...", "IDM_INSERT_OBJECT"), ("Li&nks...", "IDM_EDIT_LINKS")])
 # Edit works on the field being edited (the edit control does the work).
 EDIT = ("&Edit", "IDM_ORDINARY_MENU", [
     ("&Undo\\tCtrl+Z", "IDM_EDIT_UNDO"), None, ("Cu&t\\tCtrl+X", "IDM_EDIT_CUT"),
@@ -55,7 +55,7 @@ EDIT = ("&Edit", "IDM_ORDINARY_MENU", [
     ("Select A&ll\\tCtrl+A", "IDM_EDIT_SELECT_ALL"), INSERT, None, ("&Duplicate View", "IDM_DUPLICATE_VIEW"),
     ("Pr&eferences...", "IDM_PREFERENCES"), ("Pri&vileges...", "IDM_PRIVILEGES"), ("&Menu Bars...", "IDM_MENU_LISTS"),
     ("&Find and Replace...\\tCtrl+H", "IDM_FIND_REPLACE"), ("&Revert Record", "IDM_REVERT_RECORD"),
-    ("Paste &Special...", "IDM_PASTE_SPECIAL"), ("Li&nks...", "IDM_EDIT_LINKS"),
+    ("Paste &Special...", "IDM_PASTE_SPECIAL"),
     ("Chec&k Spelling...", "IDM_SPELL_CHECK")])
 # A worksheet's crosstab: totals of the selected rows or columns and the
 # selection of its header bands; a plain worksheet's formula column.

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""End-to-end test of a linked object and Edit > Links, in the real
+"""End-to-end test of a linked object and Edit > Insert > Links, in the real
 program.
 
 Runs the built `kestrane` on a private Xvfb (X11 backend) and acts through
@@ -11,7 +11,7 @@ A file note.kso (the sample class's file: its text is the caption) says
 "Before". The fixture document (kestrane/winmgr/tests/data/a.ksr) opens;
 Ctrl+G shows its form in design. Edit > Insert > Object, Create from File,
 the file's name, Link and Return place a linked object showing "Before".
-The file then says "After" (written later than before); Edit > Links shows
+The file then says "After" (written later than before); Edit > Insert > Links shows
 the Links dialog, Update Now (Alt+U) takes the file's new picture and
 Return closes it. Ctrl+B goes to browse, a new record (Ctrl+N, an Id,
 Return) gives the form a record, and File > Print to the PDF printer shows
@@ -91,11 +91,11 @@ def run_case(program, display, work):
     time.sleep(1)
     screenshot(display, window, os.path.join(work, "linked.png"))
 
-    # The file changes; Edit > Links, Update Now, Close.
+    # The file changes; Edit > Insert > Links, Update Now, Close.
     write_note(note, "After", 5)
     seen = p.wait_idle()
     xdotool(display, "windowfocus", "--sync", window)
-    for key in ("alt+e", "n"):
+    for key in ("alt+e", "i", "n"):
         xdotool(display, "key", "--window", window, key)
         time.sleep(0.3)
     links = wait_window(display, "^Links$", "the Links dialog")
