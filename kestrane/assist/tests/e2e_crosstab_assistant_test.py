@@ -28,7 +28,9 @@ ROOT = os.path.join(HERE, "..", "..", "..")
 sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
 sys.path.insert(0, os.path.join(ROOT, "kestrane", "winmgr", "tests"))
 sys.path.insert(0, os.path.join(ROOT, "kestrane", "find", "tests"))
+sys.path.insert(0, HERE)
 from xsession import fail, idle_count, xdotool  # noqa: E402
+from e2e_mail_labels_test import entry_steps, menu_models  # noqa: E402
 from e2e_test import printed_text, wait_window  # noqa: E402
 from e2e_sales import end_cleanly, open_document, run_main  # noqa: E402
 
@@ -61,10 +63,10 @@ def new_crosstab(p, display, window):
     """View > New Crosstab...: the assistant's steps taken with the keyboard."""
     seen = idle_count(p.idle_file)
     xdotool(display, "windowfocus", "--sync", window)
-    # The View menu opens on its first item; New Crosstab... is the 22nd
-    # (its mnemonic C is Icon Bars' too, which comes first).
+    # The View menu opens on its first item; New Crosstab... is reached by
+    # Down (its mnemonic C is Icon Bars' too, which comes first).
     keys(display, window, "alt+v")
-    xdotool(display, "key", "--delay", "60", *(["Down"] * 21))
+    xdotool(display, "key", "--delay", "60", *(["Down"] * entry_steps(menu_models.VIEW, "IDM_NEW_TABLE_VIEW")))
     keys(display, window, "Return")
     assistant = wait_window(display, "^New Crosstab$", "the crosstab assistant")
     p.wait_idle(seen)

@@ -33,12 +33,14 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..", "..", "..", "..")
 sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
 sys.path.insert(0, os.path.join(ROOT, "kestrane", "winmgr", "tests"))
+sys.path.insert(0, os.path.join(ROOT, "kestrane", "assist", "tests"))
 sys.path.insert(0, HERE)
 from xsession import fail, idle_count, xdotool  # noqa: E402
 from e2e_test import (COMPOUND_FILE, Program, context_command, exit_cleanly, exit_without_saving, file_dialog, frame_window, keep_table_dialog,  # noqa: E402
                       pdf_printer, printed_text, run_cases, settled_shot, wait_for, wait_window,
                       wait_window_gone)
 from e2e_chart_print_test import changed_rows, print_and_read, shows_chart  # noqa: E402
+from e2e_mail_labels_test import entry_steps, menu_models  # noqa: E402
 
 DATA = os.path.join(HERE, "data")
 # The rectangle dragged for the chart (below the form's two boxes), its
@@ -143,10 +145,10 @@ def run_view(program, display, work):
     p.wait_idle()
     window = frame_window(display)
     time.sleep(1)
-    # The View menu opens on its first item; New Chart... is the 23rd.
+    # The View menu opens on its first item; New Chart... is reached by Down.
     xdotool(display, "windowfocus", "--sync", window)
     key(display, window, "alt+v")
-    xdotool(display, "key", "--delay", "60", *(["Down"] * 22))
+    xdotool(display, "key", "--delay", "60", *(["Down"] * entry_steps(menu_models.VIEW, "IDM_NEW_CHART")))
     key(display, window, "Return")
     assistant = wait_window(display, "^New Chart$", "the chart assistant")
     time.sleep(1)
