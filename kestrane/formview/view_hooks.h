@@ -55,8 +55,8 @@ struct ViewLifeHooks {
     void (*endGridEdit)(void *grid);                     // filled by nobody yet
     void (*destroyGrid)(void *grid);                     // filled by nobody yet
     void *(*copyGrid)(void *grid);                       // filled in grid/data/table_object.cpp
-    void (*destroyFieldList)(void *list);                // filled by nobody yet
-    void *(*copyFieldList)(void *list);                  // filled by nobody yet
+    void (*destroyFieldList)(void *list);                // filled in assist/openview.cpp
+    void *(*copyFieldList)(void *list);                  // filled in assist/openview.cpp
     // Selection: clears it; the bounds of the selected objects (false
     // with no selection).
     void (*deselectAllObjects)();                      // filled in formview/design_select.cpp, formview/services.cpp

@@ -29,7 +29,7 @@ struct NeighbourServiceHooks {
     int32_t (*isOleDocumentInPlaceActive)(AJoin *join); // filled by nobody yet
     // Outside services: mailing the current view; the spell check over the
     // current view.
-    int32_t (*mailCurrentView)();            // filled by nobody yet
+    int32_t (*mailCurrentView)();            // filled in program/program.cpp
     int32_t (*runSpellCheck)(int32_t scope); // filled in program/program.cpp
     // Form view: the current view written as HTML pages to the file the
     // file dialog chose; the web save dialog that chooses it (size bytes of

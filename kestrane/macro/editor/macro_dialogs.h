@@ -82,8 +82,8 @@ class AMacroStepPage : public ASubDialog {
 // keeps its plain form.
 struct StepPageServiceHooks {
     int32_t (*runReplication)(uint16_t options, int32_t mode, AMacroString *first,
-                              AMacroString *second);                                   // filled by nobody yet
-    int32_t (*mailCurrentView)(uint32_t *options, uint8_t *routing, int32_t, int32_t); // filled by nobody yet
+                              AMacroString *second);                                   // filled in program/program.cpp
+    int32_t (*mailCurrentView)(uint32_t *options, uint8_t *routing, int32_t, int32_t); // filled in program/program.cpp
 };
 StepPageServiceHooks &StepPageServices();
 
